@@ -1,0 +1,202 @@
+#include "engine/image/bitmap32.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "engine/error.h"
+
+namespace obramka {
+
+void CheckPictureSize(std::int64_t width, std::int64_t height) {
+  if (width < 0 || height < 0) {
+    throw Error(fmt::format("Недопустимый размер изображения: {} x {}.", width, height));
+  }
+  if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+    throw Error(fmt::format(
+        "Изображение слишком велико: {} x {} пикселей (предел — {} пикселей по стороне и {} "
+        "мегапикселей).",
+        width, height, kMaxPictureSide, kMaxPicturePixels / 1'000'000));
+  }
+}
+
+Bitmap32::Bitmap32(int width, int height) { SetSize(width, height); }
+
+Bitmap32::Bitmap32(const Bitmap32& other) { Assign(other); }
+
+Bitmap32& Bitmap32::operator=(const Bitmap32& other) {
+  if (this != &other) Assign(other);
+  return *this;
+}
+
+Bitmap32::Bitmap32(Bitmap32&& other) noexcept
+    : buffer_(std::move(other.buffer_)),
+      pixels_(std::exchange(other.pixels_, nullptr)),
+      width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      draw_mode_(other.draw_mode_),
+      stretch_filter_(other.stretch_filter_),
+      master_alpha_(other.master_alpha_),
+      outer_color_(other.outer_color_),
+      pen_color_(other.pen_color_),
+      pen_x_(other.pen_x_),
+      pen_y_(other.pen_y_) {}
+
+Bitmap32& Bitmap32::operator=(Bitmap32&& other) noexcept {
+  if (this != &other) {
+    buffer_ = std::move(other.buffer_);
+    pixels_ = std::exchange(other.pixels_, nullptr);
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    CopyProperties(other);
+    pen_color_ = other.pen_color_;
+    pen_x_ = other.pen_x_;
+    pen_y_ = other.pen_y_;
+  }
+  return *this;
+}
+
+void Bitmap32::Reallocate(int width, int height, bool zero) {
+  CheckPictureSize(width, height);
+  if (width == 0 || height == 0) {
+    width = 0;
+    height = 0;
+  }
+  std::size_t bytes = static_cast<std::size_t>(width) * height * sizeof(TColor32);
+  // Keep memory that has been touched already when the new picture fits it reasonably well:
+  // refilling it is far cheaper than faulting in fresh pages.
+  if (bytes > 0 && bytes <= buffer_.capacity() && bytes >= buffer_.capacity() / 2) {
+    if (zero) std::memset(buffer_.data(), 0, bytes);
+  } else {
+    buffer_ = PixelBuffer(bytes);  // fresh memory is zero
+  }
+  pixels_ = static_cast<TColor32*>(buffer_.data());
+  width_ = width;
+  height_ = height;
+}
+
+void Bitmap32::SetSize(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    if (width < 0 || height < 0) CheckPictureSize(width, height);
+    if (!Empty()) Reallocate(0, 0, true);
+    width_ = height_ = 0;
+    return;
+  }
+  if (width == width_ && height == height_) return;
+  Reallocate(width, height, true);
+}
+
+void Bitmap32::Free() {
+  buffer_ = PixelBuffer();
+  pixels_ = nullptr;
+  width_ = height_ = 0;
+}
+
+void Bitmap32::CopyProperties(const Bitmap32& other) {
+  draw_mode_ = other.draw_mode_;
+  stretch_filter_ = other.stretch_filter_;
+  master_alpha_ = other.master_alpha_;
+  outer_color_ = other.outer_color_;
+}
+
+void Bitmap32::Assign(const Bitmap32& other) {
+  if (this == &other) return;
+  if (other.Empty()) {
+    SetSize(0, 0);
+  } else {
+    if (other.width_ != width_ || other.height_ != height_) {
+      Reallocate(other.width_, other.height_, false);
+    }
+    std::memcpy(pixels_, other.pixels_, PixelCount() * sizeof(TColor32));
+  }
+  CopyProperties(other);
+}
+
+bool Bitmap32::SamePixels(const Bitmap32& other) const {
+  if (width_ != other.width_ || height_ != other.height_) return false;
+  return Empty() || std::memcmp(pixels_, other.pixels_, PixelCount() * sizeof(TColor32)) == 0;
+}
+
+void Bitmap32::Clear(TColor32 c) { std::fill_n(pixels_, PixelCount(), c); }
+
+void Bitmap32::FillRect(int x1, int y1, int x2, int y2, TColor32 c) {
+  Rect r = IntersectRect(Rect{x1, y1, x2, y2}, BoundsRect());
+  for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, c);
+}
+
+void Bitmap32::FrameRect(int x1, int y1, int x2, int y2, TColor32 c) {
+  if (x2 <= x1 || y2 <= y1) return;
+  // Top and bottom rows span the full width; the sides fill in between.
+  FillRect(x1, y1, x2, y1 + 1, c);
+  if (y2 - 1 > y1) FillRect(x1, y2 - 1, x2, y2, c);
+  FillRect(x1, y1 + 1, x1 + 1, y2 - 1, c);
+  if (x2 - 1 > x1) FillRect(x2 - 1, y1 + 1, x2, y2 - 1, c);
+}
+
+void Bitmap32::Draw(int x, int y, const Bitmap32& src) {
+  if (src.Empty() || Empty()) return;
+  Rect dst_rect = IntersectRect(Rect{x, y, x + src.width_, y + src.height_}, BoundsRect());
+  if (dst_rect.IsEmpty()) return;
+  const int w = dst_rect.Width();
+  const int sx = dst_rect.left - x;
+  const bool opaque = src.draw_mode_ == DrawMode::kOpaque;
+  const std::uint32_t ma = src.master_alpha_;
+  for (int yy = dst_rect.top; yy < dst_rect.bottom; ++yy) {
+    const TColor32* s = src.Row(yy - y) + sx;
+    TColor32* d = Row(yy) + dst_rect.left;
+    if (opaque) {
+      std::memcpy(d, s, static_cast<std::size_t>(w) * sizeof(TColor32));
+    } else {
+      for (int i = 0; i < w; ++i) d[i] = BlendPixel(s[i], d[i], ma);
+    }
+  }
+}
+
+void Bitmap32::ResetAlpha() {
+  TColor32* p = pixels_;
+  const std::size_t n = PixelCount();
+  for (std::size_t i = 0; i < n; ++i) p[i] |= 0xFF000000u;
+}
+
+namespace {
+
+// Gives dst the size of src; returns whether dst already had it.
+bool MatchSize(Bitmap32& dst, const Bitmap32& src) {
+  bool same = dst.Width() == src.Width() && dst.Height() == src.Height();
+  if (!same) dst.SetSize(src.Width(), src.Height());
+  return same;
+}
+
+template <typename F>
+void ForEachPixel(Bitmap32& dst, const Bitmap32& src, F f) {
+  MatchSize(dst, src);
+  const std::size_t n = src.PixelCount();
+  const TColor32* s = src.Bits();
+  TColor32* d = dst.Bits();
+  for (std::size_t i = 0; i < n; ++i) d[i] = f(s[i], d[i]);
+}
+
+}  // namespace
+
+void IntensityToAlpha(Bitmap32& dst, const Bitmap32& src) {
+  ForEachPixel(dst, src,
+               [](TColor32 s, TColor32 d) { return (d & 0x00FFFFFFu) | (Intensity(s) << 24); });
+}
+
+void AlphaToGrayscale(Bitmap32& dst, const Bitmap32& src) {
+  ForEachPixel(dst, src, [](TColor32 s, TColor32) { return Gray32(AlphaOf(s)); });
+}
+
+void ColorToGrayscale(Bitmap32& dst, const Bitmap32& src, bool preserve_alpha) {
+  ForEachPixel(dst, src, [preserve_alpha](TColor32 s, TColor32) {
+    return Gray32(Intensity(s), preserve_alpha ? AlphaOf(s) : 0xFF);
+  });
+}
+
+void InvertRGB(Bitmap32& dst, const Bitmap32& src) {
+  ForEachPixel(dst, src, [](TColor32 s, TColor32) { return s ^ 0x00FFFFFFu; });
+}
+
+}  // namespace obramka

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+
+namespace obramka {
+
+// Zero-filled memory for pixels. Large blocks come straight from the kernel, aligned for and
+// advised to use huge pages: the first touch of fresh memory costs far more than a copy on the
+// machines we run on, and huge pages cut that cost by an order of magnitude.
+class PixelBuffer {
+ public:
+  PixelBuffer() = default;
+  explicit PixelBuffer(std::size_t bytes);
+  ~PixelBuffer();
+  PixelBuffer(const PixelBuffer&) = delete;
+  PixelBuffer& operator=(const PixelBuffer&) = delete;
+  PixelBuffer(PixelBuffer&& other) noexcept;
+  PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+
+  void* data() const { return data_; }
+  std::size_t capacity() const { return capacity_; }
+
+ private:
+  void Release();
+
+  void* data_ = nullptr;
+  void* block_ = nullptr;  // what was allocated (data_ may sit inside it for alignment)
+  std::size_t capacity_ = 0;
+  std::size_t block_bytes_ = 0;
+  bool mapped_ = false;
+};
+
+}  // namespace obramka

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "engine/image/bitmap32.h"
+
+namespace obramka::testing {
+
+// A bitmap of the given size filled row by row from `pixels`.
+Bitmap32 MakeBitmap(int width, int height, std::initializer_list<TColor32> pixels);
+// A width x height bitmap of one colour.
+Bitmap32 SolidBitmap(int width, int height, TColor32 c);
+
+// Same size and pixels; on a difference reports the first differing pixels as ARGB with
+// their coordinates.
+::testing::AssertionResult SamePixels(const Bitmap32& expected, const Bitmap32& actual);
+
+std::string Hex(TColor32 c);
+
+// Path of a file of the public test collection; empty when the collection is not there.
+std::filesystem::path TestData(const std::string& relative);
+
+// A fresh folder for one test, removed when the test ends.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace obramka::testing

@@ -1,0 +1,170 @@
+#include "engine/image/picture_files.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "engine/error.h"
+
+namespace obramka {
+
+std::string UpperExtension(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return ext;
+}
+
+PictureFormat FormatOfExtension(const std::filesystem::path& file) {
+  const std::string ext = UpperExtension(file);
+  struct Entry {
+    const char* ext;
+    PictureFormat format;
+  };
+  static constexpr Entry kTable[] = {
+      {".BMP", PictureFormat::kBmp},  {".JPG", PictureFormat::kJpeg},
+      {".JPEG", PictureFormat::kJpeg}, {".JPE", PictureFormat::kJpeg},
+      {".PNG", PictureFormat::kPng},  {".GIF", PictureFormat::kGif},
+      {".TIF", PictureFormat::kTiff}, {".TIFF", PictureFormat::kTiff},
+      {".ICO", PictureFormat::kIco},  {".WMF", PictureFormat::kWmf},
+      {".EMF", PictureFormat::kEmf},  {".KDR", PictureFormat::kProject},
+  };
+  for (const Entry& e : kTable) {
+    if (ext == e.ext) return e.format;
+  }
+  return PictureFormat::kUnknown;
+}
+
+const char* FormatName(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kBmp:
+      return "BMP";
+    case PictureFormat::kJpeg:
+      return "JPEG";
+    case PictureFormat::kPng:
+      return "PNG";
+    case PictureFormat::kGif:
+      return "GIF";
+    case PictureFormat::kTiff:
+      return "TIFF";
+    case PictureFormat::kIco:
+      return "ICO";
+    case PictureFormat::kWmf:
+      return "WMF";
+    case PictureFormat::kEmf:
+      return "EMF";
+    case PictureFormat::kProject:
+      return "KDR";
+    case PictureFormat::kUnknown:
+      break;
+  }
+  return "unknown";
+}
+
+namespace {
+
+// A picture drawn onto an all-zero bitmap and then made opaque: its colours weighted by its
+// alpha over black.
+void OverBlackOpaque(Bitmap32& b) {
+  TColor32* p = b.Bits();
+  const std::size_t n = b.PixelCount();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t c = p[i];
+    const std::uint32_t a = c >> 24;
+    if (a == 255) continue;
+    auto mul = [a](std::uint32_t v) { return (v * a + 127) / 255; };
+    p[i] = Argb(255, mul(RedOf(c)), mul(GreenOf(c)), mul(BlueOf(c)));
+  }
+}
+
+[[noreturn]] void UnknownExtension(const std::filesystem::path& file) {
+  std::string ext = file.extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  throw Error(fmt::format("Unknown picture file extension (.{})", ext));
+}
+
+}  // namespace
+
+Bitmap32 LoadThroughPicture(const std::filesystem::path& file) {
+  PictureFormat format = FormatOfExtension(file);
+  Bitmap32 picture;
+  switch (format) {
+    case PictureFormat::kBmp:
+      return ReadBmp(ReadFileBytes(file));
+    case PictureFormat::kJpeg:
+      picture = ReadJpeg(ReadFileBytes(file));
+      break;
+    case PictureFormat::kPng:
+      picture = ReadPng(ReadFileBytes(file));
+      break;
+    case PictureFormat::kGif:
+      picture = ReadGif(ReadFileBytes(file));
+      break;
+    case PictureFormat::kIco:
+      picture = ReadIco(ReadFileBytes(file));
+      break;
+    case PictureFormat::kWmf:
+      picture = ReadWmf(ReadFileBytes(file));
+      break;
+    case PictureFormat::kEmf:
+      picture = ReadEmf(ReadFileBytes(file));
+      break;
+    default:
+      UnknownExtension(file);
+  }
+  OverBlackOpaque(picture);
+  return picture;
+}
+
+Project LoadPictureFile(const std::filesystem::path& file) {
+  Project project;
+  switch (FormatOfExtension(file)) {
+    case PictureFormat::kProject:
+      return DecodeProject(ReadFileBytes(file));
+    case PictureFormat::kTiff:
+      project.work_image = ReadTiff(ReadFileBytes(file));
+      project.work_image.ResetAlpha();
+      break;
+    case PictureFormat::kGif:
+      project.work_image = ReadGif(ReadFileBytes(file));
+      project.work_image.ResetAlpha();
+      break;
+    default:
+      project.work_image = LoadThroughPicture(file);
+      break;
+  }
+  return project;
+}
+
+void SavePictureFile(const std::filesystem::path& file, PictureFormat format,
+                     const Bitmap32& flat_image, const Bitmap32& work_image,
+                     const std::vector<BitmapLayer>& layers, const SaveOptions& options) {
+  Bytes bytes;
+  switch (format) {
+    case PictureFormat::kBmp:
+      EncodeBmp(flat_image, 32, bytes);
+      break;
+    case PictureFormat::kProject:
+      EncodeProject(work_image, layers, bytes);
+      break;
+    case PictureFormat::kGif:
+      EncodeGif(flat_image, options.gif, bytes);
+      break;
+    case PictureFormat::kJpeg:
+      EncodeJpeg(flat_image, options.jpeg, bytes);
+      break;
+    case PictureFormat::kPng:
+      EncodePng(flat_image, bytes);
+      break;
+    case PictureFormat::kTiff:
+      EncodeTiff(flat_image, bytes);
+      break;
+    default:
+      throw Error(fmt::format("Формат файла «{}» не поддерживается для записи.",
+                              file.filename().string()));
+  }
+  WriteFileAtomically(file, bytes);
+}
+
+}  // namespace obramka

@@ -1,0 +1,43 @@
+#pragma once
+
+// Which reader and which writer a file name takes, and the whole-file load and save.
+
+#include <filesystem>
+#include <string>
+
+#include "engine/image/codecs/codecs.h"
+#include "engine/image/project_file.h"
+
+namespace obramka {
+
+enum class PictureFormat { kUnknown, kBmp, kJpeg, kPng, kGif, kTiff, kIco, kWmf, kEmf, kProject };
+
+// ".JPG" for "photo.jpg"; empty when the name has no extension.
+std::string UpperExtension(const std::filesystem::path& file);
+PictureFormat FormatOfExtension(const std::filesystem::path& file);
+const char* FormatName(PictureFormat format);  // "BMP", "JPEG", ..., "KDR"
+
+// The general picture loader: BMP, ICO, EMF, WMF, JPG/JPEG, PNG, GIF by extension (any letter
+// case). A BMP keeps its pixels and, when it has 32 bits per pixel, its alpha; any other
+// picture is laid over black and made opaque, so transparent areas come out black.
+// Another extension: Error "Unknown picture file extension (.ext)".
+Bitmap32 LoadThroughPicture(const std::filesystem::path& file);
+
+// The program's reader table by upper-cased extension: ".KDR" a project file with its layers,
+// ".TIF"/".TIFF" the TIFF reader, ".GIF" the GIF reader, anything else the general loader.
+// The picture is always opaque except where a BMP or a project carries alpha.
+Project LoadPictureFile(const std::filesystem::path& file);
+
+// Writers by extension (any letter case): .bmp (32 bits), .kdr, .gif, .jpg/.jpeg, .png,
+// .tif/.tiff. Written through a temporary file, so a failure leaves any old file intact.
+struct SaveOptions {
+  JpegOptions jpeg;                    // quality 100 unless a dialog says otherwise
+  GifColours gif = GifColours::kAuto;
+};
+// The flat picture goes to every format but the project file, which takes the working image
+// and the layers.
+void SavePictureFile(const std::filesystem::path& file, PictureFormat format,
+                     const Bitmap32& flat_image, const Bitmap32& work_image,
+                     const std::vector<BitmapLayer>& layers, const SaveOptions& options);
+
+}  // namespace obramka

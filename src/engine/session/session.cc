@@ -1,0 +1,168 @@
+#include "engine/session/session.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <fmt/format.h>
+
+#include "engine/error.h"
+
+namespace obramka {
+
+namespace {
+
+bool EndsWithIgnoringCase(const std::string& name, const std::string& suffix) {
+  if (name.size() < suffix.size()) return false;
+  return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
+                    [](char a, char b) {
+                      return std::tolower(static_cast<unsigned char>(a)) ==
+                             std::tolower(static_cast<unsigned char>(b));
+                    });
+}
+
+PictureFormat WriterOf(SaveAsFormat format) {
+  switch (format) {
+    case SaveAsFormat::kBmp:
+      return PictureFormat::kBmp;
+    case SaveAsFormat::kJpeg:
+      return PictureFormat::kJpeg;
+    case SaveAsFormat::kGif:
+      return PictureFormat::kGif;
+    case SaveAsFormat::kPng:
+      return PictureFormat::kPng;
+    case SaveAsFormat::kTiff:
+      return PictureFormat::kTiff;
+  }
+  return PictureFormat::kBmp;
+}
+
+const char* ExtensionOf(SaveAsFormat format) {
+  switch (format) {
+    case SaveAsFormat::kBmp:
+      return ".bmp";
+    case SaveAsFormat::kJpeg:
+      return ".jpg";
+    case SaveAsFormat::kGif:
+      return ".gif";
+    case SaveAsFormat::kPng:
+      return ".png";
+    case SaveAsFormat::kTiff:
+      return ".tif";
+  }
+  return ".bmp";
+}
+
+bool HasWriter(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kBmp:
+    case PictureFormat::kJpeg:
+    case PictureFormat::kPng:
+    case PictureFormat::kGif:
+    case PictureFormat::kTiff:
+    case PictureFormat::kProject:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+Session::Session(std::filesystem::path app_folder) : app_folder_(std::move(app_folder)) {}
+
+void Session::LoadFile(const std::string& name) {
+  Project project = LoadPictureFile(name);
+  document_.ResetView();
+  document_.SetWorkImagePixels(std::move(project.work_image));
+  document_.ReplaceLayers(std::move(project.layers));
+  document_.SetSelection(project.selection);
+  document_.save_file_name.clear();
+  document_.open_file_name = name;
+  PictureFormat format = FormatOfExtension(name);
+  save_enabled_ = HasWriter(format);
+  if (recent_files_.IsNewRecentFile(name)) recent_files_.AddRecentFile(name);
+  document_.status_file_name = name;
+  document_.CopyWorkImageToBase();
+  document_.NotifyChanged();
+}
+
+void Session::OpenFile(const std::string& name) {
+  document_.DialogBackup().Free();
+  LoadFile(name);
+  document_.SetCurrentFrame("");
+  document_.SetModified(kNotModified);
+}
+
+void Session::OpenRecent(int index) {
+  if (index < 0 || index >= static_cast<int>(recent_files_.items().size()) ||
+      recent_files_.IsPlaceholder(index)) {
+    return;
+  }
+  document_.DialogBackup().Free();
+  LoadFile(recent_files_.items()[static_cast<std::size_t>(index)]);
+  recent_files_.Mark(index);
+  document_.SetCurrentFrame("");
+  document_.ClearUndoRedo();
+  document_.SetModified(kNotModified);
+}
+
+void Session::OpenCommandLine(const std::string& name) {
+  LoadFile(name);
+  document_.SetCurrentFrame("");
+  document_.SetModified(kNotModified);
+}
+
+std::string Session::SaveTarget() const {
+  if (!document_.open_file_name.empty()) return document_.open_file_name;
+  return document_.save_file_name;
+}
+
+void Session::WriteFile(const std::string& name, PictureFormat format,
+                        const SaveOptions& options) {
+  const Bitmap32& flat = document_.BuildFlatImage();
+  SavePictureFile(name, format, flat, document_.WorkImage(), document_.Layers(), options);
+  document_.ReleaseFlatImage();
+}
+
+bool Session::Save(const SaveOptions& options) {
+  const std::string target = SaveTarget();
+  if (target.empty() || !document_.HasPicture()) return false;
+  PictureFormat format = FormatOfExtension(target);
+  if (!HasWriter(format)) return false;
+  WriteFile(target, format, options);
+  document_.SetModified(kNotModified);
+  return true;
+}
+
+std::string Session::SaveAs(const std::string& name, SaveAsFormat format,
+                            const SaveOptions& options) {
+  if (!document_.HasPicture()) throw Error("Нет изображения для сохранения.");
+  std::string written = name;
+  if (!EndsWithIgnoringCase(name, ExtensionOf(format))) written += ExtensionOf(format);
+  WriteFile(written, WriterOf(format), options);
+  document_.open_file_name.clear();
+  document_.save_file_name = written;
+  if (recent_files_.IsNewRecentFile(written)) recent_files_.AddRecentFile(written);
+  save_enabled_ = true;
+  document_.status_file_name = written;
+  document_.SetModified(kNotModified);
+  return written;
+}
+
+void Session::Revert() {
+  if (!CanRevert()) return;
+  Project project = LoadPictureFile(document_.status_file_name);
+  document_.RemoveAllLayers();
+  document_.SetWorkImagePixels(std::move(project.work_image));
+  document_.ReplaceLayers(std::move(project.layers));
+  document_.SetSelection(project.selection);
+  document_.CopyWorkImageToBase();
+  document_.ClearUndoRedo();
+  document_.NotifyChanged();
+}
+
+std::string Session::SizeText() const {
+  return fmt::format("{}x{}", document_.WorkImage().Width(), document_.WorkImage().Height());
+}
+
+}  // namespace obramka

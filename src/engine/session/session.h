@@ -1,0 +1,75 @@
+#pragma once
+
+// The engine object the desktop program and the command-line tool drive: it owns the picture
+// and offers the program's commands. Questions the program asks the user stay with the front
+// ends; every command here either completes or throws Error leaving the picture as it was.
+
+#include <filesystem>
+#include <string>
+
+#include "engine/document/document.h"
+#include "engine/image/picture_files.h"
+#include "engine/settings/recent_files.h"
+
+namespace obramka {
+
+// The formats of "Сохранить как...", in the order of its file-type list.
+enum class SaveAsFormat { kBmp = 1, kJpeg = 2, kGif = 3, kPng = 4, kTiff = 5 };
+
+class Session {
+ public:
+  explicit Session(std::filesystem::path app_folder);
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  Document& document() { return document_; }
+  const Document& document() const { return document_; }
+  RecentFiles& recent_files() { return recent_files_; }
+  const std::filesystem::path& app_folder() const { return app_folder_; }
+
+  // ---- opening ----
+  // "Открыть" with the name the open dialog returned.
+  void OpenFile(const std::string& name);
+  // An item of the recent-files list; the placeholder item does nothing.
+  void OpenRecent(int index);
+  // The file named on the command line (the arguments joined with blanks).
+  void OpenCommandLine(const std::string& name);
+
+  // ---- saving ----
+  // Whether "Сохранить..." is enabled.
+  bool save_enabled() const { return save_enabled_; }
+  // The file "Сохранить..." writes, or empty when there is none.
+  std::string SaveTarget() const;
+  // "Сохранить...": writes the current file by its extension (JPEG at quality 100). Returns
+  // false, writing nothing, when there is no current file or its extension has no writer:
+  // the front end then runs "Сохранить как...". Modified is cleared only when a file was written.
+  bool Save(const SaveOptions& options = {});
+  // "Сохранить как..." with the typed name and the chosen format; the format's extension is
+  // appended unless the name already ends with it (any letter case). Returns the written name,
+  // which "Сохранить..." writes from then on.
+  std::string SaveAs(const std::string& name, SaveAsFormat format,
+                     const SaveOptions& options = {});
+
+  // ---- undo ----
+  void Undo() { document_.Undo(); }
+  void Redo() { document_.Redo(); }
+  // "Отменить всё" is possible while the picture came from a file.
+  bool CanRevert() const { return !document_.status_file_name.empty(); }
+  // Reloads the picture from its file: no layers, no undo or redo step; the frame markers stay.
+  void Revert();
+
+  // "WIDTHxHEIGHT" of the working image, as the status bar shows it.
+  std::string SizeText() const;
+
+ private:
+  // Reads the file; only when that succeeded does the picture change.
+  void LoadFile(const std::string& name);
+  void WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options);
+
+  std::filesystem::path app_folder_;
+  Document document_;
+  RecentFiles recent_files_;
+  bool save_enabled_ = false;
+};
+
+}  // namespace obramka

@@ -1,0 +1,194 @@
+#include "engine/document/document.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace obramka {
+namespace {
+
+using testing::MakeBitmap;
+using testing::SamePixels;
+using testing::SolidBitmap;
+
+constexpr TColor32 kRed = 0xFFFF0000;
+constexpr TColor32 kBlue = 0xFF0000FF;
+constexpr TColor32 kGreen = 0xFF00FF00;
+
+// A document holding a w x h picture of one colour, opened as a file would be.
+void Open(Document& doc, int w, int h, TColor32 c) {
+  doc.ResetView();
+  doc.SetWorkImagePixels(SolidBitmap(w, h, c));
+  doc.CopyWorkImageToBase();
+  doc.SetModified(kNotModified);
+}
+
+BitmapLayer Layer(Bitmap32 bitmap, FloatRect where) {
+  BitmapLayer layer;
+  layer.bitmap = std::move(bitmap);
+  layer.bitmap.set_draw_mode(DrawMode::kBlend);
+  layer.location = where;
+  return layer;
+}
+
+// Stands in for an effect: records its undo step and changes the edit target.
+void PaintEditTarget(Document& doc, TColor32 c) {
+  doc.RecordEffectUndo();
+  doc.MutableEditTarget().Clear(c);
+  doc.NotifyChanged();
+}
+
+TEST(Document, FlatImageIsTheWorkImageWithoutLayers) {
+  Document doc;
+  Open(doc, 3, 2, kRed);
+  EXPECT_EQ(&doc.BuildFlatImage(), &doc.WorkImage());
+}
+
+TEST(Document, FlatImageDrawsVisibleLayersInOrderWithTheirModes) {
+  Document doc;
+  Open(doc, 3, 2, kRed);
+  doc.AddLayer(Layer(SolidBitmap(1, 1, 0x80000000 | (kBlue & 0xFFFFFF)), {1, 0, 2, 1}));
+  BitmapLayer hidden = Layer(SolidBitmap(3, 2, kGreen), {0, 0, 3, 2});
+  hidden.visible = false;
+  doc.AddLayer(std::move(hidden));
+  Bitmap32 opaque = SolidBitmap(1, 1, kGreen);
+  BitmapLayer top = Layer(std::move(opaque), {2, 1, 3, 2});
+  top.bitmap.set_draw_mode(DrawMode::kOpaque);
+  doc.AddLayer(std::move(top));
+  // Half-transparent blue over red at (1, 0): red ((0-255)*128 + 255*256 + 128) >> 8 = 128,
+  // blue likewise 128, alpha ((128-255)*128 + 255*256 + 128) >> 8 = 192.
+  EXPECT_TRUE(SamePixels(MakeBitmap(3, 2, {kRed, 0xC0800080, kRed, kRed, kRed, kGreen}),
+                         doc.BuildFlatImage()));
+}
+
+TEST(Document, BaseImageKeepsItsPixelsWhenTheWorkImageChanges) {
+  Document doc;
+  Open(doc, 3, 2, kRed);
+  doc.MutableWorkImage().Clear(kBlue);
+  EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.BaseImage()));
+  doc.CopyWorkImageToBase();
+  EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kBlue), doc.BaseImage()));
+}
+
+TEST(Document, EffectUndoAndRedoAlternateAndRefreshTheBaseImage) {
+  Document doc;
+  Open(doc, 3, 2, kRed);
+  PaintEditTarget(doc, kBlue);
+  EXPECT_EQ(doc.UndoStep().layer_index, kWorkImageIndex);
+  EXPECT_STREQ(UndoKindName(doc.UndoStep().kind), "effect");
+
+  const TColor32 expected[] = {kRed, kBlue, kRed};
+  for (TColor32 c : expected) {
+    if (doc.CanUndo()) {
+      doc.Undo();
+      EXPECT_FALSE(doc.CanUndo());
+      EXPECT_TRUE(doc.CanRedo());
+    } else {
+      doc.Redo();
+      EXPECT_TRUE(doc.CanUndo());
+      EXPECT_FALSE(doc.CanRedo());
+    }
+    EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, c), doc.WorkImage()));
+    EXPECT_TRUE(SamePixels(doc.WorkImage(), doc.BaseImage()));
+  }
+}
+
+TEST(Document, EffectOnTheSelectedLayerIsUndoneOnThatLayerOnly) {
+  Document doc;
+  Open(doc, 4, 4, kRed);
+  int photo = doc.AddLayer(Layer(SolidBitmap(2, 2, kGreen), {1, 1, 3, 3}));
+  doc.SetSelection(photo);
+  PaintEditTarget(doc, kBlue);
+  EXPECT_EQ(doc.UndoStep().layer_index, photo);
+  EXPECT_TRUE(SamePixels(SolidBitmap(4, 4, kRed), doc.WorkImage()));
+  doc.Undo();
+  EXPECT_TRUE(SamePixels(SolidBitmap(2, 2, kGreen), doc.Layers()[0].bitmap));
+  EXPECT_TRUE(SamePixels(SolidBitmap(4, 4, kRed), doc.WorkImage()));
+  EXPECT_TRUE(SamePixels(SolidBitmap(2, 2, kGreen), doc.BaseImage()));  // the edit target
+}
+
+TEST(Document, AStepWhoseLayerIsGoneIsDiscarded) {
+  Document doc;
+  Open(doc, 2, 2, kRed);
+  doc.SetSelection(doc.AddLayer(Layer(SolidBitmap(1, 1, kGreen), {0, 0, 1, 1})));
+  PaintEditTarget(doc, kBlue);
+  doc.RemoveAllLayers();
+  doc.Undo();
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.CanRedo());
+  EXPECT_TRUE(SamePixels(SolidBitmap(2, 2, kRed), doc.WorkImage()));
+}
+
+TEST(Document, SizeUndoScalesTheLayersBack) {
+  Document doc;
+  Open(doc, 800, 600, kRed);
+  doc.AddLayer(Layer(SolidBitmap(4, 4, kGreen), {10, 10, 410, 310}));
+  doc.RecordSizeUndo();
+  doc.SetWorkImagePixels(SolidBitmap(400, 300, kBlue));
+  doc.Undo();
+  EXPECT_EQ(doc.WorkImage().Width(), 800);
+  EXPECT_EQ(doc.WorkImage().Height(), 600);
+  EXPECT_EQ(doc.Layers()[0].location, (FloatRect{20, 20, 820, 620}));
+  doc.Redo();
+  EXPECT_EQ(doc.WorkImage().Width(), 400);
+  EXPECT_EQ(doc.Layers()[0].location, (FloatRect{10, 10, 410, 310}));
+  EXPECT_STREQ(UndoKindName(doc.UndoStep().kind), "size");
+}
+
+TEST(Document, CanvasUndoRestoresAndMakesTheBaseImage) {
+  Document doc;
+  Open(doc, 3, 2, kRed);
+  doc.RecordCanvasUndo();
+  doc.SetWorkImagePixels(SolidBitmap(2, 3, kBlue));  // a quarter turn
+  doc.CopyWorkImageToBase();
+  doc.Undo();
+  EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.WorkImage()));
+  EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.BaseImage()));
+  doc.Redo();
+  EXPECT_TRUE(SamePixels(SolidBitmap(2, 3, kBlue), doc.BaseImage()));
+  EXPECT_STREQ(UndoKindName(doc.UndoStep().kind), "holst");
+}
+
+TEST(Document, RemoveFrameRestoresTheBaseImageAndClearsTheSteps) {
+  Document doc;
+  Open(doc, 3, 2, kRed);
+  PaintEditTarget(doc, kBlue);  // an effect before the frame: not in the base image
+  doc.SetWorkImagePixels(SolidBitmap(5, 4, kGreen));
+  doc.SetSelection(doc.AddLayer(Layer(SolidBitmap(3, 2, kRed), {1, 1, 4, 3})));
+  doc.SetCurrentFrame("FRAME");
+  doc.RemoveFrame();
+  EXPECT_TRUE(doc.Layers().empty());
+  EXPECT_EQ(doc.Selection(), -1);
+  EXPECT_TRUE(doc.CurrentFrame().empty());
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.CanRedo());
+  EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.WorkImage()));
+}
+
+TEST(Document, ChangesMarkThePictureModifiedAndReachListeners) {
+  Document doc;
+  EXPECT_FALSE(doc.IsModified());  // 0 at start counts as not modified
+  int calls = 0;
+  int id = doc.AddChangeListener([&] { ++calls; });
+  doc.SetScale(1.0f);  // no change
+  EXPECT_EQ(calls, 0);
+  doc.SetScale(2.0f);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(doc.Modified(), kModified);
+  doc.RemoveChangeListener(id);
+  doc.ResetView();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(doc.Scale(), 1.0f);
+}
+
+TEST(Document, StartState) {
+  Document doc;
+  EXPECT_FALSE(doc.HasPicture());
+  EXPECT_EQ(doc.LastFrameKind(), "NO");
+  EXPECT_EQ(doc.WorkImage().outer_color(), kWorkImageOuterColor);
+  EXPECT_STREQ(UndoKindName(doc.UndoStep().kind), "none");
+  EXPECT_STREQ(UndoKindName(doc.RedoStep().kind), "none");
+}
+
+}  // namespace
+}  // namespace obramka

@@ -1,0 +1,49 @@
+#include "engine/effects/brightness_contrast.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace obramka {
+namespace {
+
+using ChannelTable = std::array<std::uint8_t, 256>;
+
+// 64-bit products: k comes from callers as any int.
+std::uint8_t Clamped(std::int64_t v) {
+  return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// Applies one channel table to red, green and blue of every pixel.
+void ApplyTable(Bitmap32& bitmap, const ChannelTable& table) {
+  const std::size_t n = bitmap.PixelCount();
+  TColor32* p = bitmap.Bits();
+#pragma omp parallel for schedule(static) if (n > (1u << 16))
+  for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(n); ++i) {
+    const TColor32 c = p[i];
+    p[i] = (c & 0xFF000000u) | (TColor32{table[(c >> 16) & 0xFF]} << 16) |
+           (TColor32{table[(c >> 8) & 0xFF]} << 8) | table[c & 0xFF];
+  }
+}
+
+}  // namespace
+
+void AdjustBrightness(Bitmap32& bitmap, int k) {
+  if (k == 0) return;
+  ChannelTable table;
+  for (int c = 0; c < 256; ++c) table[c] = Clamped(c + std::int64_t{c} * k / 255);
+  ApplyTable(bitmap, table);
+}
+
+void AdjustContrast(Bitmap32& bitmap, int k) {
+  if (k == 0) return;
+  ChannelTable table;
+  for (int c = 0; c < 256; ++c) {
+    const std::int64_t m = std::int64_t{std::abs(127 - c)} * k / 255;
+    table[c] = Clamped(c > 127 ? c + m : c - m);
+  }
+  ApplyTable(bitmap, table);
+}
+
+}  // namespace obramka

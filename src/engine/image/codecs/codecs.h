@@ -1,0 +1,85 @@
+#pragma once
+
+// Readers and writers of picture files. Every reader takes the whole file as bytes, trusts
+// nothing in it (sizes, offsets and counts are checked before use; CheckPictureSize runs before
+// any pixel memory is allocated) and throws Error with a clear message on a bad file; it never
+// crashes and never returns a half-made picture.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/image/bitmap32.h"
+
+namespace obramka {
+
+using ByteSpan = std::span<const std::uint8_t>;
+using Bytes = std::vector<std::uint8_t>;
+
+// Whole file into memory; throws Error naming the file and the system's reason.
+Bytes ReadFileBytes(const std::filesystem::path& path);
+
+// ---- Readers --------------------------------------------------------------------------------
+
+// Windows BMP, every variant Windows reads (1/4/8/16/24/32 bits, RLE4/RLE8, bit fields,
+// top-down, OS/2 and V4/V5 headers). Pixels exactly as stored; alpha as stored for 32-bit
+// files (bit fields with an alpha mask included), 255 for all others. *bits_per_pixel receives
+// the file's depth.
+Bitmap32 ReadBmp(ByteSpan bytes, int* bits_per_pixel = nullptr);
+
+// JPEG (grey, RGB, CMYK, progressive): opaque.
+Bitmap32 ReadJpeg(ByteSpan bytes);
+// PNG, every colour type and depth, tRNS, interlaced: straight (not premultiplied) RGBA.
+Bitmap32 ReadPng(ByteSpan bytes);
+// GIF, first frame: every pixel the palette colour of its index, alpha 255 (no transparency).
+Bitmap32 ReadGif(ByteSpan bytes);
+// TIFF (strips, tiles, the usual compressions): colour channels, alpha 255.
+Bitmap32 ReadTiff(ByteSpan bytes);
+// ICO: the best entry (largest, then deepest), BMP or PNG inside, AND mask applied:
+// straight RGBA, alpha 0 where the icon is transparent.
+Bitmap32 ReadIco(ByteSpan bytes);
+// WMF and EMF rasterised at their own size: straight RGBA, alpha 0 where nothing was drawn.
+Bitmap32 ReadWmf(ByteSpan bytes);
+Bitmap32 ReadEmf(ByteSpan bytes);
+
+// ---- Writers --------------------------------------------------------------------------------
+
+// A complete BMP file image: BITMAPFILEHEADER + BITMAPINFOHEADER (40 bytes, BI_RGB), bottom-up
+// rows. bits 32 writes B, G, R, A; bits 24 writes B, G, R with rows padded to 4 bytes.
+void EncodeBmp(const Bitmap32& bitmap, int bits, Bytes& out);  // appends to out
+
+struct JpegOptions {
+  int quality = 100;         // 1..100
+  int smoothing = 0;         // 0..100, libjpeg's smoothing factor
+  bool optimize_coding = false;  // optimised Huffman tables
+  bool progressive = false;
+};
+// Colours only (alpha ignored), 4:2:0 as libjpeg's default for the quality.
+void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out);
+// 24-bit RGB PNG (alpha ignored).
+void EncodePng(const Bitmap32& bitmap, Bytes& out);
+// 24-bit RGB TIFF (alpha ignored).
+void EncodeTiff(const Bitmap32& bitmap, Bytes& out);
+
+enum class GifColours { k2, k16, k256, kAuto };
+// GIF with at most 2, 16 or 256 colours; kAuto keeps every colour when there are at most 256,
+// else reduces to 256. A real quantiser picks the palette.
+void EncodeGif(const Bitmap32& bitmap, GifColours colours, Bytes& out);
+
+// Number of distinct 24-bit colours (red, green, blue) of the bitmap.
+std::size_t CountColours(const Bitmap32& bitmap);
+
+// ---- Files ----------------------------------------------------------------------------------
+
+// Writes a file by writing a temporary file beside the target and renaming it over the target,
+// so a failure (thrown by `write` or by the disk) leaves any old file intact and no partial
+// file behind. `write` receives the open temporary file.
+void WriteFileAtomically(const std::filesystem::path& target,
+                         const std::function<void(std::FILE*)>& write);
+void WriteFileAtomically(const std::filesystem::path& target, ByteSpan bytes);
+
+}  // namespace obramka

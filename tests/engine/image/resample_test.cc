@@ -15,7 +15,6 @@
 namespace obramka {
 namespace {
 
-using testing::Hex;
 using testing::MakeBitmap;
 using testing::SamePixels;
 using testing::SolidBitmap;
@@ -149,9 +148,10 @@ TEST(StretchDraw, BlendModeCombinesEachResampledPixelWithMasterAlpha) {
 }
 
 TEST(StretchDraw, ChannelsClampWhenAWeightIsNegative) {
-  // Linear2 258 -> 1: s = 1/258, c = 128.5; pixels 1..256 get round(256 * (1 - |k - c| / 258)
-  // / 258) = 1 each, the folded tails 32.75 at each edge -> 32 and 32; total 320, so the
-  // first largest, pixel 0, takes -64 -> -32. The rows map 2 -> 2 one to one.
+  // Linear2 258 -> 1: s = 1/258, c = 128.5, raw weights summing to 258. Pixels 1..256 get
+  // round(256 * (1 - |k - c| / 258) / 258) = 1 each; the tails folded onto each edge pixel
+  // weigh 32.75 -> round(32.50) = 32. The total is 320, so the first of the largest, pixel 0,
+  // takes -64 -> -32. The rows map 2 -> 2 one to one.
   // Row 0, 255 then zeros: -32 * 255 * 256 = -2088960 -> -32 -> 0.
   // Row 1, 0 then 255s: (256 + 32) * 255 * 256 = 18800640 -> 287 -> 255.
   Bitmap32 src(258, 2);
@@ -219,10 +219,10 @@ TEST(StretchDraw, SameSizeIsAPlainDrawWhateverTheFilter) {
 }
 
 TEST(StretchDraw, DrawingABitmapOntoItselfReadsTheOriginal) {
-  Bitmap32 b = MakeBitmap(2, 1, {Level(0), Level(200)});
-  b.set_stretch_filter(StretchFilter::kLinear);
-  b.Draw(Rect{0, 0, 2, 1}, Rect{0, 0, 1, 1}, b);
-  EXPECT_TRUE(SamePixels(MakeBitmap(2, 1, {Level(0), Level(0)}), b));
+  // Rows 0..1 move down by one: drawn in place, row 2 would get the new row 1.
+  Bitmap32 b = MakeBitmap(1, 3, {Level(10), Level(20), Level(30)});
+  b.Draw(Rect{0, 1, 1, 3}, Rect{0, 0, 1, 2}, b);
+  EXPECT_TRUE(SamePixels(MakeBitmap(1, 3, {Level(10), Level(10), Level(20)}), b));
 }
 
 TEST(AxisTaps, WeightsSumTo256OnSourceIndices) {

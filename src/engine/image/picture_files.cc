@@ -137,6 +137,20 @@ Project LoadPictureFile(const std::filesystem::path& file) {
   return project;
 }
 
+bool HasWriter(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kBmp:
+    case PictureFormat::kJpeg:
+    case PictureFormat::kPng:
+    case PictureFormat::kGif:
+    case PictureFormat::kTiff:
+    case PictureFormat::kProject:
+      return true;
+    default:
+      return false;
+  }
+}
+
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format,
                      const Bitmap32& flat_image, const Bitmap32& work_image,
                      const std::vector<BitmapLayer>& layers, const SaveOptions& options) {

@@ -28,6 +28,9 @@ Bitmap32 LoadThroughPicture(const std::filesystem::path& file);
 // The picture is always opaque except where a BMP or a project carries alpha.
 Project LoadPictureFile(const std::filesystem::path& file);
 
+// Whether the format has a writer: BMP, JPEG, PNG, GIF, TIFF and the project file.
+bool HasWriter(PictureFormat format);
+
 // Writers by extension (any letter case): .bmp (32 bits), .kdr, .gif, .jpg/.jpeg, .png,
 // .tif/.tiff. Written through a temporary file, so a failure leaves any old file intact.
 struct SaveOptions {

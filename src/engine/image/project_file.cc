@@ -152,7 +152,7 @@ Project DecodeProject(ByteSpan bytes) {
     std::string_view kind(reinterpret_cast<const char*>(rec + 1), kind_length);
     if (kind != kBitmapKind) continue;
     std::size_t k = top_down.size();
-    if (c < 3 + k + 1) Corrupt("слоёв больше, чем размеров в списке");
+    if (c < 3 + k) Corrupt("слоёв больше, чем размеров в списке");
     std::uint64_t v = sizes[c - 3 - k];
     BitmapLayer layer;
     layer.bitmap = ReadBmp(part(v, e + l));

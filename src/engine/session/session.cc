@@ -52,20 +52,6 @@ const char* ExtensionOf(SaveAsFormat format) {
   return ".bmp";
 }
 
-bool HasWriter(PictureFormat format) {
-  switch (format) {
-    case PictureFormat::kBmp:
-    case PictureFormat::kJpeg:
-    case PictureFormat::kPng:
-    case PictureFormat::kGif:
-    case PictureFormat::kTiff:
-    case PictureFormat::kProject:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 Session::Session(std::filesystem::path app_folder) : app_folder_(std::move(app_folder)) {}

@@ -1,0 +1,102 @@
+#include "engine/settings/settings_files.h"
+
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
+namespace obramka {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+
+// A record as another run of the program could have left it: maximised, bounds, the text
+// "Yes" at offset 20, "Left" at 31 with leftovers of a longer text behind it, odd padding.
+std::string StoredRecord() {
+  std::string r(56, '\0');
+  r[0] = 2;
+  r[1] = 'p';
+  r[2] = 'a';
+  r[3] = 'd';
+  const std::int32_t bounds[] = {-8, 12, 1024, 700};
+  for (int i = 0; i < 4; ++i) {
+    for (int b = 0; b < 4; ++b) {
+      r[4 + 4 * i + b] = static_cast<char>((static_cast<std::uint32_t>(bounds[i]) >> (8 * b)));
+    }
+  }
+  r.replace(20, 4, "\x03Yes");
+  r.replace(31, 6, "\x04Leftt");
+  r[55] = 'Z';
+  return r;
+}
+
+TEST(WindowSettings, ReadsTheRecordAndWritesBackEveryByteItDoesNotSet) {
+  TempDir dir;
+  WriteFileBytes(dir / "CForm.kdt", StoredRecord());
+  WindowSettings s = ReadWindowSettings(dir / "CForm.kdt");
+  EXPECT_TRUE(s.from_file());
+  EXPECT_EQ(s.state(), WindowState::kMaximized);
+  EXPECT_EQ(s.left(), -8);
+  EXPECT_EQ(s.top(), 12);
+  EXPECT_EQ(s.width(), 1024);
+  EXPECT_EQ(s.height(), 700);
+  EXPECT_EQ(s.flag_text(), "Yes");
+  EXPECT_EQ(s.side_panel(), "Left");
+
+  s.set_state(WindowState::kNormal);
+  s.set_bounds(10, 20, 900, 650);
+  s.set_side_panel("Right");
+  WriteWindowSettings(dir / "CForm.kdt", s);
+
+  std::string expected = StoredRecord();
+  expected[0] = 0;
+  const std::int32_t bounds[] = {10, 20, 900, 650};
+  for (int i = 0; i < 4; ++i) {
+    for (int b = 0; b < 4; ++b) {
+      expected[4 + 4 * i + b] = static_cast<char>(static_cast<std::uint32_t>(bounds[i]) >> (8 * b));
+    }
+  }
+  expected.replace(31, 6, "\x05Right");
+  EXPECT_EQ(ReadFileBytes(dir / "CForm.kdt"), expected);
+}
+
+TEST(WindowSettings, MissingOrShortFilesGiveTheDefaults) {
+  TempDir dir;
+  WriteFileBytes(dir / "short.kdt", std::string(55, '\x02'));
+  for (const char* name : {"missing.kdt", "short.kdt"}) {
+    SCOPED_TRACE(name);
+    WindowSettings s = ReadWindowSettings(dir / name);
+    EXPECT_FALSE(s.from_file());
+    EXPECT_EQ(s.state(), WindowState::kNormal);
+    EXPECT_EQ(s.side_panel(), "Right");
+  }
+  // Written at shutdown all the same: the next start finds a whole record.
+  WriteWindowSettings(dir / "missing.kdt", ReadWindowSettings(dir / "missing.kdt"));
+  EXPECT_EQ(ReadFileBytes(dir / "missing.kdt").size(), 56u);
+}
+
+TEST(TextLines, SingleByteTextWithCrLf) {
+  TempDir dir;
+  const std::vector<std::string> lines = {"C:\\Фото\\a.jpg", "/home/u/b c.png", "Empty"};
+  WriteTextLines(dir / "Dirs.lst", lines);
+  EXPECT_EQ(ReadFileBytes(dir / "Dirs.lst"),
+            "C:\\\xD4\xEE\xF2\xEE\\a.jpg\r\n/home/u/b c.png\r\nEmpty\r\n");
+  EXPECT_EQ(ReadTextLines(dir / "Dirs.lst"), lines);
+}
+
+TEST(TextLines, ToleratesLoneLineEndsAndMissingFiles) {
+  TempDir dir;
+  WriteFileBytes(dir / "x.lst", "a\nb\r\nc");
+  EXPECT_EQ(ReadTextLines(dir / "x.lst"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_TRUE(ReadTextLines(dir / "none.lst").empty());
+}
+
+TEST(ViewSettings, Rewritten) {
+  TempDir dir;
+  WriteViewSettings(dir / "View.kdt");
+  EXPECT_FALSE(ReadFileBytes(dir / "View.kdt").empty());
+}
+
+}  // namespace
+}  // namespace obramka

@@ -1,7 +1,10 @@
 #include "engine/effects/geometric_filters.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <numbers>
@@ -35,10 +38,41 @@ int WaveOffset(int x, int amplitude, int frequency, int mode, double f, int prev
   return static_cast<int>(std::clamp<std::int64_t>(RoundHalfEven(product), -amplitude, amplitude));
 }
 
+// Reads all three bytes before writing any: src and dst may be the same pixel, and byte by byte
+// every load would wait for the store before it.
 void CopyPixel(const std::uint8_t* src, std::uint8_t* dst) {
-  dst[0] = src[0];
-  dst[1] = src[1];
-  dst[2] = src[2];
+  const std::uint8_t blue = src[0];
+  const std::uint8_t green = src[1];
+  const std::uint8_t red = src[2];
+  dst[0] = blue;
+  dst[1] = green;
+  dst[2] = red;
+}
+
+// Moves rows first .. last of every column x down by shift[x] >= 0, in place. Rows go bottom up,
+// so every pixel is read before anything lands on it. Columns are independent, so each thread
+// takes a band of columns; the bands are wide because whole row runs are what the memory likes.
+void ShiftColumnsDown(Bitmap24& bitmap, const std::vector<int>& shift, int first, int last) {
+  const int w = bitmap.Width();
+  // Where the pixel of column x lands, in bytes from the pixel of column 0 of its source row.
+  std::vector<std::ptrdiff_t> offsets(w);
+  for (int x = 0; x < w; ++x) {
+    offsets[x] =
+        static_cast<std::ptrdiff_t>(shift[x]) * static_cast<std::ptrdiff_t>(bitmap.Stride()) +
+        3 * x;
+  }
+  const bool large = std::int64_t{w} * (last - first + 1) > (1 << 16);
+  const int bands = large ? std::max(1, std::min(omp_get_max_threads(), w / 1024)) : 1;
+#pragma omp parallel for schedule(static, 1) if (bands > 1)
+  for (int band = 0; band < bands; ++band) {
+    const int x0 = static_cast<int>(std::int64_t{w} * band / bands);
+    const int x1 = static_cast<int>(std::int64_t{w} * (band + 1) / bands);
+    const std::ptrdiff_t* offset = offsets.data();
+    for (int y = last; y >= first; --y) {
+      std::uint8_t* row = bitmap.Row(y);
+      for (int x = x0; x < x1; ++x) CopyPixel(row + 3 * x, row + offset[x]);
+    }
+  }
 }
 
 }  // namespace
@@ -49,7 +83,7 @@ void MosaicFilter(Bitmap24& bitmap, int size) {
   const int h = bitmap.Height();
   const std::size_t stride = bitmap.Stride();
   const int block_rows = (h - 1) / size + 1;
-#pragma omp parallel for schedule(static) if (std::size_t{1} * w * h > (1u << 16))
+#pragma omp parallel for schedule(guided) if (std::size_t{1} * w * h > (1u << 16))
   for (int by = 0; by < block_rows; ++by) {
     const int y0 = by * size;
     std::uint8_t* top = bitmap.Row(y0);
@@ -77,21 +111,8 @@ void WaveFilter(Bitmap24& bitmap, int amplitude, int frequency, int mode) {
     shift[x] = a + d;
     d = WaveOffset(x, a, frequency, mode, f, d);
   }
-  // Every shift is >= 0, so moving the rows bottom up in place reads each source pixel before
-  // anything lands on it: the same as reading from an unchanged copy. Columns are independent,
-  // so strips of columns run side by side.
-  constexpr int kStrip = 256;
-  const int strips = (w + kStrip - 1) / kStrip;
-  const int top = static_cast<int>(lowest);
-#pragma omp parallel for schedule(static) if (std::size_t{1} * w * bitmap.Height() > (1u << 16))
-  for (int s = 0; s < strips; ++s) {
-    const int x0 = s * kStrip;
-    const int x1 = std::min(x0 + kStrip, w);
-    for (int y = top; y >= a; --y) {
-      const std::uint8_t* src = bitmap.Row(y);
-      for (int x = x0; x < x1; ++x) CopyPixel(src + 3 * x, bitmap.Row(y + shift[x]) + 3 * x);
-    }
-  }
+  // Every shift is >= 0: moving in place bottom up reads the picture as it was, as a copy would.
+  ShiftColumnsDown(bitmap, shift, a, static_cast<int>(lowest));
 }
 
 void RippleFilter(Bitmap24& bitmap, int size) {
@@ -103,10 +124,7 @@ void RippleFilter(Bitmap24& bitmap, int size) {
   const int period = std::min(b, 255) + 1;
   std::vector<int> shift(w);
   for (int x = 0; x < w; ++x) shift[x] = x % period;
-  for (int y = h - 1 - b; y >= 0; --y) {
-    const std::uint8_t* src = bitmap.Row(y);
-    for (int x = 0; x < w; ++x) CopyPixel(src + 3 * x, bitmap.Row(y + shift[x]) + 3 * x);
-  }
+  ShiftColumnsDown(bitmap, shift, 0, h - 1 - b);
 }
 
 }  // namespace obramka

@@ -99,7 +99,7 @@ void EmbossFilter(Bitmap24& bitmap) {
   for (int b = 1; b < bands; ++b) {
     std::memcpy(firsts.data() + b * stride, bitmap.Row(b * kBand), stride);
   }
-#pragma omp parallel for schedule(static) if (std::size_t{1} * w * h > (1u << 16))
+#pragma omp parallel for schedule(guided) if (std::size_t{1} * w * h > (1u << 16))
   for (int b = 0; b < bands; ++b) {
     const int y0 = b * kBand;
     const int y1 = std::min(y0 + kBand, rows);

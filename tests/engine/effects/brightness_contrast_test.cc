@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/test_support.h"
 
 namespace obramka {
@@ -51,20 +53,25 @@ TEST(AdjustContrast, MovesChannelsAwayFromOrTowards127) {
   for (const Case& c : cases) Check(AdjustContrast, c);
 }
 
-TEST(AdjustBrightness, LargePictureGivesTheSameAsSmallOnes) {
-  // Large enough to run in parallel: every pixel as the 1 x 1 rule says.
-  Bitmap32 b(400, 300);
-  for (std::size_t i = 0; i < b.PixelCount(); ++i)
-    b.Bits()[i] = static_cast<TColor32>(i * 2654435761u);
-  Bitmap32 expected = b;
-  for (std::size_t i = 0; i < b.PixelCount(); ++i) {
-    Bitmap32 one(1, 1);
-    one.Bits()[0] = expected.Bits()[i];
-    AdjustContrast(one, 90);
-    expected.Bits()[i] = one.Bits()[0];
+TEST(BrightnessContrast, LargePictureGivesWhatEachPixelAloneGives) {
+  // Large pictures take another path (a two-channel table, several threads).
+  Bitmap32 original(600, 500);
+  for (std::size_t i = 0; i < original.PixelCount(); ++i) {
+    original.Bits()[i] = static_cast<TColor32>(i * 2654435761u);
   }
-  AdjustContrast(b, 90);
-  EXPECT_TRUE(SamePixels(expected, b));
+  for (auto adjust : {AdjustBrightness, AdjustContrast}) {
+    // The expected pixels come from small pieces, which take the plain path.
+    Bitmap32 expected = original;
+    Bitmap32 piece(1000, 1);
+    for (std::size_t i = 0; i < expected.PixelCount(); i += 1000) {
+      std::copy_n(expected.Bits() + i, 1000, piece.Bits());
+      adjust(piece, 90);
+      std::copy_n(piece.Bits(), 1000, expected.Bits() + i);
+    }
+    Bitmap32 b = original;
+    adjust(b, 90);
+    EXPECT_TRUE(SamePixels(expected, b));
+  }
 }
 
 }  // namespace

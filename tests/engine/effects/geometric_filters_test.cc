@@ -94,9 +94,9 @@ TEST(WaveFilter, ShiftsColumnsByAmplitudePlusThePreviousColumnsOffset) {
 }
 
 TEST(WaveFilter, WideAndTallPictureMovesAsIfReadFromACopy) {
-  // Shifts from the definition; the picture is large enough to run in parallel strips.
-  const int w = 700;
-  const int h = 120;
+  // Shifts from the definition; the picture is large enough to run in bands of columns.
+  const int w = 2100;
+  const int h = 60;
   for (int mode : {0, 1, 2}) {
     SCOPED_TRACE(mode);
     const int a = 9;
@@ -140,7 +140,7 @@ TEST(RippleFilter, ShiftsColumnXByXModuloBPlusOne) {
   };
   // 20 rows, size 16: B = 10, so column 11 moves by 0 and column 12 by 1. From B = 255 on the
   // one-byte counter wraps after 255.
-  const Case cases[] = {{25, 20, 16, 10}, {9, 30, 4, 4}, {270, 600, 300, 300}};
+  const Case cases[] = {{25, 20, 16, 10}, {9, 30, 4, 4}, {270, 600, 300, 300}, {2100, 80, 16, 16}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " size " << c.size);
     std::vector<int> shifts(c.w);

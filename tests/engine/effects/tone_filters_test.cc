@@ -34,12 +34,16 @@ TEST(GrayScaleFilter, KnownColours) {
 }
 
 TEST(GrayScaleFilter, EveryColourGivesTheExtendedPrecisionExpression) {
-  // All 2^24 colours, one per pixel, against the plain long double expression.
-  Bitmap24 b(4096, 4096);
-  for (int y = 0; y < 4096; ++y) {
+  // All 2^24 colours against the plain long double expression. Rows of 4095 pixels end in 15
+  // that the 16-at-a-time path leaves to the pixel-by-pixel one; the last row wraps around.
+  constexpr int kWidth = 4095;
+  constexpr int kHeight = (1 << 24) / kWidth + 1;
+  auto colour = [](int i) { return i & 0xFFFFFF; };
+  Bitmap24 b(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
     std::uint8_t* p = b.Row(y);
-    for (int x = 0; x < 4096; ++x, p += 3) {
-      const int v = y * 4096 + x;
+    for (int x = 0; x < kWidth; ++x, p += 3) {
+      const int v = colour(y * kWidth + x);
       p[0] = static_cast<std::uint8_t>(v);
       p[1] = static_cast<std::uint8_t>(v >> 8);
       p[2] = static_cast<std::uint8_t>(v >> 16);
@@ -49,13 +53,14 @@ TEST(GrayScaleFilter, EveryColourGivesTheExtendedPrecisionExpression) {
   int wrong = 0;
   int halfway_down = 0;  // key % 100 == 50 rounded down / up: the key alone cannot decide these
   int halfway_up = 0;
-  for (int v = 0; v < (1 << 24); ++v) {
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    const int v = colour(i);
     const int blue = v & 0xFF;
     const int green = (v >> 8) & 0xFF;
     const int red = v >> 16;
     const auto expected =
         static_cast<int>(RoundHalfEven(0.30L * red + 0.59L * green + 0.11L * blue));
-    const std::uint8_t* p = b.Row(v >> 12) + 3 * (v & 4095);
+    const std::uint8_t* p = b.Row(i / kWidth) + 3 * (i % kWidth);
     if (p[0] != expected || p[1] != expected || p[2] != expected) {
       if (++wrong <= 5) ADD_FAILURE() << "colour " << testing::Hex(v) << " gives " << int{p[0]};
     }

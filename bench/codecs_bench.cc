@@ -1,0 +1,132 @@
+// Speed of the picture codecs on a 24-megapixel photograph, all in memory.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/image/bitmap32.h"
+#include "engine/image/codecs/codecs.h"
+
+namespace obramka {
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+
+// Smooth gradients in every channel plus noise: what a camera photograph looks like to a codec
+// (a flat or purely random picture would flatter or punish it). Deterministic.
+Bitmap32 MakePhotoLike() {
+  Bitmap32 b(kWidth, kHeight);
+  std::vector<double> wave_x(kWidth);
+  std::vector<double> wave_y(kHeight);
+  for (int x = 0; x < kWidth; ++x) wave_x[x] = std::sin(x * 0.0021);
+  for (int y = 0; y < kHeight; ++y) wave_y[y] = std::cos(y * 0.0017);
+  std::uint32_t state = 2463534242u;
+  for (int y = 0; y < kHeight; ++y) {
+    TColor32* row = b.Row(y);
+    for (int x = 0; x < kWidth; ++x) {
+      state ^= state << 13;
+      state ^= state >> 17;
+      state ^= state << 5;
+      const int noise = static_cast<int>(state & 15) - 8;
+      auto clamp = [](double v) {
+        return static_cast<std::uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v);
+      };
+      const double u = wave_x[x] * wave_y[y];
+      row[x] = Argb(255, clamp(128 + 90 * u + noise), clamp(110 + 70 * wave_x[x] + noise),
+                    clamp(100 + 80 * wave_y[y] + 0.01 * x + noise));
+    }
+  }
+  return b;
+}
+
+const Bitmap32& Photo() {
+  static const Bitmap32 photo = MakePhotoLike();
+  return photo;
+}
+
+const Bytes& PhotoJpeg() {
+  static const Bytes bytes = [] {
+    Bytes out;
+    JpegOptions options;
+    options.quality = 75;
+    EncodeJpeg(Photo(), options, out);
+    return out;
+  }();
+  return bytes;
+}
+
+const Bytes& PhotoPng() {
+  static const Bytes bytes = [] {
+    Bytes out;
+    EncodePng(Photo(), out);
+    return out;
+  }();
+  return bytes;
+}
+
+void BM_ReadJpeg(benchmark::State& state) {
+  const Bytes& bytes = PhotoJpeg();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadJpeg(bytes));
+}
+BENCHMARK(BM_ReadJpeg)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeJpeg(benchmark::State& state) {
+  const Bitmap32& photo = Photo();
+  JpegOptions options;
+  options.quality = static_cast<int>(state.range(0));
+  Bytes out;
+  for (auto _ : state) {
+    out.clear();
+    EncodeJpeg(photo, options, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_EncodeJpeg)->Arg(75)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Open and save again at quality 75: the pair a user waits for.
+void BM_ReadAndEncodeJpeg75(benchmark::State& state) {
+  const Bytes& bytes = PhotoJpeg();
+  JpegOptions options;
+  options.quality = 75;
+  Bytes out;
+  for (auto _ : state) {
+    out.clear();
+    EncodeJpeg(ReadJpeg(bytes), options, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_ReadAndEncodeJpeg75)->Unit(benchmark::kMillisecond);
+
+void BM_ReadPng(benchmark::State& state) {
+  const Bytes& bytes = PhotoPng();
+  for (auto _ : state) benchmark::DoNotOptimize(ReadPng(bytes));
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_ReadPng)->Unit(benchmark::kMillisecond);
+
+void BM_EncodePng(benchmark::State& state) {
+  const Bitmap32& photo = Photo();
+  Bytes out;
+  for (auto _ : state) {
+    out.clear();
+    EncodePng(photo, out);
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond);
+
+void BM_CountColours(benchmark::State& state) {
+  const Bitmap32& photo = Photo();
+  for (auto _ : state) benchmark::DoNotOptimize(CountColours(photo));
+}
+BENCHMARK(BM_CountColours)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace obramka
+
+BENCHMARK_MAIN();

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>  // before jpeglib.h
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/error.h"
+#include "engine/image/codec_test_util.h"
+#include "engine/image/codecs/codecs.h"
+
+namespace obramka {
+namespace {
+
+using testing::CompareColours;
+using testing::FileBytes;
+
+Bitmap32 ReadTestJpeg(const char* name) {
+  const auto path = testing::TestData(std::string("jpeg/") + name);
+  return path.empty() ? Bitmap32() : ReadJpeg(FileBytes(path));
+}
+
+// Writes a JPEG from raw samples with libjpeg itself, for the colour spaces our writer never
+// produces. `samples` holds `components` bytes per pixel.
+Bytes WriteRawJpeg(int width, int height, J_COLOR_SPACE in_space, int components,
+                   J_COLOR_SPACE file_space, bool adobe_marker,
+                   const std::vector<std::uint8_t>& samples) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);  // a failure here is a broken test: exit is fine
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = components;
+  cinfo.in_color_space = in_space;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_colorspace(&cinfo, file_space);
+  cinfo.write_Adobe_marker = adobe_marker ? TRUE : FALSE;
+  jpeg_set_quality(&cinfo, 100, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    auto* row = const_cast<JSAMPLE*>(samples.data() +
+                                     std::size_t{cinfo.next_scanline} * width * components);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+// testorig.png is the same photograph losslessly in grey: the Rec. 709 luma of its colours.
+TEST(ReadJpeg, BaselineMatchesItsLosslessTwin) {
+  const Bitmap32 jpeg = ReadTestJpeg("testorig.jpg");
+  const auto png = testing::TestData("jpeg/testorig.png");
+  if (jpeg.Empty() || png.empty()) GTEST_SKIP() << "test files not present";
+  const Bitmap32 reference = ReadPng(FileBytes(png));
+  ASSERT_EQ(jpeg.Width(), reference.Width());
+  ASSERT_EQ(jpeg.Height(), reference.Height());
+  Bitmap32 luma(jpeg.Width(), jpeg.Height());
+  for (std::size_t i = 0; i < jpeg.PixelCount(); ++i) {
+    const TColor32 c = jpeg.Bits()[i];
+    luma.Bits()[i] = Gray32(static_cast<std::uint32_t>(0.2126 * RedOf(c) + 0.7152 * GreenOf(c) +
+                                                       0.0722 * BlueOf(c) + 0.5));
+  }
+  const auto d = CompareColours(reference, luma);
+  EXPECT_TRUE(d.max <= 6 || d.mean <= 1.5) << "max " << d.max << ", mean " << d.mean;
+  EXPECT_TRUE(testing::Opaque(jpeg));
+}
+
+TEST(ReadJpeg, ProgressiveAndArithmeticFilesDecodeLikeTheBaselineOne) {
+  const Bitmap32 baseline = ReadTestJpeg("testorig.jpg");
+  if (baseline.Empty()) GTEST_SKIP() << "test files not present";
+  for (const char* name : {"testimgint.jpg", "testimgari.jpg"}) {
+    SCOPED_TRACE(name);
+    const Bitmap32 other = ReadTestJpeg(name);
+    ASSERT_EQ(other.Width(), baseline.Width());
+    ASSERT_EQ(other.Height(), baseline.Height());
+    const auto d = CompareColours(baseline, other);
+    EXPECT_TRUE(d.max <= 6 || d.mean <= 1.5) << "max " << d.max << ", mean " << d.mean;
+    EXPECT_TRUE(testing::Opaque(other));
+  }
+}
+
+TEST(ReadJpeg, TwelveBitSamplesGiveAClearError) {
+  const auto path = testing::TestData("jpeg/monkey12.jpg");
+  if (path.empty()) GTEST_SKIP() << "test file not present";
+  try {
+    ReadJpeg(FileBytes(path));
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Не удалось прочитать файл JPEG: Unsupported JPEG data precision 12");
+  }
+}
+
+TEST(ReadJpeg, GreyBecomesEqualChannels) {
+  constexpr int kWidth = 16;
+  constexpr int kHeight = 8;
+  std::vector<std::uint8_t> grey(kWidth * kHeight);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = static_cast<std::uint8_t>(i * 2);
+  const Bitmap32 b =
+      ReadJpeg(WriteRawJpeg(kWidth, kHeight, JCS_GRAYSCALE, 1, JCS_GRAYSCALE, false, grey));
+  ASSERT_EQ(b.Width(), kWidth);
+  ASSERT_EQ(b.Height(), kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const TColor32 c = b.Pixel(x, y);
+      EXPECT_EQ(c, Gray32(BlueOf(c))) << x << "," << y;
+      EXPECT_NEAR(static_cast<int>(BlueOf(c)), grey[y * kWidth + x], 1) << x << "," << y;
+    }
+  }
+}
+
+// Four flat 16 x 16 quadrants of inks; the centre of each quadrant is compared.
+TEST(ReadJpeg, InksBecomeRgb) {
+  using Ink = std::array<std::uint8_t, 4>;  // C, M, Y, K as stored
+  const Ink inks[4] = {{255, 255, 255, 255}, {255, 0, 0, 255}, {128, 255, 64, 200}, {0, 0, 0, 0}};
+  std::vector<std::uint8_t> samples(32 * 32 * 4);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const Ink& ink = inks[(y / 16) * 2 + x / 16];
+      std::copy(ink.begin(), ink.end(), samples.begin() + (y * 32 + x) * 4);
+    }
+  }
+  // a * b / 255, rounded
+  static constexpr auto kMul = [](int a, int b) {
+    return static_cast<std::uint32_t>((a * b + 127) / 255);
+  };
+  auto adobe = [](const Ink& i) {  // inverted: 255 is no ink
+    return Argb(255, kMul(i[0], i[3]), kMul(i[1], i[3]), kMul(i[2], i[3]));
+  };
+  auto plain = [](const Ink& i) {
+    return Argb(255, kMul(255 - i[0], 255 - i[3]), kMul(255 - i[1], 255 - i[3]),
+                kMul(255 - i[2], 255 - i[3]));
+  };
+  struct Case {
+    const char* name;
+    J_COLOR_SPACE file_space;
+    bool adobe_marker;
+    TColor32 (*expected)(const Ink&);
+  };
+  const Case cases[] = {{"Adobe CMYK", JCS_CMYK, true, +adobe},
+                        {"Adobe YCCK", JCS_YCCK, true, +adobe},
+                        {"plain CMYK", JCS_CMYK, false, +plain}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bitmap32 b =
+        ReadJpeg(WriteRawJpeg(32, 32, JCS_CMYK, 4, c.file_space, c.adobe_marker, samples));
+    ASSERT_EQ(b.Width(), 32);
+    for (int q = 0; q < 4; ++q) {
+      const TColor32 got = b.Pixel((q % 2) * 16 + 8, (q / 2) * 16 + 8);
+      const TColor32 want = c.expected(inks[q]);
+      EXPECT_EQ(AlphaOf(got), 255u);
+      for (int shift = 0; shift < 24; shift += 8) {
+        EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF),
+                    static_cast<int>((want >> shift) & 0xFF), 2)
+            << "quadrant " << q << ": " << testing::Hex(got) << ", expected " << testing::Hex(want);
+      }
+    }
+  }
+}
+
+Bytes Encode(const Bitmap32& b, const JpegOptions& options) {
+  Bytes bytes;
+  EncodeJpeg(b, options, bytes);
+  return bytes;
+}
+
+TEST(EncodeJpeg, QualityDecidesSizeAndFidelity) {
+  const Bitmap32 photo = testing::PhotoLike(160, 120);
+  JpegOptions low;
+  low.quality = 20;
+  JpegOptions high;
+  high.quality = 95;
+  const Bytes small = Encode(photo, low);
+  const Bytes large = Encode(photo, high);
+  EXPECT_LT(small.size() * 2, large.size());
+  const auto d_low = CompareColours(photo, ReadJpeg(small));
+  const auto d_high = CompareColours(photo, ReadJpeg(large));
+  EXPECT_LT(d_high.mean, 3.0);
+  EXPECT_LT(d_high.mean * 2, d_low.mean);
+}
+
+TEST(EncodeJpeg, OptimisedCodingAndProgressionChangeOnlyTheCoding) {
+  const Bitmap32 photo = testing::PhotoLike(160, 120);
+  JpegOptions plain;
+  plain.quality = 75;
+  JpegOptions optimised = plain;
+  optimised.optimize_coding = true;
+  JpegOptions progressive = plain;
+  progressive.progressive = true;
+  const Bytes plain_bytes = Encode(photo, plain);
+  const Bytes optimised_bytes = Encode(photo, optimised);
+  const Bytes progressive_bytes = Encode(photo, progressive);
+  EXPECT_LT(optimised_bytes.size(), plain_bytes.size());
+  const std::uint8_t kProgressiveFrame[] = {0xFF, 0xC2};
+  EXPECT_NE(std::search(progressive_bytes.begin(), progressive_bytes.end(),
+                        std::begin(kProgressiveFrame), std::end(kProgressiveFrame)),
+            progressive_bytes.end());
+  const Bitmap32 decoded = ReadJpeg(plain_bytes);
+  EXPECT_TRUE(testing::SamePixels(decoded, ReadJpeg(optimised_bytes)));
+  EXPECT_TRUE(testing::SamePixels(decoded, ReadJpeg(progressive_bytes)));
+}
+
+TEST(EncodeJpeg, SmoothingCalmsNoise) {
+  const Bitmap32 photo = testing::PhotoLike(160, 120);
+  JpegOptions sharp;
+  sharp.quality = 90;
+  JpegOptions smooth = sharp;
+  smooth.smoothing = 60;
+  EXPECT_LT(Encode(photo, smooth).size(), Encode(photo, sharp).size());
+}
+
+TEST(EncodeJpeg, IgnoresAlphaAndAppends) {
+  const Bitmap32 photo = testing::PhotoLike(40, 30);
+  Bitmap32 clear(photo);
+  for (std::size_t i = 0; i < clear.PixelCount(); ++i) clear.Bits()[i] &= 0x00FFFFFF;
+  const JpegOptions options;
+  Bytes bytes{7};
+  EncodeJpeg(clear, options, bytes);
+  EXPECT_EQ(bytes[0], 7);
+  EXPECT_EQ(Bytes(bytes.begin() + 1, bytes.end()), Encode(photo, options));
+}
+
+TEST(EncodeJpeg, IdentifyReadsTheFile) {
+  if (!testing::HaveProgram("identify")) GTEST_SKIP() << "ImageMagick not installed";
+  testing::TempDir dir;
+  testing::WriteBytes(dir / "out.jpg", Encode(testing::PhotoLike(33, 17), JpegOptions{}));
+  std::string report;
+  ASSERT_TRUE(testing::RunCapture(
+      fmt::format("identify -format '%m %wx%h %Q' '{}'", (dir / "out.jpg").string()), report));
+  EXPECT_EQ(report, "JPEG 33x17 100");
+}
+
+TEST(EncodeJpeg, RefusesAnEmptyPicture) {
+  Bytes bytes;
+  EXPECT_THROW(EncodeJpeg(Bitmap32(), JpegOptions{}, bytes), Error);
+  EXPECT_TRUE(bytes.empty());
+}
+
+}  // namespace
+}  // namespace obramka

@@ -96,7 +96,10 @@ TEST(ReadJpeg, TwelveBitSamplesGiveAClearError) {
     ReadJpeg(FileBytes(path));
     FAIL() << "no error";
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Не удалось прочитать файл JPEG: Unsupported JPEG data precision 12");
+    // libjpeg-turbo 2.1 says "Unsupported JPEG data precision 12".
+    const std::string message = e.what();
+    EXPECT_EQ(message.rfind("Не удалось прочитать файл JPEG: ", 0), 0u) << message;
+    EXPECT_NE(message.find("precision 12"), std::string::npos) << message;
   }
 }
 

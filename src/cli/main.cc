@@ -1,28 +1,141 @@
-#include <cstdio>
-#include <string_view>
+// obramka-cli: the picture engine without windows. Opens one picture, runs the steps given in
+// order, exactly as the program's commands do, and saves.
 
+#include <cstdio>
+#include <exception>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "cli/steps.h"
+#include "engine/error.h"
+#include "engine/image/picture_files.h"
+#include "engine/session/session.h"
+#include "engine/settings/app_folder.h"
+
+namespace obramka::cli {
 namespace {
 
-constexpr const char* kUsage =
-    "Usage:\n"
-    "  obramka-cli [--app-dir DIR] INPUT [--do OP[:KEY=VALUE,...]]... [-o OUTPUT] [--quality N]\n"
-    "  obramka-cli --info FILE\n"
-    "  obramka-cli --help | --version\n";
+constexpr char kVersion[] = "obramka-cli 0.1.0";
+
+std::string Usage() {
+  return fmt::format(
+      "Usage:\n"
+      "  obramka-cli [--app-dir DIR] INPUT [--do OP[:KEY=VALUE,...]]... [-o OUTPUT] "
+      "[--quality N]\n"
+      "  obramka-cli --info FILE\n"
+      "  obramka-cli --help | --version\n"
+      "\n"
+      "INPUT is a picture (BMP, JPEG, PNG, GIF, TIFF, ICO, WMF, EMF) or a project file (.kdr).\n"
+      "Steps run in the order given, each as the program's command does it. -o saves the\n"
+      "composed picture by the extension of OUTPUT (.bmp .jpg .jpeg .png .gif .tif .tiff .kdr);\n"
+      "--quality sets the JPEG quality (1..100, default 100). Colours are #RRGGBB, booleans 0/1.\n"
+      "\n"
+      "Operations:\n{}"
+      "\n"
+      "Exit status: 0 done, 1 the command failed, 2 a usage error.\n",
+      OperationsHelp());
+}
+
+struct Request {
+  std::optional<std::string> app_dir;
+  std::optional<std::string> info_file;
+  std::string input;
+  std::vector<Step> steps;
+  std::optional<std::string> output;
+  int quality = 100;
+};
+
+std::string NextValue(int& i, int argc, char** argv, const std::string& option) {
+  if (i + 1 >= argc) throw UsageError(fmt::format("{} needs a value", option));
+  return argv[++i];
+}
+
+Request Parse(int argc, char** argv) {
+  Request r;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--app-dir") {
+      r.app_dir = NextValue(i, argc, argv, a);
+    } else if (a == "--info") {
+      r.info_file = NextValue(i, argc, argv, a);
+    } else if (a == "--do") {
+      r.steps.push_back(ParseStep(NextValue(i, argc, argv, a)));
+    } else if (a == "-o" || a == "--output") {
+      r.output = NextValue(i, argc, argv, a);
+    } else if (a == "--quality") {
+      KeySpec quality{"--quality", KeyKind::kInt, 1, 100, "100"};
+      std::string v = NextValue(i, argc, argv, a);
+      CheckValue(quality, v);
+      r.quality = std::stoi(v);
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError(fmt::format("unknown option '{}'", a));
+    } else if (r.input.empty()) {
+      r.input = a;
+    } else {
+      throw UsageError(fmt::format("more than one input file: '{}'", a));
+    }
+  }
+  if (!r.info_file && r.input.empty()) throw UsageError("no input file named");
+  if (r.output && !HasWriter(FormatOfExtension(*r.output))) {
+    throw UsageError(fmt::format("no writer for the extension of '{}'", *r.output));
+  }
+  return r;
+}
+
+int PrintInfo(const std::string& file) {
+  Project project = LoadPictureFile(file);
+  fmt::print("{}x{} layers={} format={}\n", project.work_image.Width(),
+             project.work_image.Height(), project.layers.size(),
+             FormatName(FormatOfExtension(file)));
+  return 0;
+}
+
+int Run(const Request& r) {
+  if (r.info_file) return PrintInfo(*r.info_file);
+  Session session(r.app_dir ? std::filesystem::path(*r.app_dir) : ApplicationFolder());
+  session.OpenCommandLine(r.input);
+  StepRunner runner(session);
+  for (const Step& step : r.steps) runner.Run(step);
+  if (r.output) {
+    Document& doc = session.document();
+    doc.open_file_name.clear();
+    doc.save_file_name = *r.output;
+    SaveOptions options;
+    options.jpeg.quality = r.quality;
+    session.Save(options);
+  }
+  return 0;
+}
 
 }  // namespace
+}  // namespace obramka::cli
 
 int main(int argc, char** argv) {
+  using namespace obramka::cli;
   for (int i = 1; i < argc; ++i) {
-    std::string_view a = argv[i];
+    std::string a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       return 0;
     }
     if (a == "--version") {
-      std::puts("obramka-cli 0.1.0");
+      std::puts(kVersion);
       return 0;
     }
   }
-  std::fputs(kUsage, stderr);
-  return 2;
+  try {
+    return Run(Parse(argc, argv));
+  } catch (const UsageError& e) {
+    fmt::print(stderr, "obramka-cli: {}. Try 'obramka-cli --help'.\n", e.what());
+    return 2;
+  } catch (const obramka::Error& e) {
+    fmt::print(stderr, "{}\n", e.what());
+    return 1;
+  } catch (const std::exception& e) {
+    fmt::print(stderr, "{}\n", e.what());
+    return 1;
+  }
 }

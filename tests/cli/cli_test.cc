@@ -1,0 +1,135 @@
+// obramka-cli driven as a script would drive it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/image/codecs/codecs.h"
+#include "engine/image/picture_files.h"
+#include "support/test_support.h"
+
+namespace obramka {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::SamePixels;
+using testing::SolidBitmap;
+using testing::TempDir;
+
+struct Result {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string Quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Result RunCli(const TempDir& dir, const std::string& args) {
+  const std::string err_file = (dir / "stderr.txt").string();
+  const std::string cmd = std::string(OBRAMKA_CLI) + " " + args + " 2>" + Quote(err_file);
+  Result r;
+  FILE* p = popen(cmd.c_str(), "r");
+  char buffer[4096];
+  std::size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+  int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = ReadFileBytes(err_file);
+  return r;
+}
+
+std::string WriteBmp(const TempDir& dir, const std::string& name, const Bitmap32& b) {
+  Bytes bytes;
+  EncodeBmp(b, 24, bytes);
+  WriteFileAtomically(dir / name, bytes);
+  return Quote((dir / name).string());
+}
+
+TEST(Cli, InfoPrintsSizeLayersAndFormat) {
+  TempDir dir;
+  std::string in = WriteBmp(dir, "a.bmp", SolidBitmap(7, 5, 0xFF102030));
+  Result r = RunCli(dir, "--info " + in);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "7x5 layers=0 format=BMP\n");
+}
+
+TEST(Cli, ConvertsByTheOutputExtension) {
+  TempDir dir;
+  std::string in = WriteBmp(dir, "a.bmp", SolidBitmap(7, 5, 0xFF102030));
+  for (const char* name : {"b.PNG", "b.tif", "b.gif", "b.bmp", "b.kdr", "b.jpeg"}) {
+    SCOPED_TRACE(name);
+    Result r = RunCli(dir, in + " -o " + Quote((dir / name).string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+    Project back = LoadPictureFile(dir / name);
+    if (std::string(name) == "b.jpeg") {
+      EXPECT_EQ(back.work_image.Width(), 7);
+    } else {
+      EXPECT_TRUE(SamePixels(SolidBitmap(7, 5, 0xFF102030), back.work_image));
+    }
+  }
+}
+
+TEST(Cli, QualityReachesTheJpegWriter) {
+  TempDir dir;
+  Bitmap32 noisy(64, 64);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) noisy.SetPixel(x, y, 0xFF000000u | ((x * 977 + y * 131) * 2654435761u >> 8));
+  }
+  std::string in = WriteBmp(dir, "a.bmp", noisy);
+  ASSERT_EQ(RunCli(dir, in + " -o " + Quote((dir / "lo.jpg").string()) + " --quality 10").status, 0);
+  ASSERT_EQ(RunCli(dir, in + " -o " + Quote((dir / "hi.jpg").string())).status, 0);
+  EXPECT_LT(ReadFileBytes(dir / "lo.jpg").size(), ReadFileBytes(dir / "hi.jpg").size());
+}
+
+TEST(Cli, SaveStepsAndUndoRedoRevert) {
+  TempDir dir;
+  std::string in = WriteBmp(dir, "a.bmp", SolidBitmap(3, 2, 0xFF102030));
+  Result r = RunCli(dir, in + " --do undo --do redo --do revert --do save:file=" +
+                             Quote((dir / "s1.png").string()) + " -o " +
+                             Quote((dir / "s2.bmp").string()));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(std::filesystem::exists(dir / "s1.png"));
+  EXPECT_TRUE(std::filesystem::exists(dir / "s2.bmp"));
+}
+
+TEST(Cli, ExitStatuses) {
+  TempDir dir;
+  std::string in = WriteBmp(dir, "a.bmp", SolidBitmap(3, 2, 0xFF102030));
+  testing::WriteFileBytes(dir / "bad.bmp", "BMxx");
+  struct Case {
+    std::string args;
+    int status;
+  };
+  const Case cases[] = {
+      {"", 2},
+      {in + " --do nosuchop", 2},
+      {in + " --do save:nokey=1", 2},
+      {in + " --do save:quality=101", 2},
+      {in + " --quality 0", 2},
+      {in + " -o " + Quote((dir / "out.xyz").string()), 2},
+      {in + " --bogus", 2},
+      {Quote((dir / "missing.bmp").string()), 1},
+      {Quote((dir / "bad.bmp").string()), 1},
+      {in + " -o " + Quote((dir / "no-such-dir" / "x.png").string()), 1},
+      {"--help", 0},
+      {"--version", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args);
+    Result r = RunCli(dir, c.args);
+    EXPECT_EQ(r.status, c.status) << r.err;
+    if (c.status != 0) {
+      EXPECT_FALSE(r.err.empty());
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "no-such-dir"));
+}
+
+}  // namespace
+}  // namespace obramka

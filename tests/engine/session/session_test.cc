@@ -1,0 +1,187 @@
+#include "engine/session/session.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/error.h"
+#include "support/test_support.h"
+
+namespace obramka {
+namespace {
+
+using testing::MakeBitmap;
+using testing::ReadFileBytes;
+using testing::SamePixels;
+using testing::SolidBitmap;
+using testing::TempDir;
+
+// Writes a picture file as another program would have.
+std::string WritePicture(const TempDir& dir, const std::string& name, const Bitmap32& b) {
+  Bytes bytes;
+  EncodeBmp(b, 24, bytes);
+  std::string path = (dir / name).string();
+  WriteFileAtomically(path, bytes);
+  return path;
+}
+
+class SessionTest : public ::testing::Test {
+ protected:
+  TempDir dir_;
+  Session session_{dir_.path()};
+  Document& doc_ = session_.document();
+};
+
+TEST_F(SessionTest, OpeningFillsThePictureStateAndTheLists) {
+  std::string a = WritePicture(dir_, "a.bmp", MakeBitmap(3, 2, {1, 2, 3, 4, 5, 6}));
+  doc_.SetCurrentFrame("FRAME");
+  session_.OpenFile(a);
+  EXPECT_TRUE(SamePixels(MakeBitmap(3, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,
+                                           0xFF000005, 0xFF000006}),
+                         doc_.WorkImage()));
+  EXPECT_TRUE(SamePixels(doc_.WorkImage(), doc_.BaseImage()));
+  EXPECT_EQ(doc_.open_file_name, a);
+  EXPECT_TRUE(doc_.save_file_name.empty());
+  EXPECT_EQ(doc_.status_file_name, a);
+  EXPECT_EQ(session_.SizeText(), "3x2");
+  EXPECT_TRUE(doc_.CurrentFrame().empty());
+  EXPECT_FALSE(doc_.IsModified());
+  EXPECT_TRUE(session_.save_enabled());
+  EXPECT_EQ(session_.recent_files().items(), (std::vector<std::string>{a}));
+}
+
+TEST_F(SessionTest, AFailedOpenLeavesEverythingAsItWas) {
+  std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
+  session_.OpenFile(a);
+  BitmapLayer layer;
+  layer.bitmap = SolidBitmap(1, 1, 0xFF00FF00);
+  layer.location = {0, 0, 1, 1};
+  doc_.SetSelection(doc_.AddLayer(std::move(layer)));
+  doc_.SetScale(2.0f);
+  testing::WriteFileBytes(dir_ / "bad.bmp", "BM not really");
+  for (const std::string& name : {(dir_ / "bad.bmp").string(), (dir_ / "none.png").string(),
+                                 (dir_ / "x.xyz").string()}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(session_.OpenFile(name), Error);
+    EXPECT_EQ(doc_.Layers().size(), 1u);
+    EXPECT_EQ(doc_.Selection(), 0);
+    EXPECT_EQ(doc_.Scale(), 2.0f);
+    EXPECT_EQ(doc_.status_file_name, a);
+    EXPECT_EQ(session_.recent_files().items().size(), 1u);
+  }
+}
+
+TEST_F(SessionTest, UnknownExtensionsAreReportedAsThePictureLoaderDoes) {
+  try {
+    session_.OpenFile((dir_ / "picture.xyz").string());
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "Unknown picture file extension (.xyz)");
+  }
+}
+
+TEST_F(SessionTest, SaveAsAppendsTheExtensionOnlyWhenMissing) {
+  session_.OpenFile(WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456)));
+  struct Case {
+    const char* typed;
+    SaveAsFormat format;
+    const char* written;
+  };
+  const Case cases[] = {{"photo", SaveAsFormat::kJpeg, "photo.jpg"},
+                        {"photo.PNG", SaveAsFormat::kPng, "photo.PNG"},
+                        {"photo.png", SaveAsFormat::kBmp, "photo.png.bmp"},
+                        {"p.gif", SaveAsFormat::kGif, "p.gif"},
+                        {"p", SaveAsFormat::kTiff, "p.tif"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    doc_.NotifyChanged();
+    std::string written = session_.SaveAs((dir_ / c.typed).string(), c.format);
+    EXPECT_EQ(written, (dir_ / c.written).string());
+    EXPECT_TRUE(std::filesystem::exists(written));
+    EXPECT_FALSE(doc_.IsModified());
+    EXPECT_EQ(doc_.status_file_name, written);
+    EXPECT_TRUE(doc_.open_file_name.empty());
+    EXPECT_EQ(session_.SaveTarget(), written);  // "Сохранить..." writes the same file
+  }
+}
+
+TEST_F(SessionTest, SaveWritesTheCurrentFileOrAsksForSaveAs) {
+  std::string a = WritePicture(dir_, "a.BMP", SolidBitmap(3, 2, 0xFF123456));
+  session_.OpenFile(a);
+  doc_.MutableWorkImage().Clear(0xFF00FF00);
+  doc_.NotifyChanged();
+  EXPECT_TRUE(session_.Save());
+  EXPECT_FALSE(doc_.IsModified());
+  Session other(dir_.path());
+  other.OpenFile(a);
+  EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, 0xFF00FF00), other.document().WorkImage()));
+
+  // A current file without a writer: nothing is written and the picture stays modified.
+  doc_.open_file_name = (dir_ / "icon.ico").string();
+  doc_.NotifyChanged();
+  EXPECT_FALSE(session_.Save());
+  EXPECT_TRUE(doc_.IsModified());
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "icon.ico"));
+}
+
+TEST_F(SessionTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
+  std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
+  session_.OpenFile(a);
+  const std::string before = ReadFileBytes(a);
+  doc_.NotifyChanged();
+  EXPECT_THROW(session_.SaveAs((dir_ / "missing-folder" / "x").string(), SaveAsFormat::kPng),
+               Error);
+  EXPECT_TRUE(doc_.IsModified());
+  EXPECT_EQ(doc_.status_file_name, a);
+  EXPECT_EQ(ReadFileBytes(a), before);
+}
+
+TEST_F(SessionTest, RevertReloadsTheFileAndDropsLayersAndSteps) {
+  std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
+  session_.OpenFile(a);
+  doc_.RecordEffectUndo();
+  doc_.MutableWorkImage().Clear(0xFF000000);
+  BitmapLayer layer;
+  layer.bitmap = SolidBitmap(1, 1, 0xFF00FF00);
+  doc_.AddLayer(std::move(layer));
+  doc_.SetCurrentFrame("FRAME");
+  session_.Revert();
+  EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, 0xFF123456), doc_.WorkImage()));
+  EXPECT_TRUE(SamePixels(doc_.WorkImage(), doc_.BaseImage()));
+  EXPECT_TRUE(doc_.Layers().empty());
+  EXPECT_FALSE(doc_.CanUndo());
+  EXPECT_EQ(doc_.CurrentFrame(), "FRAME");
+}
+
+TEST_F(SessionTest, RecentPlaceholderDoesNothingAndARecentOpenDropsTheSteps) {
+  session_.OpenRecent(0);  // "Empty"
+  EXPECT_FALSE(doc_.HasPicture());
+  std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
+  std::string b = WritePicture(dir_, "b.bmp", SolidBitmap(2, 2, 0xFF654321));
+  session_.OpenFile(a);
+  session_.OpenFile(b);
+  doc_.RecordEffectUndo();
+  session_.OpenRecent(1);  // a
+  EXPECT_EQ(doc_.WorkImage().Width(), 3);
+  EXPECT_EQ(session_.recent_files().marked(), 1);
+  EXPECT_EQ(session_.recent_files().items()[0], b);  // a file already listed keeps its place
+  EXPECT_FALSE(doc_.CanUndo());
+}
+
+TEST_F(SessionTest, ProjectFilesKeepTheirLayers) {
+  session_.OpenFile(WritePicture(dir_, "a.bmp", SolidBitmap(4, 4, 0xFF123456)));
+  BitmapLayer layer;
+  layer.bitmap = SolidBitmap(2, 2, 0x8000FF00);
+  layer.bitmap.set_draw_mode(DrawMode::kBlend);
+  layer.location = {1, 1, 3, 3};
+  doc_.AddLayer(std::move(layer));
+  std::string kdr = (dir_ / "p.KDR").string();
+  doc_.open_file_name = kdr;
+  EXPECT_TRUE(session_.Save());
+  Session other(dir_.path());
+  other.OpenCommandLine(kdr);
+  EXPECT_EQ(other.document().Layers().size(), 1u);
+  EXPECT_EQ(other.document().Selection(), 0);
+  EXPECT_TRUE(SamePixels(doc_.BuildFlatImage(), other.document().BuildFlatImage()));
+}
+
+}  // namespace
+}  // namespace obramka

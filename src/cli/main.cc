@@ -66,10 +66,8 @@ Request Parse(int argc, char** argv) {
     } else if (a == "-o" || a == "--output") {
       r.output = NextValue(i, argc, argv, a);
     } else if (a == "--quality") {
-      KeySpec quality{"--quality", KeyKind::kInt, 1, 100, "100"};
-      std::string v = NextValue(i, argc, argv, a);
-      CheckValue(quality, v);
-      r.quality = std::stoi(v);
+      const ParamSpec quality{"--quality", ParamKind::kInt, 1, 100, 100};
+      r.quality = static_cast<int>(CheckValue(quality, NextValue(i, argc, argv, a)).number);
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError(fmt::format("unknown option '{}'", a));
     } else if (r.input.empty()) {

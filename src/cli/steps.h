@@ -1,13 +1,17 @@
 #pragma once
 
-// The operations of `--do OP:KEY=VALUE,...`: each declares its keys once (name, kind, range,
-// default); parsing, range checks, defaults and the help text all come from that table.
+// The operations of `--do OP:KEY=VALUE,...`. Each declares its keys as ParamSpecs (usually the
+// engine's own table for the parameters it sets), so parsing, range checks, defaults and the
+// help text come from the same declarations the program's controls use.
 
+#include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/params/param_spec.h"
 #include "engine/session/session.h"
 
 namespace obramka::cli {
@@ -18,54 +22,52 @@ class UsageError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-enum class KeyKind { kInt, kBool, kColour, kChoice, kText };
-
-struct KeySpec {
-  const char* name;
-  KeyKind kind;
-  int min = 0;  // kInt range
-  int max = 0;
-  std::string default_value;           // as it would be written on the command line
-  std::vector<std::string> choices{};  // kChoice
+struct Value {
+  std::int64_t number = 0;  // int, 0/1, colour $00BBGGRR or choice index
+  std::string text;         // as written
 };
 
-// Values of one step after parsing, defaults filled in.
+// The values a step runs with.
 class StepValues {
  public:
-  int Int(const std::string& key) const;
-  bool Bool(const std::string& key) const;
-  std::uint32_t Colour(const std::string& key) const;  // as $00BBGGRR
+  // The keys written in this step.
+  const std::map<std::string, Value>& given() const { return given_; }
+  std::optional<Value> Given(const std::string& key) const;
+  // Written in this step, else as an earlier step of the same operation left it, else the
+  // declared default. Operations whose values live in the session's own state (frame panels,
+  // dialogs) apply only the given keys to that state instead.
+  std::int64_t Number(const std::string& key) const;
   const std::string& Text(const std::string& key) const;
-  bool Has(const std::string& key) const { return values_.count(key) != 0; }
-  void Set(const std::string& key, std::string value) { values_[key] = std::move(value); }
 
  private:
-  std::map<std::string, std::string> values_;
+  friend class StepRunner;
+  std::map<std::string, Value> given_;
+  std::map<std::string, Value>* remembered_ = nullptr;
 };
 
-struct OpSpec;
 using OpHandler = void (*)(Session& session, const StepValues& values);
 
 struct OpSpec {
   const char* name;
-  std::vector<KeySpec> keys;
+  std::vector<ParamSpec> keys;
   OpHandler run;
   const char* summary;
 };
 
+// All operations, in the order --help lists them.
 const std::vector<OpSpec>& Operations();
+// The operations of each family, joined by Operations().
+std::vector<OpSpec> FileOperations();
 
-// One parsed `--do` argument.
 struct Step {
-  const OpSpec* op;
-  std::map<std::string, std::string> given;  // raw KEY=VALUE pairs as written
+  const OpSpec* op = nullptr;
+  std::map<std::string, Value> given;
 };
 
-// Parses "OP" or "OP:KEY=VALUE,..."; unknown op, unknown key or malformed value is a UsageError.
+// Parses "OP" or "OP:KEY=VALUE,..."; unknown op, unknown key or a bad value is a UsageError.
 Step ParseStep(const std::string& text);
 
-// Runs steps in order. Keys not given keep the value an earlier step of the same op set, or
-// the default (as the program's controls keep their values between commands).
+// Runs steps in order on one session, as commands one after another in the program.
 class StepRunner {
  public:
   explicit StepRunner(Session& session) : session_(session) {}
@@ -73,11 +75,11 @@ class StepRunner {
 
  private:
   Session& session_;
-  std::map<std::string, StepValues> remembered_;
+  std::map<std::string, std::map<std::string, Value>> remembered_;
 };
 
-// Checks a value against its key's declaration; throws UsageError.
-void CheckValue(const KeySpec& key, const std::string& value);
+// Checks a value against its declaration; throws UsageError, else returns the parsed value.
+Value CheckValue(const ParamSpec& key, const std::string& text);
 
 std::string OperationsHelp();
 

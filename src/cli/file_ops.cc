@@ -1,0 +1,39 @@
+// Operations of the "Файл" and "Правка" menus.
+
+#include <fmt/format.h>
+
+#include "cli/steps.h"
+
+namespace obramka::cli {
+
+namespace {
+
+void RunSave(Session& session, const StepValues& v) {
+  const std::string& file = v.Text("file");
+  if (file.empty()) throw UsageError("save: the key file is required");
+  if (!HasWriter(FormatOfExtension(file))) {
+    throw UsageError(fmt::format("save: no writer for the extension of '{}'", file));
+  }
+  SaveOptions options;
+  options.jpeg.quality = static_cast<int>(v.Number("quality"));
+  Document& doc = session.document();
+  doc.open_file_name.clear();
+  doc.save_file_name = file;
+  session.Save(options);
+}
+
+}  // namespace
+
+std::vector<OpSpec> FileOperations() {
+  return {
+      {"save",
+       {{"file", ParamKind::kText}, {"quality", ParamKind::kInt, 1, 100, 100}},
+       RunSave,
+       "\"Сохранить...\" to that file (JPEG at that quality)"},
+      {"undo", {}, [](Session& s, const StepValues&) { s.Undo(); }, "\"Отменить\""},
+      {"redo", {}, [](Session& s, const StepValues&) { s.Redo(); }, "\"Повторить\""},
+      {"revert", {}, [](Session& s, const StepValues&) { s.Revert(); }, "\"Отменить всё\""},
+  };
+}
+
+}  // namespace obramka::cli

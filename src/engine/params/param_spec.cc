@@ -1,0 +1,74 @@
+#include "engine/params/param_spec.h"
+
+#include <charconv>
+
+#include <fmt/format.h>
+
+namespace obramka {
+
+std::optional<std::int64_t> ParseParamValue(const ParamSpec& spec, std::string_view text) {
+  switch (spec.kind) {
+    case ParamKind::kInt: {
+      int v = 0;
+      auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+      if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return {};
+      if (v < spec.min || v > spec.max) return {};
+      return v;
+    }
+    case ParamKind::kBool:
+      if (text == "0") return 0;
+      if (text == "1") return 1;
+      return {};
+    case ParamKind::kColour: {
+      if (text.size() != 7 || text[0] != '#') return {};
+      std::uint32_t rgb = 0;
+      auto [ptr, ec] = std::from_chars(text.data() + 1, text.data() + 7, rgb, 16);
+      if (ec != std::errc() || ptr != text.data() + 7) return {};
+      return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+    }
+    case ParamKind::kChoice:
+      for (std::size_t i = 0; i < spec.choices.size(); ++i) {
+        if (text == spec.choices[i]) return static_cast<std::int64_t>(i);
+      }
+      return {};
+    case ParamKind::kText:
+      return 0;
+  }
+  return {};
+}
+
+std::string FormatParamValue(const ParamSpec& spec, std::int64_t value) {
+  switch (spec.kind) {
+    case ParamKind::kColour: {
+      auto c = static_cast<std::uint32_t>(value);
+      return fmt::format("#{:02X}{:02X}{:02X}", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    }
+    case ParamKind::kChoice:
+      if (value >= 0 && static_cast<std::size_t>(value) < spec.choices.size()) {
+        return spec.choices[static_cast<std::size_t>(value)];
+      }
+      return std::to_string(value);
+    case ParamKind::kText:
+      return "";
+    default:
+      return std::to_string(value);
+  }
+}
+
+std::string DescribeParam(const ParamSpec& spec) {
+  switch (spec.kind) {
+    case ParamKind::kInt:
+      return fmt::format("a whole number from {} to {}", spec.min, spec.max);
+    case ParamKind::kBool:
+      return "0 or 1";
+    case ParamKind::kColour:
+      return "a colour #RRGGBB";
+    case ParamKind::kChoice:
+      return fmt::format("one of {}", fmt::join(spec.choices, ", "));
+    case ParamKind::kText:
+      return "text";
+  }
+  return "";
+}
+
+}  // namespace obramka

@@ -1,0 +1,97 @@
+#pragma once
+
+// Every parameter a dialog, a panel or the command line sets is declared once, in a table beside
+// its struct: command-line key, kind, range, default, Russian caption and the widget's object
+// name. The widgets, the command-line parser and the tests read that table, so they cannot
+// disagree.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace obramka {
+
+enum class ParamKind {
+  kInt,     // whole number in [min, max]
+  kBool,    // 0 or 1
+  kColour,  // a Windows colour $00BBGGRR, written #RRGGBB on the command line
+  kChoice,  // an index into choices (the command-line names, in the control's item order)
+  kText,    // free text, e.g. a file name
+};
+
+struct ParamSpec {
+  const char* key;  // command-line key, e.g. "width"
+  ParamKind kind;
+  int min = 0;
+  int max = 0;
+  std::int64_t default_value = 0;  // int, bool (0/1), colour, or choice index
+  std::vector<const char*> choices = {};
+  const char* label = "";        // the control's Russian caption
+  const char* object_name = "";  // the widget's objectName
+};
+
+// Parses a command-line value for spec: the stored value (int, 0/1, colour $00BBGGRR, choice
+// index), or nothing when the text is not a valid value (out of range included).
+std::optional<std::int64_t> ParseParamValue(const ParamSpec& spec, std::string_view text);
+// The command-line form of a stored value.
+std::string FormatParamValue(const ParamSpec& spec, std::int64_t value);
+// "whole number from 1 to 35", "0 or 1", "#RRGGBB", "one of a, b, c".
+std::string DescribeParam(const ParamSpec& spec);
+
+// A parameter bound to a field of a parameters struct.
+template <typename Params>
+struct FieldSpec {
+  ParamSpec spec;
+  std::variant<int Params::*, bool Params::*, std::uint32_t Params::*, std::string Params::*>
+      field;
+};
+
+template <typename Params>
+std::int64_t GetField(const Params& p, const FieldSpec<Params>& f) {
+  return std::visit(
+      [&](auto member) -> std::int64_t {
+        using T = std::remove_cvref_t<decltype(p.*member)>;
+        if constexpr (std::is_same_v<T, std::string>) {
+          return 0;
+        } else {
+          return static_cast<std::int64_t>(p.*member);
+        }
+      },
+      f.field);
+}
+
+template <typename Params>
+void SetField(Params& p, const FieldSpec<Params>& f, std::int64_t value) {
+  std::visit(
+      [&](auto member) {
+        using T = std::remove_cvref_t<decltype(p.*member)>;
+        if constexpr (!std::is_same_v<T, std::string>) p.*member = static_cast<T>(value);
+      },
+      f.field);
+}
+
+// Sets the field from its command-line text; false when the text is not a valid value.
+template <typename Params>
+bool SetFieldFromText(Params& p, const FieldSpec<Params>& f, std::string_view text) {
+  if (auto* member = std::get_if<std::string Params::*>(&f.field)) {
+    p.**member = std::string(text);
+    return true;
+  }
+  std::optional<std::int64_t> v = ParseParamValue(f.spec, text);
+  if (!v) return false;
+  SetField(p, f, *v);
+  return true;
+}
+
+// A struct with every field at its declared default.
+template <typename Params>
+Params DefaultParams(const std::vector<FieldSpec<Params>>& table) {
+  Params p{};
+  for (const FieldSpec<Params>& f : table) SetField(p, f, f.spec.default_value);
+  return p;
+}
+
+}  // namespace obramka

@@ -1,6 +1,7 @@
 #include "engine/document/document.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "engine/image/numeric.h"
@@ -129,9 +130,38 @@ const Bitmap32& Document::BuildFlatImage() {
                                  [](const BitmapLayer& l) { return l.visible; });
   if (!any_visible) return work_image_;
   flat_image_.SetSize(work_image_.Width(), work_image_.Height());
-  flat_image_.Draw(0, 0, work_image_);
+  // Layers drawn at their own size are composed band by band, so each band of rows is still in
+  // the cache when the layers go over it; a stretched layer is drawn whole afterwards, since
+  // its resampling belongs to its whole rectangle.
+  auto unscaled = [](const BitmapLayer& l) {
+    const Rect r = LayerRect(l.location);
+    return r.Width() == l.bitmap.Width() && r.Height() == l.bitmap.Height();
+  };
+  constexpr int kBand = 32;
+  const int height = work_image_.Height();
+  const int width = work_image_.Width();
+#pragma omp parallel for schedule(dynamic) if (flat_image_.PixelCount() > (1u << 18))
+  for (int top = 0; top < height; top += kBand) {
+    const int bottom = std::min(top + kBand, height);
+    std::memcpy(flat_image_.Row(top), work_image_.Row(top),
+                static_cast<std::size_t>(bottom - top) * width * sizeof(TColor32));
+    for (const BitmapLayer& layer : layers_) {
+      if (!layer.visible) continue;
+      if (!unscaled(layer)) break;  // everything above it waits for the whole draw below
+      const Rect r = LayerRect(layer.location);
+      const int y0 = std::max(r.top, top);
+      const int y1 = std::min(r.bottom, bottom);
+      if (y0 >= y1) continue;
+      flat_image_.Draw(Rect{r.left, y0, r.right, y1},
+                       Rect{0, y0 - r.top, layer.bitmap.Width(), y1 - r.top}, layer.bitmap);
+    }
+  }
+  // From the first stretched layer on, layers are drawn whole, in order.
+  bool whole = false;
   for (const BitmapLayer& layer : layers_) {
-    if (layer.visible) flat_image_.Draw(LayerRect(layer.location), layer.bitmap);
+    if (!layer.visible) continue;
+    whole = whole || !unscaled(layer);
+    if (whole) flat_image_.Draw(LayerRect(layer.location), layer.bitmap);
   }
   return flat_image_;
 }

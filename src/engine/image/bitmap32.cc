@@ -22,6 +22,28 @@ void CheckPictureSize(std::int64_t width, std::int64_t height) {
   }
 }
 
+void BlendRow(const TColor32* src, TColor32* dst, int count, std::uint32_t master_alpha) {
+  if (master_alpha < 255) {
+    for (int x = 0; x < count; ++x) dst[x] = BlendPixel(src[x], dst[x], master_alpha);
+    return;
+  }
+  int x = 0;
+  while (x < count) {
+    const int start = x;
+    // Eight pixels at a time while all are opaque: the AND of their alpha bytes is 255.
+    for (; x + 8 <= count; x += 8) {
+      TColor32 all = src[x];
+      for (int k = 1; k < 8; ++k) all &= src[x + k];
+      if ((all >> 24) != 0xFF) break;
+    }
+    while (x < count && (src[x] >> 24) == 0xFF) ++x;
+    if (x > start) {
+      std::memcpy(dst + start, src + start, static_cast<std::size_t>(x - start) * sizeof(TColor32));
+    }
+    for (; x < count && (src[x] >> 24) != 0xFF; ++x) dst[x] = BlendPixel(src[x], dst[x], 255);
+  }
+}
+
 Bitmap32::Bitmap32(int width, int height) { SetSize(width, height); }
 
 Bitmap32::Bitmap32(const Bitmap32& other) { Assign(other); }
@@ -136,22 +158,8 @@ void Bitmap32::FrameRect(int x1, int y1, int x2, int y2, TColor32 c) {
 }
 
 void Bitmap32::Draw(int x, int y, const Bitmap32& src) {
-  if (src.Empty() || Empty()) return;
-  Rect dst_rect = IntersectRect(Rect{x, y, x + src.width_, y + src.height_}, BoundsRect());
-  if (dst_rect.IsEmpty()) return;
-  const int w = dst_rect.Width();
-  const int sx = dst_rect.left - x;
-  const bool opaque = src.draw_mode_ == DrawMode::kOpaque;
-  const std::uint32_t ma = src.master_alpha_;
-  for (int yy = dst_rect.top; yy < dst_rect.bottom; ++yy) {
-    const TColor32* s = src.Row(yy - y) + sx;
-    TColor32* d = Row(yy) + dst_rect.left;
-    if (opaque) {
-      std::memcpy(d, s, static_cast<std::size_t>(w) * sizeof(TColor32));
-    } else {
-      for (int i = 0; i < w; ++i) d[i] = BlendPixel(s[i], d[i], ma);
-    }
-  }
+  // A draw of the same size: the stretched draw takes its plain path for it.
+  Draw(Rect{x, y, x + src.width_, y + src.height_}, src);
 }
 
 void Bitmap32::ResetAlpha() {

@@ -65,6 +65,10 @@ inline TColor32 BlendPixel(TColor32 src, TColor32 dst, std::uint32_t master_alph
   return out;
 }
 
+// BlendPixel over a row. Runs of opaque source pixels at master alpha 255 are plain copies,
+// which is what a photo layer over its frame mostly is.
+void BlendRow(const TColor32* src, TColor32* dst, int count, std::uint32_t master_alpha);
+
 // A 32-bit ARGB bitmap: rows of TColor32, top row first, no padding between rows.
 class Bitmap32 {
  public:

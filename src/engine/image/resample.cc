@@ -209,7 +209,7 @@ int ThreadsFor(const Rect& clip) {
 
 // One source pixel per destination pixel: the nearest filter, and a draw at the same size.
 void DrawNearest(Bitmap32& dst, const Rect& clip, const Bitmap32& src, const Rect& from,
-                 const AxisTaps& xt, const AxisTaps& yt, bool same_width) {
+                 const AxisTaps& xt, const AxisTaps& yt) {
   const int width = clip.Width();
   const bool opaque = src.draw_mode() == DrawMode::kOpaque;
   const std::uint32_t master = src.master_alpha();
@@ -219,14 +219,7 @@ void DrawNearest(Bitmap32& dst, const Rect& clip, const Bitmap32& src, const Rec
   for (int j = 0; j < clip.Height(); ++j) {
     const TColor32* s = src.Row(from.top + yt.source[j]) + from.left;
     TColor32* d = dst.Row(clip.top + j) + clip.left;
-    if (same_width) {
-      s += xs[0];
-      if (opaque) {
-        std::memcpy(d, s, static_cast<std::size_t>(width) * sizeof(TColor32));
-      } else {
-        for (int x = 0; x < width; ++x) d[x] = BlendPixel(s[x], d[x], master);
-      }
-    } else if (opaque) {
+    if (opaque) {
       for (int x = 0; x < width; ++x) d[x] = s[xs[x]];
     } else {
       for (int x = 0; x < width; ++x) d[x] = BlendPixel(s[xs[x]], d[x], master);
@@ -301,8 +294,26 @@ void DrawResampled(Bitmap32& dst, const Rect& clip, const Bitmap32& src, const R
       } else {
         ResampleRow(space.rows, yt, j, space.acc,
                     reinterpret_cast<std::uint8_t*>(space.colours.data()));
-        for (int x = 0; x < width; ++x) d[x] = BlendPixel(space.colours[x], d[x], master);
+        BlendRow(space.colours.data(), d, width, master);
       }
+    }
+  }
+}
+
+// A draw without scaling: rows copied or blended as they are.
+void DrawSameSize(Bitmap32& dst, const Rect& clip, const Bitmap32& src, int sx, int sy) {
+  const int width = clip.Width();
+  const bool opaque = src.draw_mode() == DrawMode::kOpaque;
+  const std::uint32_t master = src.master_alpha();
+  const int threads = ThreadsFor(clip);
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+  for (int j = 0; j < clip.Height(); ++j) {
+    const TColor32* s = src.Row(sy + j) + sx;
+    TColor32* d = dst.Row(clip.top + j) + clip.left;
+    if (opaque) {
+      std::memcpy(d, s, static_cast<std::size_t>(width) * sizeof(TColor32));
+    } else {
+      BlendRow(s, d, width, master);
     }
   }
 }
@@ -378,12 +389,15 @@ void Bitmap32::Draw(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& 
   const std::int64_t dh = static_cast<std::int64_t>(dst_rect.bottom) - dst_rect.top;
   const std::int64_t x0 = clip.left - static_cast<std::int64_t>(dst_rect.left);
   const std::int64_t y0 = clip.top - static_cast<std::int64_t>(dst_rect.top);
-  const bool same_size = dw == from.Width() && dh == from.Height();
-  const StretchFilter filter = same_size ? StretchFilter::kNearest : src.stretch_filter();
+  if (dw == from.Width() && dh == from.Height()) {
+    DrawSameSize(*this, clip, src, from.left + static_cast<int>(x0), from.top + static_cast<int>(y0));
+    return;
+  }
+  const StretchFilter filter = src.stretch_filter();
   const AxisTaps xt = ComputeAxisTaps(filter, from.Width(), dw, x0, x0 + clip.Width());
   const AxisTaps yt = ComputeAxisTaps(filter, from.Height(), dh, y0, y0 + clip.Height());
   if (filter == StretchFilter::kNearest) {
-    DrawNearest(*this, clip, src, from, xt, yt, dw == from.Width());
+    DrawNearest(*this, clip, src, from, xt, yt);
   } else if (HasNegativeWeight(xt) || HasNegativeWeight(yt)) {
     DrawResampled<WideSums>(*this, clip, src, from, xt, yt);
   } else {

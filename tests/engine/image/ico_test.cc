@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "dib_builder.h"
@@ -142,6 +143,10 @@ TEST(ReadIco, ReadsPngPicturesAndPrefersTheLargest) {
   Bytes broken = png;
   broken.resize(40);
   EXPECT_THROW(ReadIco(IcoFile({small, broken})), Error);
+  Bytes absurd = png;  // IHDR claims 4294967295 x 4294967284
+  std::fill(absurd.begin() + 16, absurd.begin() + 24, 0xFF);
+  absurd[23] = 0xF4;
+  EXPECT_THROW(ReadIco(IcoFile({small, absurd})), Error);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr std::size_t kEntrySize = 16;
 struct Candidate {
   ByteSpan bytes;
   bool png = false;
-  std::int64_t area = 0;
+  std::uint64_t area = 0;  // from 32-bit PNG sizes: no overflow in 64 bits
   int bits = 0;
 };
 
@@ -46,15 +46,14 @@ std::optional<Candidate> Inspect(ByteSpan bytes) {
     constexpr int kChannels[7] = {1, 0, 3, 1, 2, 0, 4};
     const int colour_type = bytes[25];
     c.png = true;
-    c.area =
-        static_cast<std::int64_t>(LoadBigU32(bytes.data() + 16)) * LoadBigU32(bytes.data() + 20);
+    c.area = std::uint64_t{LoadBigU32(bytes.data() + 16)} * LoadBigU32(bytes.data() + 20);
     c.bits = bytes[24] * (colour_type <= 6 ? kChannels[colour_type] : 0);
     return c;
   }
   try {
     const ByteReader in(bytes, kDamaged);
     const DibHeader h = ReadDibHeader(in, 0);
-    c.area = static_cast<std::int64_t>(h.width) * (h.height / 2);
+    c.area = static_cast<std::uint64_t>(h.width) * static_cast<std::uint64_t>(h.height / 2);
     c.bits = h.bits;
     return c;
   } catch (const Error&) {

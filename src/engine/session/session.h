@@ -5,9 +5,11 @@
 // ends; every command here either completes or throws Error leaving the picture as it was.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "engine/document/document.h"
+#include "engine/frames/frame_params.h"
 #include "engine/image/picture_files.h"
 #include "engine/settings/recent_files.h"
 
@@ -58,6 +60,27 @@ class Session {
   // Reloads the picture from its file: no layers, no undo or redo step; the frame markers stay.
   void Revert();
 
+  // ---- clipboard (session_clipboard.cc) ----
+  // "Копировать": the picture without frame. "Копировать всё": the composed picture. Both
+  // raise the change signal, as the program always has, so the picture counts as modified.
+  Bitmap32 CopyPicture();
+  Bitmap32 CopyComposed();
+  // "Вставить как новое" once the user agreed to leave the current picture: the file names
+  // are cleared (the pasted picture has no file, so "Отменить всё" has nothing to reload),
+  // saving is enabled and no frame is on. With a clipboard picture it replaces the picture
+  // and its layers; without one no pixel changes. Zoom and undo steps stay.
+  void PasteAsNew(std::optional<Bitmap32> picture);
+
+  // ---- frames (session_frames.cc) ----
+  // The frame panel's controls, the background dialog and the chosen catalog pictures.
+  FramePanelState& frame_panel() { return frame_panel_; }
+  const FramePanelState& frame_panel() const { return frame_panel_; }
+  // "Применить" on the tab of that family with the panel's current state. Returns whether the
+  // view should now fit the window ("Уместить в окне"); nothing happens without a picture.
+  bool ApplyFrame(FrameKind kind);
+  // "Снять рамку".
+  void RemoveFrame();
+
   // "WIDTHxHEIGHT" of the working image, as the status bar shows it.
   std::string SizeText() const;
 
@@ -69,6 +92,7 @@ class Session {
   std::filesystem::path app_folder_;
   Document document_;
   RecentFiles recent_files_;
+  FramePanelState frame_panel_;
   bool save_enabled_ = false;
 };
 

@@ -1,0 +1,42 @@
+#include "engine/settings/links_file.h"
+
+#include <fstream>
+#include <string_view>
+
+namespace obramka {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+  constexpr std::string_view kBlanks = " \t\r\n";
+  std::size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  std::size_t last = s.find_last_not_of(kBlanks);
+  return s.substr(first, last - first + 1);
+}
+
+}  // namespace
+
+Links ReadLinks(const std::filesystem::path& file) {
+  Links links;
+  std::ifstream in(file, std::ios::binary);
+  std::string line;
+  bool first_line = true;
+  while (std::getline(in, line)) {
+    std::string_view text = line;
+    // A byte-order mark some editors put before UTF-8 text.
+    if (first_line && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    first_line = false;
+    text = Trim(text);
+    if (text.empty() || text.front() == '#' || text.front() == ';') continue;
+    std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos) continue;
+    std::string_view key = Trim(text.substr(0, eq));
+    std::string_view value = Trim(text.substr(eq + 1));
+    if (key == "support_mail") links.support_mail = value;
+    if (key == "site_url") links.site_url = value;
+  }
+  return links;
+}
+
+}  // namespace obramka

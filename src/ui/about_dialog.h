@@ -1,0 +1,16 @@
+#pragma once
+
+// `TAboutKDR`: the About box, caption "About", with an OK button.
+
+#include <QDialog>
+
+namespace obramka {
+
+class AboutDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit AboutDialog(QWidget* parent = nullptr);
+};
+
+}  // namespace obramka

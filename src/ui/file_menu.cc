@@ -1,0 +1,107 @@
+// The "Файл" menu: opening, the recent files, saving, printing and leaving the program.
+
+#include <QPageSetupDialog>
+
+#include "ui/image_view.h"
+#include "ui/main_window.h"
+#include "ui/print_preview.h"
+
+namespace obramka {
+
+void MainWindow::Open() {
+  session_.document().DialogBackup().Free();
+  if (session_.document().HasPicture() && !AskSaveChanges()) return;
+  const QString name = prompts_.open_file_name();
+  if (name.isEmpty()) return;  // cancelled: nothing changes
+  if (RunCommand([&] { session_.OpenFile(name.toStdString()); })) AfterOpen();
+}
+
+void MainWindow::OpenDropped(const QString& name) {
+  session_.document().DialogBackup().Free();
+  if (session_.document().HasPicture() && !AskSaveChanges()) return;
+  if (RunCommand([&] { session_.OpenFile(name.toStdString()); })) AfterOpen();
+}
+
+void MainWindow::OpenRecent(int index) {
+  const RecentFiles& recent = session_.recent_files();
+  // The placeholder "Empty" names no file.
+  if (index < 0 || index >= static_cast<int>(recent.items().size()) ||
+      recent.IsPlaceholder(index)) {
+    return;
+  }
+  session_.document().DialogBackup().Free();
+  if (session_.document().HasPicture() && !AskSaveChanges()) return;
+  if (RunCommand([&] { session_.OpenRecent(index); })) AfterOpen();
+}
+
+void MainWindow::OpenCommandLine(const QStringList& arguments) {
+  const QString name = arguments.join(' ');
+  if (name.isEmpty()) return;
+  if (RunCommand([&] { session_.OpenCommandLine(name.toStdString()); })) AfterOpen();
+}
+
+bool MainWindow::Save() {
+  bool written = false;
+  if (!RunCommand([&] { written = session_.Save(); })) return false;
+  // No file yet, or a format the program cannot write (ICO, WMF, EMF): ask for a name.
+  if (!written) return SaveAs();
+  ShowStatus();
+  UpdateActions();
+  return true;
+}
+
+bool MainWindow::SaveAs() {
+  const std::optional<SaveAsChoice> choice = prompts_.save_file_name();
+  if (!choice || choice->name.isEmpty()) return false;
+  SaveOptions options;
+  if (choice->format == SaveAsFormat::kJpeg) {
+    const std::optional<int> quality = prompts_.jpeg_quality();
+    if (!quality) return false;
+    options.jpeg.quality = *quality;
+  } else if (choice->format == SaveAsFormat::kGif) {
+    Document& doc = session_.document();
+    const std::optional<GifColours> colours = prompts_.gif_colours(doc.BuildFlatImage());
+    doc.ReleaseFlatImage();
+    if (!colours) return false;
+    options.gif = *colours;
+  }
+  if (!RunCommand([&] { session_.SaveAs(choice->name.toStdString(), choice->format, options); })) {
+    return false;
+  }
+  RebuildRecentMenu();
+  ShowStatus();
+  UpdateActions();
+  return true;
+}
+
+bool MainWindow::AskSaveChanges() {
+  if (!session_.document().IsModified()) return true;
+  switch (prompts_.save_changes()) {
+    case QMessageBox::Yes:
+      // Only a written file lets the caller go on: a cancelled or failed save keeps the
+      // picture and its changes.
+      return Save();
+    case QMessageBox::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void MainWindow::PrintSetup() {
+  QPageSetupDialog dialog(&printer_, this);
+  dialog.exec();
+}
+
+void MainWindow::Print() {
+  // The composed picture goes to the printer from memory; no file is written.
+  print_preview_->Run(view_->ShownImage());
+  view_->viewport()->update();
+}
+
+void MainWindow::Exit() {
+  WriteRecentFiles();
+  close();
+}
+
+}  // namespace obramka

@@ -1,0 +1,39 @@
+// The "Справка" menu: the help pages, the two outside links and the About box.
+
+#include "engine/settings/links_file.h"
+#include "ui/about_dialog.h"
+#include "ui/help_window.h"
+#include "ui/main_window.h"
+
+namespace obramka {
+
+void MainWindow::Help() {
+  const std::filesystem::path index = app_folder_ / "Help" / "index.html";
+  if (!help_window_->ShowIndex(index)) {
+    prompts_.show_message(QString("Файл справки не найден: %1")
+                              .arg(QString::fromStdString(index.string())));
+  }
+}
+
+void MainWindow::Support() {
+  QString mail = QString::fromStdString(ReadLinks(AppFile(kLinksFile)).support_mail);
+  if (mail.isEmpty()) {
+    prompts_.show_message("Адрес технической поддержки не указан (файл Links.ini).");
+    return;
+  }
+  if (!mail.startsWith("mailto:", Qt::CaseInsensitive)) mail.prepend("mailto:");
+  prompts_.open_url(QUrl(mail));
+}
+
+void MainWindow::Site() {
+  const QString site = QString::fromStdString(ReadLinks(AppFile(kLinksFile)).site_url);
+  if (site.isEmpty()) {
+    prompts_.show_message("Адрес сайта не указан (файл Links.ini).");
+    return;
+  }
+  prompts_.open_url(QUrl::fromUserInput(site));
+}
+
+void MainWindow::About() { about_->exec(); }
+
+}  // namespace obramka

@@ -1,0 +1,167 @@
+#include "ui/image_view.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <cmath>
+
+#include "ui/qimage_adapter.h"
+
+namespace obramka {
+
+namespace {
+const QColor kBackground(0x80, 0x80, 0x80);  // the colour setting BufColor
+}  // namespace
+
+ImageView::ImageView(Document& document, QWidget* parent)
+    : QAbstractScrollArea(parent), document_(document) {
+  setObjectName("ImgView");
+  setFocusPolicy(Qt::StrongFocus);
+  setFrameShape(QFrame::NoFrame);
+  viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+  viewport()->setMouseTracking(true);
+  horizontalScrollBar()->setSingleStep(20);
+  verticalScrollBar()->setSingleStep(20);
+}
+
+void ImageView::PictureChanged() {
+  stale_ = true;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
+void ImageView::SetSmooth(bool smooth) {
+  smooth_ = smooth;
+  viewport()->update();
+}
+
+void ImageView::RebuildIfStale() {
+  const Bitmap32& work = document_.WorkImage();
+  // The working image can be replaced between a change and its signal; never paint from
+  // memory the document no longer owns.
+  if (!stale_ && shown_bits_ != nullptr &&
+      (shown_bits_ != work.Bits() || shown_.width() != work.Width() ||
+       shown_.height() != work.Height())) {
+    stale_ = true;
+  }
+  if (!stale_) return;
+  stale_ = false;
+  const Bitmap32& flat = document_.BuildFlatImage();
+  if (&flat == &work) {
+    shown_ = ImageOver(work, true);
+    shown_bits_ = work.Bits();
+  } else {
+    // Layers are composed into a bitmap the document may release: keep a copy.
+    shown_ = ImageOver(flat, true).copy();
+    shown_bits_ = nullptr;
+    document_.ReleaseFlatImage();
+  }
+}
+
+const QImage& ImageView::ShownImage() {
+  RebuildIfStale();
+  return shown_;
+}
+
+QSizeF ImageView::ScaledSize() const {
+  const Bitmap32& work = document_.WorkImage();
+  const double s = document_.Scale();
+  return QSizeF(work.Width() * s, work.Height() * s);
+}
+
+void ImageView::UpdateScrollBars() {
+  const QSize client = viewport()->size();
+  const QSizeF scaled = ScaledSize();
+  QScrollBar* h = horizontalScrollBar();
+  QScrollBar* v = verticalScrollBar();
+  // Keep the picture point at the centre of the view where it was when the scale changes.
+  const float scale = document_.Scale();
+  const Bitmap32& work = document_.WorkImage();
+  auto centre_value = [&](int value, int size, int picture_size) {
+    const double old_scaled = picture_size * static_cast<double>(shown_scale_);
+    const double old_origin = old_scaled < size ? (size - old_scaled) / 2 : -value;
+    const double picture_centre = (size / 2.0 - old_origin) / shown_scale_;
+    return picture_centre * scale - size / 2.0;
+  };
+  const double cx = centre_value(h->value(), client.width(), work.Width());
+  const double cy = centre_value(v->value(), client.height(), work.Height());
+  shown_scale_ = scale;
+  h->setRange(0, std::max(0, static_cast<int>(std::ceil(scaled.width())) - client.width()));
+  v->setRange(0, std::max(0, static_cast<int>(std::ceil(scaled.height())) - client.height()));
+  h->setPageStep(client.width());
+  v->setPageStep(client.height());
+  h->setValue(static_cast<int>(std::lround(cx)));
+  v->setValue(static_cast<int>(std::lround(cy)));
+}
+
+QPointF ImageView::PictureOrigin() const {
+  const QSize client = viewport()->size();
+  const QSizeF scaled = ScaledSize();
+  double x = scaled.width() < client.width() ? (client.width() - scaled.width()) / 2
+                                             : -horizontalScrollBar()->value();
+  double y = scaled.height() < client.height() ? (client.height() - scaled.height()) / 2
+                                               : -verticalScrollBar()->value();
+  return QPointF(std::floor(x), std::floor(y));
+}
+
+QPointF ImageView::MapToPicture(const QPoint& viewport_point) const {
+  const double s = document_.Scale();
+  const QPointF o = PictureOrigin();
+  return QPointF((viewport_point.x() - o.x()) / s, (viewport_point.y() - o.y()) / s);
+}
+
+void ImageView::paintEvent(QPaintEvent* event) {
+  QPainter painter(viewport());
+  painter.fillRect(event->rect(), kBackground);
+  RebuildIfStale();
+  if (shown_.isNull()) return;
+  const double s = document_.Scale();
+  const QRectF target(PictureOrigin(), ScaledSize());
+  // Only the part that needs painting is scaled, so a large picture stays quick to scroll.
+  const QRectF visible = target.intersected(QRectF(event->rect()));
+  if (visible.isEmpty()) return;
+  const QRectF source((visible.left() - target.left()) / s, (visible.top() - target.top()) / s,
+                      visible.width() / s, visible.height() / s);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
+  painter.drawImage(visible, shown_, source);
+}
+
+void ImageView::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  UpdateScrollBars();
+}
+
+void ImageView::scrollContentsBy(int, int) { viewport()->update(); }
+
+void ImageView::wheelEvent(QWheelEvent* event) {
+  // A notch is 120 eighths of a degree; fine-grained wheels add up to whole notches.
+  wheel_remainder_ += event->angleDelta().y();
+  // Qt counts a turn away from the user as positive.
+  while (wheel_remainder_ >= 120) {
+    wheel_remainder_ -= 120;
+    emit WheelTurned(false);
+  }
+  while (wheel_remainder_ <= -120) {
+    wheel_remainder_ += 120;
+    emit WheelTurned(true);
+  }
+  event->accept();
+}
+
+void ImageView::mousePressEvent(QMouseEvent* event) {
+  setFocus(Qt::MouseFocusReason);
+  const QPointF p = MapToPicture(event->position().toPoint());
+  emit PicturePressed(QPoint(static_cast<int>(std::floor(p.x())),
+                             static_cast<int>(std::floor(p.y()))),
+                      event->button());
+}
+
+void ImageView::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF p = MapToPicture(event->position().toPoint());
+  emit PictureMouseMoved(
+      QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))));
+}
+
+}  // namespace obramka

@@ -1,0 +1,65 @@
+#pragma once
+
+// The main view `ImgView`: the composed picture (working image and visible layers, exactly
+// what BuildFlatImage gives) at the document's scale over grey $808080, centred when smaller
+// than the view, with scroll bars. The wheel zooms and never scrolls: the view only reports it.
+
+#include <QAbstractScrollArea>
+#include <QImage>
+#include <QPointF>
+
+#include "engine/document/document.h"
+
+namespace obramka {
+
+class ImageView : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit ImageView(Document& document, QWidget* parent = nullptr);
+
+  // The picture or the scale changed: the composed picture is built again on the next paint.
+  void PictureChanged();
+  // "Интерполяция": linear filtering when zooming, else nearest pixel.
+  void SetSmooth(bool smooth);
+  bool smooth() const { return smooth_; }
+
+  // The client size "Уместить в окне" fits into (the view without its scroll bars).
+  QSize ClientSize() const { return maximumViewportSize(); }
+  // A point of the viewport in working-image pixel coordinates (may lie outside the picture).
+  QPointF MapToPicture(const QPoint& viewport_point) const;
+  // Where the picture's top-left corner is drawn in the viewport.
+  QPointF PictureOrigin() const;
+
+  // The composed picture as shown (built on demand).
+  const QImage& ShownImage();
+
+ signals:
+  // One wheel notch per call: towards the user zooms in, away zooms out.
+  void WheelTurned(bool towards_user);
+  void PictureMouseMoved(QPoint picture_point);
+  void PicturePressed(QPoint picture_point, Qt::MouseButton button);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+
+ private:
+  QSizeF ScaledSize() const;
+  void UpdateScrollBars();
+  void RebuildIfStale();
+
+  Document& document_;
+  QImage shown_;           // over the working image, or a copy of the composed picture
+  bool stale_ = true;
+  const void* shown_bits_ = nullptr;  // the working-image memory shown_ wraps, if it does
+  float shown_scale_ = 1.0f;          // the scale the scroll position was set for
+  bool smooth_ = true;
+  int wheel_remainder_ = 0;
+};
+
+}  // namespace obramka

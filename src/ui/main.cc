@@ -1,0 +1,20 @@
+// The desktop program: creates the main window, restores its placement, opens the file named
+// on the command line once the window is shown, and runs until the window closes.
+
+#include <QApplication>
+#include <QTimer>
+
+#include "engine/settings/app_folder.h"
+#include "ui/app_setup.h"
+#include "ui/main_window.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  obramka::SetUpApplication(app);
+  obramka::MainWindow window(obramka::ApplicationFolder());
+  window.ShowAsSaved();
+  QStringList arguments = QApplication::arguments();
+  arguments.removeFirst();
+  QTimer::singleShot(0, &window, [&window, arguments] { window.OpenCommandLine(arguments); });
+  return QApplication::exec();
+}

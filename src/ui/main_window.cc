@@ -1,0 +1,279 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "ui/about_dialog.h"
+#include "ui/full_screen_window.h"
+#include "ui/gif_dialog.h"
+#include "ui/help_window.h"
+#include "ui/image_view.h"
+#include "ui/jpeg_dialog.h"
+#include "ui/print_preview.h"
+#include "ui/side_panel.h"
+
+namespace obramka {
+
+namespace {
+constexpr int kClientWidth = 882;
+constexpr int kClientHeight = 589;
+constexpr int kBottomPanelHeight = 215;
+constexpr char kStatusHint[] = "Используйте колесо прокрутки для изменения масштаба";
+}  // namespace
+
+MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
+    : QMainWindow(parent), app_folder_(std::move(app_folder)), session_(app_folder_) {
+  setObjectName("TMainForm");
+  setWindowTitle("Obramka");
+  setWindowIcon(QIcon(":/obramka/obramka.svg"));
+  setAcceptDrops(true);
+
+  view_ = new ImageView(session_.document());
+  bottom_panel_ = new QWidget;
+  bottom_panel_->setObjectName("BottomPanel");
+  bottom_panel_->hide();
+  view_splitter_ = new QSplitter(Qt::Vertical);
+  view_splitter_->setObjectName("ViewSplitter");
+  view_splitter_->setHandleWidth(3);
+  view_splitter_->setChildrenCollapsible(false);
+  view_splitter_->addWidget(view_);
+  view_splitter_->addWidget(bottom_panel_);
+  view_splitter_->setStretchFactor(0, 1);
+  view_splitter_->setSizes({kClientHeight, kBottomPanelHeight});
+  setCentralWidget(view_splitter_);
+
+  side_panel_ = new SidePanel(this);
+  addDockWidget(Qt::RightDockWidgetArea, side_panel_);
+  side_panel_->hide();
+
+  CreateActions();
+  CreateMenus();
+  CreateToolBar();
+  CreateStatusBar();
+
+  // The dialogs, in the program's start-up order.
+  gif_dialog_ = new GifDialog(this);
+  jpeg_dialog_ = new JpegDialog(this);
+  full_screen_ = new FullScreenWindow(this);
+  about_ = new AboutDialog(this);
+  print_preview_ = new PrintPreviewDialog(
+      &printer_, [this](QPrinter* p) { return prompts_.choose_printer(p); }, this);
+  help_window_ = new HelpWindow(this);
+  SetDefaultPrompts();
+  ConnectCommands();
+  LoadSettings();
+
+  change_listener_ = session_.document().AddChangeListener([this] { OnPictureChanged(); });
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+          &MainWindow::UpdateActions);
+  RebuildRecentMenu();
+  UpdateActions();
+}
+
+MainWindow::~MainWindow() {
+  session_.document().RemoveChangeListener(change_listener_);
+  delete print_preview_;  // it refers to printer_, which goes first
+}
+
+void MainWindow::LoadSettings() {
+  // View.kdt carries nothing the program reads back.
+  window_settings_ = ReadWindowSettings(AppFile(kWindowSettingsFile));
+  // The panel is designed on the right; "Left" is the only other placement the record knows.
+  if (window_settings_.side_panel() == "Left") {
+    addDockWidget(Qt::LeftDockWidgetArea, side_panel_);
+  }
+  session_.recent_files().LoadLines(ReadTextLines(AppFile(kRecentFilesFile)));
+}
+
+void MainWindow::ShowAsSaved() {
+  const bool stored = window_settings_.from_file();
+  switch (stored ? window_settings_.state() : WindowState::kNormal) {
+    case WindowState::kMaximized:
+      showMaximized();
+      return;
+    case WindowState::kMinimized:
+      showMinimized();
+      return;
+    case WindowState::kNormal:
+      break;
+  }
+  if (stored && window_settings_.width() > 0 && window_settings_.height() > 0) {
+    resize(window_settings_.width(), window_settings_.height());
+    move(window_settings_.left(), window_settings_.top());
+  } else {
+    resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+      const QRect area = screen->availableGeometry();
+      move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+  }
+  show();
+}
+
+void MainWindow::WriteRecentFiles() {
+  RunCommand([&] {
+    WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().items());
+  });
+}
+
+void MainWindow::WriteSettings() {
+  WriteRecentFiles();
+  RunCommand([&] {
+    WriteViewSettings(AppFile(kViewSettingsFile));
+    const Qt::WindowStates state = windowState();
+    window_settings_.set_state(state & Qt::WindowMaximized   ? WindowState::kMaximized
+                               : state & Qt::WindowMinimized ? WindowState::kMinimized
+                                                             : WindowState::kNormal);
+    window_settings_.set_bounds(x(), y(), width(), height());
+    window_settings_.set_side_panel(dockWidgetArea(side_panel_) == Qt::LeftDockWidgetArea
+                                        ? "Left"
+                                        : "Right");
+    WriteWindowSettings(AppFile(kWindowSettingsFile), window_settings_);
+  });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (session_.document().HasPicture() && !AskSaveChanges()) {
+    event->ignore();
+    return;
+  }
+  WriteSettings();
+  help_window_->close();
+  event->accept();
+}
+
+void MainWindow::SetCommand(QAction* action, std::function<void()> command,
+                            Availability availability) {
+  disconnect(action, &QAction::triggered, nullptr, nullptr);
+  connect(action, &QAction::triggered, this,
+          [this, command = std::move(command)] { RunCommand(command); });
+  bool found = false;
+  for (auto& [a, rule] : availability_) {
+    if (a == action) {
+      rule = availability;
+      found = true;
+    }
+  }
+  if (!found) availability_.emplace_back(action, availability);
+  UpdateActions();
+}
+
+bool MainWindow::RunCommand(const std::function<void()>& command) {
+  try {
+    command();
+    return true;
+  } catch (const std::bad_alloc&) {
+    prompts_.show_error("Недостаточно памяти для выполнения команды.");
+  } catch (const std::exception& e) {
+    prompts_.show_error(QString::fromUtf8(e.what()));
+  }
+  return false;
+}
+
+bool MainWindow::ClipboardHasImage() const {
+  const QMimeData* data = QApplication::clipboard()->mimeData();
+  return data != nullptr && data->hasImage();
+}
+
+void MainWindow::UpdateActions() {
+  const Document& doc = session_.document();
+  const bool picture = doc.HasPicture();
+  for (const auto& [action, rule] : availability_) {
+    action->setEnabled(rule == Availability::kAlways ||
+                       (rule == Availability::kWithPicture && picture));
+  }
+  // Commands whose state depends on more than an open picture.
+  actions_.undo->setEnabled(doc.CanUndo());
+  actions_.redo->setEnabled(doc.CanRedo());
+  actions_.revert->setEnabled(picture && session_.CanRevert());
+  actions_.paste->setEnabled(ClipboardHasImage());
+}
+
+void MainWindow::ShowStatus() {
+  const Document& doc = session_.document();
+  QLabel* name = status_panels_[0];
+  QLabel* size = status_panels_[1];
+  if (!doc.HasPicture() && doc.status_file_name.empty()) {
+    name->setText(kStatusHint);
+    return;
+  }
+  name->setFixedWidth(std::max(150, statusBar()->width() - 400));
+  name->setText(QString::fromStdString(doc.status_file_name));
+  size->setFixedWidth(110);
+  size->setText(QString::fromStdString(session_.SizeText()));
+}
+
+void MainWindow::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar1");
+  bar->setSizeGripEnabled(false);
+  status_panels_[0] = new QLabel(kStatusHint);
+  status_panels_[0]->setObjectName("StatusPanel0");
+  status_panels_[0]->setFixedWidth(350);
+  status_panels_[1] = new QLabel;
+  status_panels_[1]->setObjectName("StatusPanel1");
+  status_panels_[1]->setFixedWidth(0);
+  bar->addWidget(status_panels_[0]);
+  bar->addWidget(status_panels_[1]);
+}
+
+void MainWindow::OnPictureChanged() {
+  view_->PictureChanged();
+  UpdateActions();
+}
+
+void MainWindow::AfterOpen() {
+  const Document& doc = session_.document();
+  RebuildRecentMenu();
+  ShowStatus();
+  if (doc.HasPicture() && side_panel_->isHidden()) {
+    side_panel_->show();
+    resizeDocks({side_panel_}, {SidePanel::kWidth}, Qt::Horizontal);
+  } else if (!doc.HasPicture()) {
+    side_panel_->hide();
+  }
+  // The view's new size counts for the fit below.
+  if (layout() != nullptr) layout()->activate();
+  // A picture larger than the view is fitted; a smaller one shows at 100 %.
+  const QSize client = view_->ClientSize();
+  if (client.width() - 20 < doc.WorkImage().Width() ||
+      client.height() - 20 < doc.WorkImage().Height()) {
+    FitToWindow();
+  }
+  view_->PictureChanged();
+  UpdateActions();
+}
+
+QString MainWindow::DialogFolder() const {
+  const std::string& current = session_.document().status_file_name;
+  if (current.empty()) return {};
+  return QFileInfo(QString::fromStdString(current)).absolutePath();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const QString name = event->mimeData()->urls().front().toLocalFile();
+  event->acceptProposedAction();
+  // Questions are asked once the drag has ended, so the other program is not held up.
+  QTimer::singleShot(0, this, [this, name] { OpenDropped(name); });
+}
+
+}  // namespace obramka

@@ -1,0 +1,171 @@
+#pragma once
+
+// `TMainForm`: the main window. It shows the session's picture, asks the user the program's
+// questions and calls the session's commands. Its commands are split by menu: file_menu.cc,
+// edit_menu.cc, view_menu.cc, help_menu.cc; the actions, menus and tool bar are built in
+// main_actions.cc; start-up, shutdown and command states live here.
+
+#include <QImage>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QUrl>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "engine/session/session.h"
+#include "engine/settings/settings_files.h"
+#include "ui/file_dialogs.h"
+#include "ui/main_actions.h"
+
+class QLabel;
+class QSplitter;
+
+namespace obramka {
+
+class AboutDialog;
+class FullScreenWindow;
+class GifDialog;
+class HelpWindow;
+class ImageView;
+class JpegDialog;
+class PrintPreviewDialog;
+class SidePanel;
+
+// The questions the main window asks the user. Each is the real dialog unless replaced (tests
+// put their answers here).
+struct Prompts {
+  std::function<QString()> open_file_name;  // empty: cancelled
+  std::function<std::optional<SaveAsChoice>()> save_file_name;
+  // "Изображение было изменено. Сохранить?": Yes, No or Cancel.
+  std::function<QMessageBox::StandardButton()> save_changes;
+  std::function<std::optional<int>()> jpeg_quality;                          // `TCompress`
+  std::function<std::optional<GifColours>(const Bitmap32&)> gif_colours;     // `TGifType`
+  std::function<bool(QPrinter*)> choose_printer;                             // print dialog
+  std::function<void(const QString&)> show_error;    // a command failed
+  std::function<void(const QString&)> show_message;  // a plain notice
+  std::function<bool(const QUrl&)> open_url;         // the system's mail program or browser
+};
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(std::filesystem::path app_folder, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  Session& session() { return session_; }
+  Prompts& prompts() { return prompts_; }
+  const MainActions& actions() const { return actions_; }
+  ImageView* view() const { return view_; }
+  SidePanel* side_panel() const { return side_panel_; }
+  // The area under the view where the frame and mask catalogs go (hidden at start).
+  QWidget* bottom_panel() const { return bottom_panel_; }
+  QSplitter* view_splitter() const { return view_splitter_; }
+  QLabel* status_panel(int index) const { return status_panels_[index]; }
+  QPrinter* printer() { return &printer_; }
+
+  // Shows the window as CForm.kdt left it: maximised, minimised, or at the stored bounds
+  // (the designed size, centred, when there is no record).
+  void ShowAsSaved();
+  // The file named on the command line; a path with blanks may arrive as several arguments.
+  void OpenCommandLine(const QStringList& arguments);
+
+  // ---- extension points ----
+  enum class Availability { kAlways, kWithPicture, kUnavailable };
+  // Connects an action to its command, run with the program's error handling; the action is
+  // enabled from then on as `availability` says.
+  void SetCommand(QAction* action, std::function<void()> command,
+                  Availability availability = Availability::kWithPicture);
+  // Runs a command; a failure is reported in a message box and false returned.
+  bool RunCommand(const std::function<void()>& command);
+  // The one place that decides every action's enabled state.
+  void UpdateActions();
+  // Shows the file name and the picture size in the status bar.
+  void ShowStatus();
+  // Sets the zoom; zooming never marks the picture modified.
+  void SetScaleKeepingModified(float scale);
+
+  // ---- "Файл" (file_menu.cc) ----
+  void Open();
+  // What "Открыть" does with a name the user gave another way (dropped onto the window).
+  void OpenDropped(const QString& name);
+  void OpenRecent(int index);
+  // True when the picture was written.
+  bool Save();
+  bool SaveAs();
+  // True when the caller may go on: not modified, answered "Нет", or answered "Да" and saved.
+  bool AskSaveChanges();
+  void PrintSetup();
+  void Print();
+  void Exit();
+  // ---- "Правка" (edit_menu.cc) ----
+  void Undo();
+  void Redo();
+  void Revert();
+  void Copy();
+  void CopyAll();
+  void PasteAsNew();
+  // ---- "Вид" and the zoom list (view_menu.cc) ----
+  void FitToWindow();
+  void Zoom100();
+  void ZoomListChanged(const QString& text);
+  void WheelZoom(bool towards_user);
+  void InterpolationChanged();
+  void FullScreen();
+  // ---- "Справка" (help_menu.cc) ----
+  void Help();
+  void Support();
+  void Site();
+  void About();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateMenus();
+  void CreateToolBar();
+  void CreateStatusBar();
+  void ConnectCommands();
+  void SetDefaultPrompts();
+  void LoadSettings();
+  void WriteSettings();
+  void WriteRecentFiles();
+  void RebuildRecentMenu();
+  // After a picture arrived: lists, status bar, side panel, fitting a large picture.
+  void AfterOpen();
+  void OnPictureChanged();
+  bool ClipboardHasImage() const;
+  std::filesystem::path AppFile(const char* name) const { return app_folder_ / name; }
+  QString DialogFolder() const;
+
+  std::filesystem::path app_folder_;
+  Session session_;
+  Prompts prompts_;
+  WindowSettings window_settings_;
+  MainActions actions_;
+  std::vector<std::pair<QAction*, Availability>> availability_;
+  int change_listener_ = 0;
+
+  ImageView* view_ = nullptr;
+  QSplitter* view_splitter_ = nullptr;
+  QWidget* bottom_panel_ = nullptr;
+  SidePanel* side_panel_ = nullptr;
+  QLabel* status_panels_[2] = {nullptr, nullptr};
+
+  // The dialogs, created once and kept with their control values until the program ends.
+  GifDialog* gif_dialog_ = nullptr;
+  JpegDialog* jpeg_dialog_ = nullptr;
+  FullScreenWindow* full_screen_ = nullptr;
+  AboutDialog* about_ = nullptr;
+  PrintPreviewDialog* print_preview_ = nullptr;
+  HelpWindow* help_window_ = nullptr;
+  QPrinter printer_;
+};
+
+}  // namespace obramka

@@ -1,0 +1,64 @@
+#pragma once
+
+// The print preview: the page as it will print, with a panel where the user places the picture
+// (left and top margin and scale, or fit to the page) and prints it on the chosen printer or
+// into a PDF file. The picture goes to the printer from memory.
+
+#include <QDialog>
+#include <QImage>
+#include <functional>
+
+class QCheckBox;
+class QDoubleSpinBox;
+class QPrintPreviewWidget;
+class QPrinter;
+class QSpinBox;
+
+namespace obramka {
+
+// How the picture lies on the page.
+struct PrintPlacement {
+  bool fit_to_page = true;  // as large as the printable area allows, centred
+  double left_mm = 10;      // otherwise: from the printable area's top-left corner
+  double top_mm = 10;
+  int scale_percent = 100;  // 100 % prints one picture pixel as 1/96 inch
+};
+
+// The picture's rectangle in millimetres of the printable area.
+QRectF PlacePicture(const QSize& picture, const QSizeF& printable_mm,
+                    const PrintPlacement& placement);
+
+class PrintPreviewDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Asks which printer to use (the system's print dialog); false when the user cancelled.
+  using ChoosePrinter = std::function<bool(QPrinter*)>;
+
+  PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_printer, QWidget* parent = nullptr);
+
+  // Shows the picture on the page, modally, until the user closes the preview.
+  void Run(const QImage& picture);
+  // "Печать": asks for the printer, then prints; false when nothing was printed.
+  bool Print();
+
+  PrintPlacement placement() const;
+  void SetPlacement(const PrintPlacement& placement);
+  void SetPicture(const QImage& picture);
+  // Draws the page onto a printer (the preview's or the real one).
+  void PaintPage(QPrinter* printer) const;
+
+ private:
+  void PlacementChanged();
+
+  QPrinter* printer_;
+  ChoosePrinter choose_printer_;
+  QImage picture_;
+  QPrintPreviewWidget* preview_;
+  QCheckBox* fit_;
+  QDoubleSpinBox* left_;
+  QDoubleSpinBox* top_;
+  QSpinBox* scale_;
+};
+
+}  // namespace obramka

@@ -1,0 +1,35 @@
+// The real dialogs behind the main window's questions.
+
+#include <QDesktopServices>
+#include <QPrintDialog>
+
+#include "ui/gif_dialog.h"
+#include "ui/jpeg_dialog.h"
+#include "ui/main_window.h"
+
+namespace obramka {
+
+void MainWindow::SetDefaultPrompts() {
+  prompts_.open_file_name = [this] { return AskOpenFileName(this, DialogFolder()); };
+  prompts_.save_file_name = [this] { return AskSaveFileName(this, DialogFolder()); };
+  prompts_.save_changes = [this] {
+    return QMessageBox::question(this, "Obramka", "Изображение было изменено. Сохранить?",
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                 QMessageBox::Yes);
+  };
+  prompts_.jpeg_quality = [this] { return jpeg_dialog_->Ask(); };
+  prompts_.gif_colours = [this](const Bitmap32& picture) { return gif_dialog_->Ask(picture); };
+  prompts_.choose_printer = [this](QPrinter* printer) {
+    QPrintDialog dialog(printer, this);
+    return dialog.exec() == QDialog::Accepted;
+  };
+  prompts_.show_error = [this](const QString& text) {
+    QMessageBox::warning(this, "Obramka", text);
+  };
+  prompts_.show_message = [this](const QString& text) {
+    QMessageBox::information(this, "Obramka", text);
+  };
+  prompts_.open_url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+}  // namespace obramka

@@ -1,0 +1,29 @@
+#include "ui/qimage_adapter.h"
+
+#include <cstring>
+
+namespace obramka {
+
+QImage ImageOver(const Bitmap32& bitmap, bool opaque) {
+  if (bitmap.Empty()) return {};
+  const auto* bits = reinterpret_cast<const uchar*>(bitmap.Bits());
+  return QImage(bits, bitmap.Width(), bitmap.Height(),
+                static_cast<qsizetype>(bitmap.Width()) * 4,
+                opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+}
+
+Bitmap32 BitmapFromImage(const QImage& image) {
+  if (image.isNull()) return {};
+  CheckPictureSize(image.width(), image.height());
+  const QImage argb = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                                    : QImage::Format_RGB32);
+  Bitmap32 bitmap(argb.width(), argb.height());
+  const std::size_t row_bytes = static_cast<std::size_t>(argb.width()) * 4;
+  for (int y = 0; y < argb.height(); ++y) {
+    std::memcpy(bitmap.Row(y), argb.constScanLine(y), row_bytes);
+  }
+  // Format_RGB32 keeps 0xFF in the alpha byte, so an image without alpha arrives opaque.
+  return bitmap;
+}
+
+}  // namespace obramka

@@ -1,0 +1,76 @@
+// The "Вид" menu, the zoom list, the wheel and the full-screen view. Zooming never marks the
+// picture modified.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+#include "ui/full_screen_window.h"
+#include "ui/image_view.h"
+#include "ui/main_window.h"
+#include "ui/side_panel.h"
+#include "ui/zoom_rules.h"
+
+namespace obramka {
+
+namespace {
+void ShowPercent(QComboBox* list, int percent) {
+  list->setEditText(QString::fromStdString(PercentText(percent)));
+}
+}  // namespace
+
+void MainWindow::SetScaleKeepingModified(float scale) {
+  Document& doc = session_.document();
+  const int modified = doc.Modified();
+  doc.SetScale(scale);
+  doc.SetModified(modified);
+}
+
+void MainWindow::FitToWindow() {
+  const Bitmap32& work = session_.document().WorkImage();
+  if (work.Empty()) return;
+  const QSize client = view_->ClientSize();
+  const float scale = obramka::FitScale(work.Width(), work.Height(), client.width(),
+                                        client.height());
+  SetScaleKeepingModified(scale);
+  ShowPercent(side_panel_->scale_combo(), PercentOf(scale));
+}
+
+void MainWindow::Zoom100() {
+  SetScaleKeepingModified(1.0f);
+  ShowPercent(side_panel_->scale_combo(), 100);
+}
+
+void MainWindow::ZoomListChanged(const QString& text) {
+  const std::optional<TypedZoom> zoom =
+      ZoomFromText(text.toStdString(), session_.document().Scale());
+  if (!zoom) return;
+  SetScaleKeepingModified(zoom->scale);
+  QComboBox* list = side_panel_->scale_combo();
+  ShowPercent(list, zoom->percent);
+  // The caret waits before the '%', so typing goes on naturally.
+  list->lineEdit()->setCursorPosition(list->currentText().size() - 1);
+}
+
+void MainWindow::WheelZoom(bool towards_user) {
+  const float scale = obramka::WheelZoom(session_.document().Scale(), towards_user);
+  SetScaleKeepingModified(scale);
+  ShowPercent(side_panel_->scale_combo(), PercentOf(scale));
+}
+
+void MainWindow::InterpolationChanged() {
+  const bool smooth = side_panel_->interpolate_check()->isChecked();
+  Document& doc = session_.document();
+  if (doc.HasPicture()) {
+    doc.MutableWorkImage().set_stretch_filter(smooth ? StretchFilter::kLinear
+                                                     : StretchFilter::kNearest);
+  }
+  view_->SetSmooth(smooth);
+}
+
+void MainWindow::FullScreen() {
+  full_screen_->ShowPicture(view_->ShownImage());
+  view_->viewport()->update();
+}
+
+}  // namespace obramka

@@ -1,60 +1,29 @@
 // obramka-cli driven as a script would drive it.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
-#include "engine/image/codecs/codecs.h"
+#include "cli/cli_run.h"
 #include "engine/image/picture_files.h"
 #include "support/test_support.h"
 
 namespace obramka {
 namespace {
 
+using testing::CliResult;
+using testing::Quote;
 using testing::ReadFileBytes;
+using testing::RunCli;
 using testing::SamePixels;
 using testing::SolidBitmap;
 using testing::TempDir;
-
-struct Result {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Result RunCli(const TempDir& dir, const std::string& args) {
-  const std::string err_file = (dir / "stderr.txt").string();
-  const std::string cmd = std::string(OBRAMKA_CLI) + " " + args + " 2>" + Quote(err_file);
-  Result r;
-  FILE* p = popen(cmd.c_str(), "r");
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = ReadFileBytes(err_file);
-  return r;
-}
-
-std::string WriteBmp(const TempDir& dir, const std::string& name, const Bitmap32& b) {
-  Bytes bytes;
-  EncodeBmp(b, 24, bytes);
-  WriteFileAtomically(dir / name, bytes);
-  return Quote((dir / name).string());
-}
+using testing::WriteBmp;
 
 TEST(Cli, InfoPrintsSizeLayersAndFormat) {
   TempDir dir;
   std::string in = WriteBmp(dir, "a.bmp", SolidBitmap(7, 5, 0xFF102030));
-  Result r = RunCli(dir, "--info " + in);
+  CliResult r = RunCli(dir, "--info " + in);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "7x5 layers=0 format=BMP\n");
 }
@@ -64,7 +33,7 @@ TEST(Cli, ConvertsByTheOutputExtension) {
   std::string in = WriteBmp(dir, "a.bmp", SolidBitmap(7, 5, 0xFF102030));
   for (const char* name : {"b.PNG", "b.tif", "b.gif", "b.bmp", "b.kdr", "b.jpeg"}) {
     SCOPED_TRACE(name);
-    Result r = RunCli(dir, in + " -o " + Quote((dir / name).string()));
+    CliResult r = RunCli(dir, in + " -o " + Quote((dir / name).string()));
     EXPECT_EQ(r.status, 0) << r.err;
     Project back = LoadPictureFile(dir / name);
     if (std::string(name) == "b.jpeg") {
@@ -90,7 +59,7 @@ TEST(Cli, QualityReachesTheJpegWriter) {
 TEST(Cli, SaveStepsAndUndoRedoRevert) {
   TempDir dir;
   std::string in = WriteBmp(dir, "a.bmp", SolidBitmap(3, 2, 0xFF102030));
-  Result r = RunCli(dir, in + " --do undo --do redo --do revert --do save:file=" +
+  CliResult r = RunCli(dir, in + " --do undo --do redo --do revert --do save:file=" +
                              Quote((dir / "s1.png").string()) + " -o " +
                              Quote((dir / "s2.bmp").string()));
   EXPECT_EQ(r.status, 0) << r.err;
@@ -122,7 +91,7 @@ TEST(Cli, ExitStatuses) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
-    Result r = RunCli(dir, c.args);
+    CliResult r = RunCli(dir, c.args);
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status != 0) {
       EXPECT_FALSE(r.err.empty());

@@ -58,6 +58,8 @@ class MainWindow : public QMainWindow {
 
   Session& session() { return session_; }
   Prompts& prompts() { return prompts_; }
+  // Puts the real dialogs behind every question (as the window starts).
+  void SetDefaultPrompts();
   const MainActions& actions() const { return actions_; }
   ImageView* view() const { return view_; }
   SidePanel* side_panel() const { return side_panel_; }
@@ -132,7 +134,6 @@ class MainWindow : public QMainWindow {
   void CreateToolBar();
   void CreateStatusBar();
   void ConnectCommands();
-  void SetDefaultPrompts();
   void LoadSettings();
   void WriteSettings();
   void WriteRecentFiles();

@@ -19,10 +19,13 @@ Bitmap32 BitmapFromImage(const QImage& image) {
                                                                     : QImage::Format_RGB32);
   Bitmap32 bitmap(argb.width(), argb.height());
   const std::size_t row_bytes = static_cast<std::size_t>(argb.width()) * 4;
+  const bool opaque = !image.hasAlphaChannel();
   for (int y = 0; y < argb.height(); ++y) {
     std::memcpy(bitmap.Row(y), argb.constScanLine(y), row_bytes);
   }
-  // Format_RGB32 keeps 0xFF in the alpha byte, so an image without alpha arrives opaque.
+  // An RGB32 image's alpha byte is meant to be 0xFF but is not always so (a grabbed screen
+  // keeps whatever was drawn there): without an alpha channel the picture is opaque.
+  if (opaque) bitmap.ResetAlpha();
   return bitmap;
 }
 

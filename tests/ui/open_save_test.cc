@@ -1,0 +1,267 @@
+// Opening and saving through the real main window: the command line, the open dialog, the
+// recent files, "Сохранить..." and "Сохранить как..." in every format, and the save question.
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+#include "engine/image/picture_files.h"
+#include "ui/side_panel.h"
+#include "ui_test_support.h"
+
+namespace obramka::uitest {
+
+class OpenSaveTest : public QObject {
+  Q_OBJECT
+
+ private:
+  static QStringList RecentCaptions(MainWindow& w) {
+    QStringList captions;
+    for (QAction* a : w.actions().recent->actions()) captions << a->text();
+    return captions;
+  }
+
+  static void Modify(Document& doc, TColor32 colour) {
+    doc.MutableWorkImage().Clear(colour);
+    doc.NotifyChanged();
+  }
+
+ private slots:
+  void CommandLineOpensEveryReadableFormat() {
+    Harness h;
+    // Several arguments are one name with blanks; any letter case of the extension works.
+    std::filesystem::create_directory(h.folder() / "My");
+    const std::string tiff = h.WritePicture("My Photo.TIF", Pattern(5, 4));
+    MainWindow& w = h.Start();
+    QVERIFY(w.side_panel()->isHidden());
+    w.OpenCommandLine({QString::fromStdString(h.Path("My")) + "/../My", "Photo.TIF"});
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
+    QVERIFY(SamePixels(Pattern(5, 4), h.doc().WorkImage()));
+    QVERIFY(!h.doc().IsModified());
+    QVERIFY(w.side_panel()->isVisible());
+    QCOMPARE(w.status_panel(1)->text(), QString("5x4"));
+    QVERIFY(w.status_panel(0)->text().endsWith("Photo.TIF"));
+    QCOMPARE(RecentCaptions(w).size(), 1);
+    QVERIFY(w.actions().save->isEnabled());
+    QVERIFY(w.actions().save_as->isEnabled());
+    // The close query asks nothing for an unchanged picture.
+    QVERIFY(h.Close());
+    QCOMPARE(h.save_changes_asked, 0);
+  }
+
+  void CommandLineFailureLeavesAnEmptyWindow() {
+    Harness h;
+    h.WriteFile("broken.png", "not a png");
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(h.Path("broken.png"))});
+    QCOMPARE(h.errors.size(), 1);
+    QVERIFY(!h.doc().HasPicture());
+    QVERIFY(w.side_panel()->isHidden());
+    QCOMPARE(RecentCaptions(w), QStringList{"Empty"});
+    QVERIFY(!w.actions().save->isEnabled());
+  }
+
+  void RecentListKeepsTheFiveNewestNewestFirst() {
+    Harness h;
+    std::vector<std::string> files;
+    for (int i = 0; i < 6; ++i) {
+      const std::string name = QString("p%1.bmp").arg(i).toStdString();
+      files.push_back(h.WritePicture(name, Solid(2, 2, 0xFF000000u + static_cast<TColor32>(i))));
+    }
+    MainWindow& w = h.Start();
+    for (const std::string& f : files) {
+      h.open_answers << QString::fromStdString(f);
+      w.Open();
+    }
+    QStringList expected;
+    for (int i = 5; i >= 1; --i) expected << QString::fromStdString(files[static_cast<std::size_t>(i)]);
+    QCOMPARE(RecentCaptions(w), expected);
+    QVERIFY(w.actions().recent->actions().front()->isChecked());
+    // Opening a file already in the list keeps the order and marks nothing new.
+    h.open_answers << QString::fromStdString(files[3]);
+    w.Open();
+    QCOMPARE(RecentCaptions(w), expected);
+    // From the list: that file, the undo step dropped, the item marked.
+    h.doc().RecordEffectUndo();
+    w.actions().recent->actions()[4]->trigger();
+    QVERIFY(SamePixels(Solid(2, 2, 0xFF000001), h.doc().WorkImage()));
+    QVERIFY(!w.actions().undo->isEnabled());
+    QVERIFY(w.actions().recent->actions()[4]->isChecked());
+    QVERIFY(!w.actions().recent->actions()[0]->isChecked());
+  }
+
+  void ThePlaceholderOpensNothing() {
+    Harness h;
+    MainWindow& w = h.Start();
+    QCOMPARE(RecentCaptions(w), QStringList{"Empty"});
+    w.actions().recent->actions().front()->trigger();
+    QVERIFY(h.errors.isEmpty());
+    QVERIFY(!h.doc().HasPicture());
+  }
+
+  void CancellingTheOpenDialogChangesNothing() {
+    Harness h;
+    const std::string a = h.WritePicture("a.bmp", Solid(3, 3, 0xFF112233));
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(a)});
+    h.doc().SetCurrentFrame("FRAME");
+    Modify(h.doc(), 0xFF445566);
+    h.save_changes_answer = QMessageBox::No;
+    w.Open();  // no answer queued: the dialog is cancelled
+    QCOMPARE(h.open_asked, 1);
+    QVERIFY(h.doc().IsModified());
+    QCOMPARE(h.doc().CurrentFrame(), std::string("FRAME"));
+  }
+
+  void SaveAsWritesEveryFormatAndSaveRewritesTheSameFile() {
+    struct Case {
+      SaveAsFormat format;
+      const char* typed;
+      const char* written;
+      bool exact;
+    };
+    const Case cases[] = {
+        {SaveAsFormat::kBmp, "out", "out.bmp", true},
+        {SaveAsFormat::kJpeg, "out", "out.jpg", false},
+        {SaveAsFormat::kGif, "out.GIF", "out.GIF", true},
+        {SaveAsFormat::kPng, "out.png", "out.png", true},
+        {SaveAsFormat::kTiff, "out", "out.tif", true},
+    };
+    for (const Case& c : cases) {
+      Harness h;
+      const Bitmap32 picture = Pattern(6, 5);
+      const std::string source = h.WritePicture("source.bmp", picture);
+      MainWindow& w = h.Start();
+      w.OpenCommandLine({QString::fromStdString(source)});
+      Modify(h.doc(), 0xFF808080);
+      h.doc().MutableWorkImage().SetPixel(1, 1, 0xFF204060);
+      h.doc().NotifyChanged();
+      const Bitmap32 shown = h.doc().WorkImage();
+      h.save_as_answer = SaveAsChoice{QString::fromStdString(h.Path(c.typed)), c.format};
+      QVERIFY(w.SaveAs());
+      const std::string written = h.Path(c.written);
+      QVERIFY2(std::filesystem::exists(written), c.written);
+      // Nothing else was written (no doubled extension).
+      QCOMPARE(std::distance(std::filesystem::directory_iterator(h.folder()),
+                             std::filesystem::directory_iterator()),
+               2);
+      QVERIFY(!h.doc().IsModified());
+      QCOMPARE(w.status_panel(0)->text(), QString::fromStdString(written));
+      QCOMPARE(RecentCaptions(w).front(), QString::fromStdString(written));
+      Bitmap32 back = LoadPictureFile(written).work_image;
+      if (c.exact) {
+        QVERIFY2(SamePixels(shown, back), c.written);
+      } else {
+        QCOMPARE(back.Width(), 6);
+        QCOMPARE(back.Height(), 5);
+      }
+      // "Сохранить..." now writes that same file, without asking for a name.
+      Modify(h.doc(), 0xFF102030);
+      QVERIFY(w.Save());
+      QCOMPARE(h.save_as_asked, 1);
+      back = LoadPictureFile(written).work_image;
+      const TColor32 p = back.Pixel(2, 2);
+      QVERIFY2(std::abs(static_cast<int>((p >> 16) & 0xFF) - 0x10) <= 2 &&
+                   std::abs(static_cast<int>(p & 0xFF) - 0x30) <= 2,
+               c.written);
+    }
+  }
+
+  void SaveOnAFormatWithoutWriterRunsSaveAs() {
+    Harness h;
+    const std::string icon = h.WriteIcon("icon.ico", Solid(4, 4, 0xFF336699));
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(icon)});
+    QVERIFY2(h.errors.isEmpty(), qPrintable(h.errors.join('\n')));
+    Modify(h.doc(), 0xFF000080);
+    // Cancelled: nothing is written and the picture stays modified.
+    QVERIFY(!w.Save());
+    QCOMPARE(h.save_as_asked, 1);
+    QVERIFY(h.doc().IsModified());
+    h.save_as_answer = SaveAsChoice{QString::fromStdString(h.Path("icon")), SaveAsFormat::kPng};
+    QVERIFY(w.Save());
+    QVERIFY(std::filesystem::exists(h.Path("icon.png")));
+    QVERIFY(!h.doc().IsModified());
+  }
+
+  void TheSaveQuestionHasThreeAnswers() {
+    Harness h;
+    const std::string a = h.WritePicture("a.bmp", Solid(3, 3, 0xFF112233));
+    const std::string b = h.WritePicture("b.bmp", Solid(2, 2, 0xFF445566));
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(a)});
+
+    // Cancel: nothing opens, nothing changes.
+    Modify(h.doc(), 0xFF00FF00);
+    h.doc().SetCurrentFrame("MASK");
+    h.save_changes_answer = QMessageBox::Cancel;
+    h.open_answers << QString::fromStdString(b);
+    w.Open();
+    QCOMPARE(h.open_asked, 0);
+    QVERIFY(h.doc().IsModified());
+    QCOMPARE(h.doc().CurrentFrame(), std::string("MASK"));
+    QVERIFY(!h.Close());  // and the program stays open
+
+    // Yes: the picture is saved into its file, then the next one opens.
+    h.save_changes_answer = QMessageBox::Yes;
+    w.Open();
+    QCOMPARE(h.open_asked, 1);
+    QVERIFY(SamePixels(Solid(3, 3, 0xFF00FF00), LoadPictureFile(a).work_image));
+    QVERIFY(SamePixels(Solid(2, 2, 0xFF445566), h.doc().WorkImage()));
+
+    // No: the changes are dropped.
+    Modify(h.doc(), 0xFF0000FF);
+    h.save_changes_answer = QMessageBox::No;
+    h.open_answers << QString::fromStdString(a);
+    w.Open();
+    QVERIFY(SamePixels(Solid(2, 2, 0xFF445566), LoadPictureFile(b).work_image));
+    QVERIFY(SamePixels(Solid(3, 3, 0xFF00FF00), h.doc().WorkImage()));
+    QCOMPARE(h.save_changes_asked, 4);
+  }
+
+  void AFailedOrCancelledSaveKeepsTheProgramOpen() {
+    Harness h;
+    const std::string a = h.WritePicture("a.bmp", Solid(3, 3, 0xFF112233));
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(a)});
+    Modify(h.doc(), 0xFF00FF00);
+    h.save_changes_answer = QMessageBox::Yes;
+    // The file cannot be written: the error is shown and closing stops.
+    std::filesystem::remove(a);
+    std::filesystem::create_directory(a);
+    QVERIFY(!h.Close());
+    QCOMPARE(h.errors.size(), 1);
+    QVERIFY(h.doc().IsModified());
+    // A picture without file whose Save As is cancelled: closing stops as well.
+    h.doc().open_file_name.clear();
+    QVERIFY(!h.Close());
+    QCOMPARE(h.save_as_asked, 1);
+    QVERIFY(h.doc().IsModified());
+  }
+
+  void TheRealSaveQuestionSpeaksRussian() {
+    Harness h;
+    MainWindow& w = h.Start();
+    w.session().PasteAsNew(Solid(2, 2, 0xFF010203));
+    QStringList buttons;
+    QString text;
+    WhenModalShows([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (box == nullptr) return;
+      text = box->text();
+      for (QAbstractButton* b : box->buttons()) buttons << b->text().remove('&');
+      box->button(QMessageBox::Cancel)->click();
+    });
+    w.SetDefaultPrompts();  // the real question, not the test's answer
+    QVERIFY(!w.AskSaveChanges());
+    QCOMPARE(text, QString("Изображение было изменено. Сохранить?"));
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{"Да", "Нет", "Отмена"}));
+  }
+};
+
+}  // namespace obramka::uitest
+
+OBRAMKA_UI_TEST_MAIN(obramka::uitest::OpenSaveTest)
+#include "open_save_test.moc"

@@ -1,0 +1,179 @@
+// The shell of the real main window: menus and tool bar, printing, help, links, About.
+
+#include <QDir>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QToolBar>
+
+#include "ui/help_window.h"
+#include "ui/print_preview.h"
+#include "ui_test_support.h"
+
+namespace obramka::uitest {
+
+class ShellTest : public QObject {
+  Q_OBJECT
+
+ private:
+  static QStringList Items(QMenu* menu) {
+    QStringList items;
+    for (QAction* a : menu->actions()) {
+      QString item = a->isSeparator() ? "-" : a->text();
+      if (!a->shortcut().isEmpty()) item += " " + a->shortcut().toString();
+      items << item;
+    }
+    return items;
+  }
+
+ private slots:
+  void MenusAndToolBarAreInTheirOrder() {
+    Harness h;
+    MainWindow& w = h.Start();
+    QStringList titles;
+    for (QAction* a : w.menuBar()->actions()) titles << a->text();
+    QCOMPARE(titles, (QStringList{"Файл", "Правка", "Изображение", "Рамки", "Эффекты", "Вид",
+                                  "Справка"}));
+    QList<QMenu*> menus;
+    for (QAction* a : w.menuBar()->actions()) menus << a->menu();
+    QCOMPARE(Items(menus[0]),
+             (QStringList{"Открыть Ctrl+O", "Сохранить... Ctrl+S", "Сохранить как...", "-",
+                          "Недавние файлы", "Пакетная обработка", "Оптимизация JPEG",
+                          "Настройка печати", "Печать Ctrl+P", "-", "Выход F10"}));
+    QCOMPARE(Items(menus[1]),
+             (QStringList{"Отменить Ctrl+Z", "Повторить Ctrl+Y", "-", "Отменить всё", "-",
+                          "Копировать Ctrl+C", "Копировать всё", "Вставить как новое"}));
+    QCOMPARE(Items(menus[2]),
+             (QStringList{"Цветовой баланс", "Яркость / контраст", "Размер изображения",
+                          "Обрезать изображение", "-", "Повернуть", "Отразить"}));
+    QCOMPARE(Items(menus[3]), (QStringList{"Просмотр изменений F9", "Снять рамку Del", "-",
+                                           "Загрузить параметры"}));
+    QCOMPARE(Items(menus[4]),
+             (QStringList{"Разбрызгивание", "Размытие", "Мозаика", "Рельеф", "Волна", "-",
+                          "Эффект сепия", "Обратить цвета", "Сделать чёрно-белым",
+                          "Оттенки одного цвета", "-", "Каталог эффектов"}));
+    QCOMPARE(Items(menus[5]), (QStringList{"Масштаб 100% Ctrl+A", "Уместить в окне Ctrl+F", "-",
+                                           "Полноэкранный просмотр"}));
+    QCOMPARE(Items(menus[6]), (QStringList{"Справка F1", "Техническая поддержка",
+                                           "Сайт Obramka", "О программе"}));
+    QCOMPARE(Items(menus[2]->actions()[5]->menu()),
+             (QStringList{"На 90° вправо", "На 90° влево", "На 180°"}));
+    QCOMPARE(Items(menus[2]->actions()[6]->menu()), (QStringList{"Зеркально", "Вертикально"}));
+
+    QStringList hints;
+    for (QAction* a : w.findChild<QToolBar*>("ToolBar1")->actions()) {
+      hints << (a->isSeparator() ? "-" : a->toolTip());
+      QVERIFY(a->isSeparator() || !a->icon().isNull());
+    }
+    QCOMPARE(hints, (QStringList{"Открыть", "Сохранить", "Печать", "-", "Отменить", "Повторить",
+                                 "Копировать", "Вставить", "-", "Цветовой баланс",
+                                 "Яркость / Контраст", "Загрузить параметры", "Каталог эффектов",
+                                 "-", "Обрезать", "Полноэкранный просмотр", "Масштаб 100%",
+                                 "Уместить в окне"}));
+  }
+
+  void PictureCommandsWaitForAPicture() {
+    Harness h;
+    MainWindow& w = h.Start();
+    const MainActions& a = w.actions();
+    for (QAction* action : {a.save, a.save_as, a.print, a.copy, a.zoom_100, a.full_screen}) {
+      QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+    }
+    QVERIFY(a.open->isEnabled());
+    w.OpenCommandLine({QString::fromStdString(h.WritePicture("a.png", Solid(2, 2, 0xFF000000)))});
+    for (QAction* action : {a.save, a.save_as, a.print, a.copy, a.zoom_100, a.full_screen}) {
+      QVERIFY2(action->isEnabled(), qPrintable(action->text()));
+    }
+  }
+
+  void PrintingPlacesThePictureAndWritesNoFile() {
+    Harness h;
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(h.WritePicture("a.bmp", Solid(60, 30, 0xFFFF0000)))});
+    const QString pdf = QString::fromStdString(h.Path("out.pdf"));
+    h.choose_printer = [&](QPrinter* printer) {
+      printer->setOutputFormat(QPrinter::PdfFormat);
+      printer->setOutputFileName(pdf);
+      return true;
+    };
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(h.folder().string()));
+    bool previewed = false;
+    WhenModalShows([&](QWidget* modal) {
+      auto* preview = qobject_cast<PrintPreviewDialog*>(modal);
+      previewed = preview != nullptr;
+      if (preview) preview->findChild<QPushButton*>("PrintButton")->click();
+    });
+    w.actions().print->trigger();
+    QDir::setCurrent(cwd);
+    QVERIFY(previewed);
+    QVERIFY(QFileInfo::exists(pdf));
+    QVERIFY(!std::filesystem::exists(h.folder() / "Test001.bmp"));
+
+    // The printed page: red picture, fitted and centred on white.
+    if (QStandardPaths::findExecutable("pdftoppm").isEmpty()) QSKIP("pdftoppm is missing");
+    QProcess::execute("pdftoppm", {"-r", "20", "-png", "-singlefile", pdf,
+                                   QString::fromStdString(h.Path("page"))});
+    const QImage page(QString::fromStdString(h.Path("page.png")));
+    QVERIFY(!page.isNull());
+    const QColor centre = page.pixel(page.width() / 2, page.height() / 2);
+    const QColor top = page.pixel(page.width() / 2, 2);
+    QVERIFY(centre.red() > 240 && centre.green() < 15 && centre.blue() < 15);
+    QVERIFY(top.red() > 240 && top.green() > 240 && top.blue() > 240);
+  }
+
+  void PlacementByPositionAndScale() {
+    const QSizeF a4(210, 297);
+    QCOMPARE(PlacePicture(QSize(200, 100), a4, PrintPlacement{}), QRectF(0, 96, 210, 105));
+    PrintPlacement manual{false, 20, 30, 50};
+    // 96 pixels make an inch at 100 %; at 50 % they make half an inch.
+    QCOMPARE(PlacePicture(QSize(96, 192), a4, manual), QRectF(20, 30, 12.7, 25.4));
+  }
+
+  void HelpShowsTheProgramsPagesOrSaysTheyAreMissing() {
+    Harness h;
+    MainWindow& w = h.Start();
+    w.actions().help->trigger();
+    QCOMPARE(h.messages.size(), 1);
+    QVERIFY(h.messages.front().contains("index.html"));
+    std::filesystem::create_directory(h.folder() / "Help");
+    h.WriteFile("Help/index.html", "<html><body><h1>Справка Obramka</h1></body></html>");
+    w.actions().help->trigger();
+    auto* help = w.findChild<HelpWindow*>("HelpWindow");
+    QVERIFY(help->isVisible());
+    QVERIFY(help->browser()->toPlainText().contains("Справка Obramka"));
+  }
+
+  void LinksComeFromTheSettingsFile() {
+    Harness h;
+    MainWindow& w = h.Start();
+    w.actions().support->trigger();
+    QCOMPARE(h.messages.size(), 1);
+    QVERIFY(h.opened_urls.isEmpty());
+    h.WriteFile("Links.ini", "support_mail=help@obramka.example\nsite_url=https://obramka.example/\n");
+    w.actions().support->trigger();
+    w.actions().site->trigger();
+    QCOMPARE(h.opened_urls,
+             (QList<QUrl>{QUrl("mailto:help@obramka.example"), QUrl("https://obramka.example/")}));
+  }
+
+  void AboutIsModalWithOk() {
+    Harness h;
+    MainWindow& w = h.Start();
+    QString title;
+    WhenModalShows([&](QWidget* modal) {
+      title = modal->windowTitle();
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    w.actions().about->trigger();
+    QCOMPARE(title, QString("About"));
+  }
+};
+
+}  // namespace obramka::uitest
+
+OBRAMKA_UI_TEST_MAIN(obramka::uitest::ShellTest)
+#include "shell_test.moc"

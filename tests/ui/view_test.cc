@@ -1,0 +1,180 @@
+// The image view and the zoom commands of the real main window.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "ui/full_screen_window.h"
+#include "ui/image_view.h"
+#include "ui/qimage_adapter.h"
+#include "ui/side_panel.h"
+#include "ui_test_support.h"
+
+namespace obramka::uitest {
+
+class ViewTest : public QObject {
+  Q_OBJECT
+
+ private:
+  static QString ZoomText(MainWindow& w) { return w.side_panel()->scale_combo()->currentText(); }
+
+  static void Type(MainWindow& w, const QString& keys) {
+    QLineEdit* edit = w.side_panel()->scale_combo()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, keys);
+  }
+
+  static void Wheel(MainWindow& w, int delta) {
+    QWidget* viewport = w.view()->viewport();
+    const QPointF at(10, 10);
+    QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+  }
+
+  static void OpenPicture(Harness& h, const Bitmap32& picture) {
+    h.window().OpenCommandLine({QString::fromStdString(h.WritePicture("p.bmp", picture))});
+  }
+
+ private slots:
+  void TypedZoomFollowsTheListRules() {
+    Harness h;
+    MainWindow& w = h.Start();
+    OpenPicture(h, Solid(50, 40, 0xFF102030));
+    Type(w, "150");
+    QCOMPARE(ZoomText(w), QString("150%"));
+    QCOMPARE(h.doc().Scale(), 1.5f);
+    QCOMPARE(w.side_panel()->scale_combo()->lineEdit()->cursorPosition(), 3);
+    struct Case {
+      const char* typed;
+      const char* shown;
+    };
+    for (const Case& c : {Case{"3000", "300%"}, Case{"abc", "150%"}, Case{"0", "150%"}}) {
+      w.side_panel()->scale_combo()->setEditText("150%");
+      h.doc().SetScale(1.5f);
+      Type(w, c.typed);
+      QCOMPARE(ZoomText(w), QString(c.shown));
+    }
+    // A lone '%' changes nothing.
+    h.doc().SetScale(1.5f);
+    Type(w, "%");
+    QCOMPARE(ZoomText(w), QString("%"));
+    QCOMPARE(h.doc().Scale(), 1.5f);
+    // Choosing an entry of the list.
+    w.side_panel()->scale_combo()->textActivated("400%");
+    QCOMPARE(h.doc().Scale(), 4.0f);
+  }
+
+  void TheWheelZoomsWithinItsLimitsAndNeverScrolls() {
+    Harness h;
+    MainWindow& w = h.Start();
+    OpenPicture(h, Solid(2000, 1500, 0xFF102030));
+    w.Zoom100();
+    const int scroll = w.view()->verticalScrollBar()->value();
+    Wheel(w, -120);  // towards the user
+    QCOMPARE(ZoomText(w), QString("110%"));
+    w.Zoom100();
+    Wheel(w, 120);  // away from the user
+    QCOMPARE(ZoomText(w), QString("91%"));
+    for (int i = 0; i < 40; ++i) Wheel(w, 120);
+    QCOMPARE(h.doc().Scale(), 0.2f);
+    QCOMPARE(ZoomText(w), QString("20%"));
+    for (int i = 0; i < 80; ++i) Wheel(w, -120);
+    QCOMPARE(h.doc().Scale(), 20.0f);
+    QCOMPARE(ZoomText(w), QString("2000%"));
+    w.Zoom100();
+    QCOMPARE(w.view()->verticalScrollBar()->value(), scroll);
+  }
+
+  void FitToWindowLeavesAMargin() {
+    Harness h;
+    MainWindow& w = h.Start();
+    // Without a picture nothing changes.
+    w.side_panel()->scale_combo()->setEditText("75%");
+    w.FitToWindow();
+    QCOMPARE(ZoomText(w), QString("75%"));
+    QCOMPARE(h.doc().Scale(), 1.0f);
+    OpenPicture(h, Solid(1000, 500, 0xFF102030));
+    w.view()->setFixedSize(800, 600);
+    QCOMPARE(w.view()->ClientSize(), QSize(800, 600));
+    w.FitToWindow();
+    QCOMPARE(h.doc().Scale(), static_cast<float>(0.8 / 1.1));
+    QCOMPARE(ZoomText(w), QString("73%"));
+  }
+
+  void ZoomingNeverMarksThePictureModified() {
+    Harness h;
+    MainWindow& w = h.Start();
+    OpenPicture(h, Solid(300, 200, 0xFF102030));
+    w.FitToWindow();
+    w.Zoom100();
+    Wheel(w, 120);
+    Type(w, "250");
+    QVERIFY(!h.doc().IsModified());
+    QVERIFY(h.Close());
+    QCOMPARE(h.save_changes_asked, 0);
+  }
+
+  void TheScreenShowsTheComposedPicturePixelForPixel() {
+    Harness h;
+    MainWindow& w = h.Start();
+    OpenPicture(h, Pattern(40, 30));
+    BitmapLayer layer;
+    layer.bitmap = Solid(10, 5, 0x80FF0000);
+    layer.bitmap.set_draw_mode(DrawMode::kBlend);
+    layer.location = {5, 5, 15, 10};
+    h.doc().AddLayer(std::move(layer));
+    h.doc().NotifyChanged();
+    w.Zoom100();
+    const Bitmap32 flat = h.doc().BuildFlatImage();
+    const QImage screen = w.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = w.view()->PictureOrigin().toPoint();
+    const Bitmap32 shown = BitmapFromImage(screen.copy(QRect(origin, QSize(40, 30))));
+    Bitmap32 expected = flat;
+    expected.ResetAlpha();
+    QVERIFY(SamePixels(expected, shown));
+    // Grey all around the picture.
+    QCOMPARE(screen.pixel(0, 0), qRgb(0x80, 0x80, 0x80));
+    // A point of the view maps back to the picture's pixel under it.
+    const QPointF p = w.view()->MapToPicture(origin + QPoint(7, 3));
+    QCOMPARE(p, QPointF(7, 3));
+  }
+
+  void InterpolationSetsTheStretchFilter() {
+    Harness h;
+    MainWindow& w = h.Start();
+    OpenPicture(h, Solid(30, 20, 0xFF102030));
+    w.side_panel()->interpolate_check()->click();
+    QVERIFY(!w.view()->smooth());
+    QCOMPARE(h.doc().WorkImage().stretch_filter(), StretchFilter::kNearest);
+    w.side_panel()->interpolate_check()->click();
+    QVERIFY(w.view()->smooth());
+    QCOMPARE(h.doc().WorkImage().stretch_filter(), StretchFilter::kLinear);
+  }
+
+  void FullScreenShowsThePictureUntilEscape() {
+    Harness h;
+    MainWindow& w = h.Start();
+    OpenPicture(h, Solid(40, 20, 0xFFFF0000));
+    bool shown = false;
+    QRgb centre = 0;
+    WhenModalShows([&](QWidget* modal) {
+      shown = modal->objectName() == "TFull";
+      const QImage image = modal->grab().toImage();
+      centre = image.pixel(image.width() / 2, image.height() / 2);
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    w.actions().full_screen->trigger();
+    QVERIFY(shown);
+    QCOMPARE(qRed(centre), 255);
+    QCOMPARE(FullScreenWindow::FittedRect(QSize(40, 20), QSize(800, 600)),
+             QRectF(0, 100, 800, 400));
+  }
+};
+
+}  // namespace obramka::uitest
+
+OBRAMKA_UI_TEST_MAIN(obramka::uitest::ViewTest)
+#include "view_test.moc"

@@ -31,6 +31,8 @@ struct ParamSpec {
   std::vector<const char*> choices = {};
   const char* label = "";        // the control's Russian caption
   const char* object_name = "";  // the widget's objectName
+  // A list's Russian item texts (or a radio group's captions), in the order of `choices`.
+  std::vector<const char*> items = {};
 };
 
 // Parses a command-line value for spec: the stored value (int, 0/1, colour $00BBGGRR, choice

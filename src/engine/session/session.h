@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/document/document.h"
+#include "engine/effects/effect_commands.h"
+#include "engine/effects/random_source.h"
 #include "engine/image/picture_files.h"
 #include "engine/settings/recent_files.h"
 
@@ -70,6 +73,28 @@ class Session {
   // and its layers; without one no pixel changes. Zoom and undo steps stay.
   void PasteAsNew(std::optional<Bitmap32> picture);
 
+  // ---- effects (session_effects.cc) ----
+  // The program's one random source: seed 0 at start, never reseeded; every draw comes from it.
+  RandomSource& random() { return random_; }
+  // The spray and wave dialogs' settings and the colour dialog's colour.
+  EffectDialogs& effect_dialogs() { return effect_dialogs_; }
+  // "Размытие", "Мозаика", "Рельеф", "Обратить цвета", "Сделать чёрно-белым".
+  void ApplyEffect(MenuEffect effect);
+  // The spray or wave dialog: opened, "Просмотр" with the settings effect_dialogs() holds, and
+  // closed with OK (`accepted`, those settings applied) or Cancel (the picture as before).
+  void BeginEffectDialog(EffectDialog dialog);
+  void PreviewEffect(EffectDialog dialog);
+  void CloseEffectDialog(EffectDialog dialog, bool accepted);
+  // "Эффект сепия"; "Оттенки одного цвета" with the confirmed colour, or none when cancelled.
+  void ApplySepia();
+  void ApplyTint(std::optional<WinColor> chosen);
+  // "Каталог эффектов": the previews made as it opens, a double click, "OK".
+  std::vector<Bitmap32> MakeCatalogPreviews();
+  void ApplyCatalogEffect(int index);
+  void AcceptCatalog(std::optional<int> index);
+  // One run of any 24-bit filter on the edit target, recorded as an effect (for scripts).
+  void ApplyFilter(const Filter24& filter);
+
   // "WIDTHxHEIGHT" of the working image, as the status bar shows it.
   std::string SizeText() const;
 
@@ -82,6 +107,9 @@ class Session {
   Document document_;
   RecentFiles recent_files_;
   bool save_enabled_ = false;
+  RandomSource random_;
+  EffectDialogs effect_dialogs_;
+  Bitmap24 effect_scratch_;  // the effects' 24-bit work bitmap, kept to reuse its memory
 };
 
 }  // namespace obramka

@@ -1,0 +1,203 @@
+// Operations of the "Эффекты" menu and the effects catalog. The dialogs' keys are the engine's
+// own tables; a key not given keeps the value the dialog holds, as its control keeps its value
+// from one opening to the next (the wave dialog's frequency goes back to "low" each time).
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <string>
+
+#include "cli/steps.h"
+#include "engine/effects/effects_catalog.h"
+#include "engine/effects/geometric_filters.h"
+#include "engine/effects/neighbour_filters.h"
+#include "engine/effects/noise_filters.h"
+#include "engine/effects/tone_filters.h"
+
+namespace obramka::cli {
+
+namespace {
+
+template <typename Params>
+std::vector<ParamSpec> KeysOf(const std::vector<FieldSpec<Params>>& table) {
+  std::vector<ParamSpec> keys;
+  for (const FieldSpec<Params>& f : table) keys.push_back(f.spec);
+  return keys;
+}
+
+template <typename Params>
+void ApplyGiven(Params& params, const std::vector<FieldSpec<Params>>& table,
+                const StepValues& values) {
+  for (const FieldSpec<Params>& f : table) {
+    if (auto given = values.Given(f.spec.key)) SetFieldFromText(params, f, given->text);
+  }
+}
+
+// The dialog opens, takes the given keys and is closed with OK.
+template <typename Params>
+void RunDialog(Session& session, EffectDialog dialog, Params& params,
+               const std::vector<FieldSpec<Params>>& table, const StepValues& v) {
+  session.BeginEffectDialog(dialog);
+  ApplyGiven(params, table, v);
+  session.CloseEffectDialog(dialog, true);
+}
+
+void RunSpray(Session& session, const StepValues& v) {
+  RunDialog(session, EffectDialog::kSpray, session.effect_dialogs().spray, SprayDialogSpecs(), v);
+}
+
+void RunWave(Session& session, const StepValues& v) {
+  RunDialog(session, EffectDialog::kWave, session.effect_dialogs().wave, WaveDialogSpecs(), v);
+}
+
+const ParamSpec kTintColour{.key = "color",
+                            .kind = ParamKind::kColour,
+                            .label = "Оттенки одного цвета",
+                            .object_name = "AllColor"};
+
+// Without a colour the dialog is confirmed with the colour it holds.
+void RunTint(Session& session, const StepValues& v) {
+  WinColor colour = session.effect_dialogs().colour;
+  if (auto given = v.Given(kTintColour.key)) colour = static_cast<WinColor>(given->number);
+  session.ApplyTint(colour);
+}
+
+void RunCatalog(Session& session, const StepValues& v) {
+  session.MakeCatalogPreviews();
+  session.ApplyCatalogEffect(static_cast<int>(v.Number("index")));
+}
+
+// ---- filter: any one pixel filter by its own name ----
+
+enum FilterKey { kAmount, kDistance, kPasses, kSize, kAmplitude, kFrequency, kMode, kKeyCount };
+
+const std::vector<ParamSpec>& FilterKeys() {
+  static const std::vector<ParamSpec> kKeys = {
+      {"amount", ParamKind::kInt, 0, 1'000'000},
+      {"distance", ParamKind::kInt, 0, kMaxPictureSide},
+      {"passes", ParamKind::kInt, -1, 1000},
+      {"size", ParamKind::kInt, 0, kMaxPictureSide},
+      {"amplitude", ParamKind::kInt, 1, kMaxPictureSide},
+      {"frequency", ParamKind::kInt, -1'000'000, 1'000'000},
+      {"mode", ParamKind::kInt, 0, 3},
+  };
+  return kKeys;
+}
+
+struct FilterEntry {
+  const char* name;
+  std::vector<int> keys;  // FilterKey values
+};
+
+const std::vector<FilterEntry>& Filters() {
+  static const std::vector<FilterEntry> kFilters = {
+      {"ColorNoise", {kAmount}},     {"MonoNoise", {kAmount}},
+      {"DiagonalBlur", {kDistance}}, {"RepeatedDiagonalBlur", {kPasses}},
+      {"GrayScaleFilter", {}},       {"SprayFilter", {kAmount}},
+      {"MosaicFilter", {kSize}},     {"WaveFilter", {kAmplitude, kFrequency, kMode}},
+      {"EmbossFilter", {}},          {"InvertFilter", {}},
+      {"RippleFilter", {kSize}},
+  };
+  return kFilters;
+}
+
+// The filter at that place of Filters() with its parameters.
+Filter24 MakeFilter(std::size_t index, const int* v, RandomSource& random) {
+  switch (index) {
+    case 0:
+      return [a = v[kAmount], &random](Bitmap24& b) { ColorNoise(b, a, random); };
+    case 1:
+      return [a = v[kAmount], &random](Bitmap24& b) { MonoNoise(b, a, random); };
+    case 2:
+      return [d = v[kDistance]](Bitmap24& b) { DiagonalBlur(b, d); };
+    case 3:
+      return [n = v[kPasses]](Bitmap24& b) { RepeatedDiagonalBlur(b, n); };
+    case 4:
+      return GrayScaleFilter;
+    case 5:
+      return [a = v[kAmount], &random](Bitmap24& b) { SprayFilter(b, a, random); };
+    case 6:
+      return [s = v[kSize]](Bitmap24& b) { MosaicFilter(b, s); };
+    case 7:
+      return [a = v[kAmplitude], f = v[kFrequency], m = v[kMode]](Bitmap24& b) {
+        WaveFilter(b, a, f, m);
+      };
+    case 8:
+      return EmbossFilter;
+    case 9:
+      return InvertFilter;
+    default:
+      return [s = v[kSize]](Bitmap24& b) { RippleFilter(b, s); };
+  }
+}
+
+ParamSpec FilterNameSpec() {
+  ParamSpec name{"name", ParamKind::kChoice};
+  for (const FilterEntry& f : Filters()) name.choices.push_back(f.name);
+  name.max = static_cast<int>(name.choices.size()) - 1;
+  return name;
+}
+
+// The filter's own parameters are all required, and no other key is taken. The keys are
+// declared as text, so that the help shows no defaults; the values are checked here.
+void RunFilter(Session& session, const StepValues& v) {
+  auto name = v.Given("name");
+  if (!name) throw UsageError("filter: the key name is required");
+  const auto index = static_cast<std::size_t>(CheckValue(FilterNameSpec(), name->text).number);
+  const FilterEntry& entry = Filters()[index];
+  int values[kKeyCount] = {};
+  for (int k = 0; k < kKeyCount; ++k) {
+    const ParamSpec& spec = FilterKeys()[static_cast<std::size_t>(k)];
+    const bool wanted = std::find(entry.keys.begin(), entry.keys.end(), k) != entry.keys.end();
+    auto given = v.Given(spec.key);
+    if (wanted && !given) {
+      throw UsageError(fmt::format("filter: {} needs the key {}", entry.name, spec.key));
+    }
+    if (!wanted && given) {
+      throw UsageError(fmt::format("filter: {} takes no key {}", entry.name, spec.key));
+    }
+    if (given) values[k] = static_cast<int>(CheckValue(spec, given->text).number);
+  }
+  session.ApplyFilter(MakeFilter(index, values, session.random()));
+}
+
+std::vector<ParamSpec> FilterOpKeys() {
+  std::vector<ParamSpec> keys = {{"name", ParamKind::kText}};
+  for (const ParamSpec& k : FilterKeys()) keys.push_back({k.key, ParamKind::kText});
+  return keys;
+}
+
+template <MenuEffect kEffect>
+void RunMenuEffect(Session& session, const StepValues&) {
+  session.ApplyEffect(kEffect);
+}
+
+}  // namespace
+
+std::vector<OpSpec> EffectOperations() {
+  return {
+      {"spray", KeysOf(SprayDialogSpecs()), RunSpray, "\"Разбрызгивание\" closed with OK"},
+      {"blur", {}, RunMenuEffect<MenuEffect::kBlur>, "\"Размытие\""},
+      {"mosaic", {}, RunMenuEffect<MenuEffect::kMosaic>, "\"Мозаика\""},
+      {"emboss", {}, RunMenuEffect<MenuEffect::kEmboss>, "\"Рельеф\""},
+      {"wave", KeysOf(WaveDialogSpecs()), RunWave, "\"Волна\" closed with OK"},
+      {"sepia", {}, [](Session& s, const StepValues&) { s.ApplySepia(); }, "\"Эффект сепия\""},
+      {"invert", {}, RunMenuEffect<MenuEffect::kInvert>, "\"Обратить цвета\""},
+      {"grayscale", {}, RunMenuEffect<MenuEffect::kGrayScale>, "\"Сделать чёрно-белым\""},
+      {"tint",
+       {kTintColour},
+       RunTint,
+       "\"Оттенки одного цвета\" with that colour confirmed (default: the dialog's colour)"},
+      {"catalog",
+       {{"index", ParamKind::kInt, 0, kCatalogSize - 1, 0}},
+       RunCatalog,
+       "\"Каталог эффектов\" opened, then the effect at that position applied (0 blur, "
+       "1 colour noise, 2 contrast, 3 grey scale, 4 invert, 5 mono noise, 6 mosaic, 7 spray, "
+       "8 wave)"},
+      {"filter", FilterOpKeys(), RunFilter,
+       "one effect run of that pixel filter, recorded as an effect; its own parameters are "
+       "required"},
+  };
+}
+
+}  // namespace obramka::cli

@@ -1,0 +1,118 @@
+#include "engine/effects/effect_commands.h"
+
+#include "engine/effects/brightness_contrast.h"
+#include "engine/effects/geometric_filters.h"
+#include "engine/effects/neighbour_filters.h"
+#include "engine/effects/noise_filters.h"
+#include "engine/effects/tint_filter.h"
+#include "engine/effects/tone_filters.h"
+#include "engine/image/numeric.h"
+
+namespace obramka {
+
+namespace {
+
+// The filter a dialog's settings stand for: the spray with its amount, or the wave with
+// amplitude Value, frequency Interf and the chosen item of Nu as its mode.
+Filter24 DialogFilter(const DialogEffect& settings, RandomSource& random) {
+  if (const auto* spray = std::get_if<SprayDialogParams>(&settings)) {
+    return [amount = spray->value, &random](Bitmap24& b) { SprayFilter(b, amount, random); };
+  }
+  const WaveDialogParams wave = std::get<WaveDialogParams>(settings);
+  return [wave](Bitmap24& b) { WaveFilter(b, wave.value, wave.interf, wave.nu); };
+}
+
+// The tint commands: the colours tinted in an effect run, then brightened on the 32-bit target.
+void TintAndBrighten(Document& document, Bitmap24& scratch, WinColor colour, int brightness) {
+  RunEffect(document, scratch, [colour](Bitmap24& b) { TintFilter(b, colour); });
+  AdjustBrightness(document.MutableEditTarget(), brightness);
+}
+
+}  // namespace
+
+int MosaicBlockSize(int target_width) { return RoundInt(target_width / 100.0L); }
+
+void ApplyFilterEffect(Document& document, Bitmap24& scratch, const Filter24& filter) {
+  if (!document.HasPicture()) return;
+  document.RecordEffectUndo();
+  RunEffect(document, scratch, filter);
+  document.DialogBackup().Free();
+  document.NotifyChanged();
+}
+
+void ApplyMenuEffect(Document& document, Bitmap24& scratch, MenuEffect effect) {
+  switch (effect) {
+    case MenuEffect::kBlur:
+      ApplyFilterEffect(document, scratch, [](Bitmap24& b) { DiagonalBlur(b, 1); });
+      break;
+    case MenuEffect::kMosaic: {
+      const int size = MosaicBlockSize(document.EditTarget().Width());
+      ApplyFilterEffect(document, scratch, [size](Bitmap24& b) { MosaicFilter(b, size); });
+      break;
+    }
+    case MenuEffect::kEmboss:
+      ApplyFilterEffect(document, scratch, [](Bitmap24& b) { EmbossFilter(b); });
+      break;
+    case MenuEffect::kInvert:
+      ApplyFilterEffect(document, scratch, [](Bitmap24& b) { InvertFilter(b); });
+      break;
+    case MenuEffect::kGrayScale:
+      ApplyFilterEffect(document, scratch, [](Bitmap24& b) { GrayScaleFilter(b); });
+      break;
+  }
+}
+
+DialogEffect SettingsOf(const EffectDialogs& dialogs, EffectDialog dialog) {
+  if (dialog == EffectDialog::kSpray) return dialogs.spray;
+  return dialogs.wave;
+}
+
+void BeginEffectDialog(Document& document, EffectDialogs& dialogs, EffectDialog dialog) {
+  document.DialogBackup().Free();
+  if (dialog == EffectDialog::kWave) dialogs.wave.nu = 0;
+}
+
+// The first run of a dialog keeps the picture in DialogBackup. A later preview restores the
+// target from it first, after which the target equals the backup again, so the backup is not
+// copied anew.
+void PreviewDialogEffect(Document& document, EffectTools tools, const DialogEffect& settings) {
+  if (!document.HasPicture()) return;
+  if (!RestoreFromDialogBackup(document)) document.DialogBackup().Assign(document.EditTarget());
+  RunEffect(document, tools.scratch, DialogFilter(settings, tools.random));
+  document.NotifyChanged();
+}
+
+void CloseEffectDialog(Document& document, EffectTools tools,
+                       const std::optional<DialogEffect>& accepted) {
+  const bool restored = RestoreFromDialogBackup(document);
+  document.DialogBackup().Free();
+  if (accepted && document.HasPicture()) {
+    document.RecordEffectUndo();
+    RunEffect(document, tools.scratch, DialogFilter(*accepted, tools.random));
+  } else if (!restored) {
+    return;
+  }
+  document.NotifyChanged();
+}
+
+void ApplySepia(Document& document, Bitmap24& scratch, EffectDialogs& dialogs) {
+  if (!document.HasPicture()) return;
+  document.RecordEffectUndo();
+  dialogs.colour = kSepiaColour;
+  TintAndBrighten(document, scratch, kSepiaColour, 150);
+  document.DialogBackup().Free();
+  document.NotifyChanged();
+}
+
+void ApplyTint(Document& document, Bitmap24& scratch, EffectDialogs& dialogs,
+               std::optional<WinColor> chosen) {
+  if (!document.HasPicture()) return;
+  document.RecordEffectUndo();
+  document.DialogBackup().Free();
+  if (!chosen) return;
+  dialogs.colour = *chosen & 0x00FFFFFF;
+  TintAndBrighten(document, scratch, dialogs.colour, 70);
+  document.NotifyChanged();
+}
+
+}  // namespace obramka

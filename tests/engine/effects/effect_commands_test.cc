@@ -1,0 +1,287 @@
+#include "engine/effects/effect_commands.h"
+
+#include <gtest/gtest.h>
+
+#include "effects_fixtures.h"
+#include "engine/effects/brightness_contrast.h"
+#include "engine/effects/geometric_filters.h"
+#include "engine/effects/neighbour_filters.h"
+#include "engine/effects/noise_filters.h"
+#include "engine/effects/tone_filters.h"
+
+namespace obramka {
+namespace {
+
+using testing::MakeBitmap;
+using testing::SamePixels;
+using testing::SolidBitmap;
+using testing::To24;
+using testing::To32;
+
+// A picture whose colours and alpha vary from pixel to pixel.
+Bitmap32 Varied(int width, int height) {
+  Bitmap32 b(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto alpha = static_cast<TColor32>((x * 37 + y * 11) & 0xFF);
+      const auto rgb = static_cast<TColor32>(x * 2654435761u + y * 40503u) >> 8;
+      b.SetPixel(x, y, (alpha << 24) | rgb);
+    }
+  }
+  return b;
+}
+
+// What a filter makes of a bitmap's colours; alpha 255, or the bitmap's own when keep_alpha.
+Bitmap32 Filtered(const Bitmap32& before, const Filter24& filter, bool keep_alpha) {
+  Bitmap24 b = To24(before);
+  filter(b);
+  Bitmap32 out = To32(b);
+  if (keep_alpha) {
+    for (int y = 0; y < out.Height(); ++y) {
+      for (int x = 0; x < out.Width(); ++x) {
+        out.SetPixel(x, y,
+                     SetAlpha(out.Pixel(x, y), static_cast<int>(AlphaOf(before.Pixel(x, y)))));
+      }
+    }
+  }
+  return out;
+}
+
+class EffectCommandsTest : public ::testing::Test {
+ protected:
+  EffectCommandsTest() {
+    doc_.SetWorkImagePixels(Varied(12, 9));
+    doc_.AddChangeListener([this] { ++changes_; });
+  }
+
+  // A layer over the working image, selected, with alpha that varies.
+  void SelectLayer() {
+    BitmapLayer layer;
+    layer.bitmap = Varied(10, 8);
+    layer.bitmap.set_draw_mode(DrawMode::kBlend);
+    layer.location = {1, 1, 11, 9};
+    doc_.SetSelection(doc_.AddLayer(std::move(layer)));
+  }
+
+  EffectTools Tools() { return {random_, scratch_}; }
+
+  Document doc_;
+  RandomSource random_;
+  Bitmap24 scratch_;
+  int changes_ = 0;
+};
+
+struct MenuCase {
+  const char* name;
+  MenuEffect effect;
+  Filter24 filter;  // what the command runs on a 12- or 10-pixel-wide target
+};
+
+std::vector<MenuCase> MenuCases() {
+  return {
+      {"blur", MenuEffect::kBlur, [](Bitmap24& b) { DiagonalBlur(b, 1); }},
+      {"mosaic", MenuEffect::kMosaic, [](Bitmap24& b) { MosaicFilter(b, 0); }},
+      {"emboss", MenuEffect::kEmboss, [](Bitmap24& b) { EmbossFilter(b); }},
+      {"invert", MenuEffect::kInvert, [](Bitmap24& b) { InvertFilter(b); }},
+      {"grey", MenuEffect::kGrayScale, [](Bitmap24& b) { GrayScaleFilter(b); }},
+  };
+}
+
+TEST_F(EffectCommandsTest, MenuEffectOnTheWorkingImageMakesItOpaqueAndRecordsTheStep) {
+  const Bitmap32 original = doc_.WorkImage();
+  for (const MenuCase& c : MenuCases()) {
+    SCOPED_TRACE(c.name);
+    doc_.SetWorkImagePixels(Bitmap32(original));
+    changes_ = 0;
+    ApplyMenuEffect(doc_, scratch_, c.effect);
+    EXPECT_TRUE(SamePixels(Filtered(original, c.filter, false), doc_.WorkImage()));
+    EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+    EXPECT_EQ(doc_.UndoStep().layer_index, kWorkImageIndex);
+    EXPECT_TRUE(SamePixels(original, doc_.UndoStep().image));
+    EXPECT_EQ(changes_, 1);
+    EXPECT_TRUE(doc_.DialogBackup().Empty());
+  }
+}
+
+TEST_F(EffectCommandsTest, MenuEffectOnALayerKeepsItsAlphaExactly) {
+  SelectLayer();
+  const Bitmap32 work = doc_.WorkImage();
+  const Bitmap32 original = doc_.EditTarget();
+  for (const MenuCase& c : MenuCases()) {
+    SCOPED_TRACE(c.name);
+    doc_.MutableEditTarget().Assign(original);
+    ApplyMenuEffect(doc_, scratch_, c.effect);
+    EXPECT_TRUE(SamePixels(Filtered(original, c.filter, true), doc_.EditTarget()));
+    EXPECT_EQ(doc_.EditTarget().draw_mode(), DrawMode::kBlend);
+    EXPECT_EQ(doc_.UndoStep().layer_index, 0);
+    EXPECT_TRUE(SamePixels(work, doc_.WorkImage()));
+  }
+}
+
+TEST(MosaicBlockSize, IsTheWidthInHundredsRoundedHalfToEven) {
+  const std::pair<int, int> cases[] = {{49, 0},  {50, 0},  {51, 1},  {150, 2},
+                                       {250, 2}, {251, 3}, {350, 4}, {6000, 60}};
+  for (auto [width, size] : cases) EXPECT_EQ(MosaicBlockSize(width), size) << width;
+}
+
+TEST_F(EffectCommandsTest, MosaicTooNarrowChangesNothingButRecordsTheStep) {
+  doc_.SetWorkImagePixels(SolidBitmap(49, 2, 0xFF102030));
+  doc_.MutableWorkImage().SetPixel(3, 1, 0xFFFFFFFF);
+  const Bitmap32 original = doc_.WorkImage();
+  ApplyMenuEffect(doc_, scratch_, MenuEffect::kMosaic);
+  EXPECT_TRUE(SamePixels(original, doc_.WorkImage()));
+  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+}
+
+TEST_F(EffectCommandsTest, NothingHappensWithoutAPicture) {
+  Document empty;
+  EffectDialogs dialogs;
+  ApplyMenuEffect(empty, scratch_, MenuEffect::kInvert);
+  ApplySepia(empty, scratch_, dialogs);
+  PreviewDialogEffect(empty, Tools(), SprayDialogParams{5});
+  CloseEffectDialog(empty, Tools(), SprayDialogParams{5});
+  EXPECT_FALSE(empty.CanUndo());
+  EXPECT_EQ(random_.seed(), 0u);
+}
+
+// ---- dialogs ----
+
+TEST_F(EffectCommandsTest, PreviewsNeverAddUpAndCancelPutsThePictureBack) {
+  SelectLayer();
+  const Bitmap32 original = doc_.EditTarget();
+  PreviewDialogEffect(doc_, Tools(), SprayDialogParams{5});
+  const Bitmap32 first = doc_.EditTarget();
+  EXPECT_FALSE(SamePixels(original, first));
+  PreviewDialogEffect(doc_, Tools(), SprayDialogParams{9});
+  // The second preview starts from the picture before the dialog, with the draws after the
+  // first preview's.
+  RandomSource replay;
+  const Bitmap32 expected = Filtered(
+      original,
+      [&](Bitmap24& b) {
+        Bitmap24 first_preview = testing::Copy(b);
+        SprayFilter(first_preview, 5, replay);
+        SprayFilter(b, 9, replay);
+      },
+      true);
+  EXPECT_TRUE(SamePixels(expected, doc_.EditTarget()));
+  CloseEffectDialog(doc_, Tools(), std::nullopt);
+  EXPECT_TRUE(SamePixels(original, doc_.EditTarget()));
+  EXPECT_FALSE(doc_.CanUndo());
+  EXPECT_TRUE(doc_.DialogBackup().Empty());
+}
+
+TEST_F(EffectCommandsTest, OkRecordsOneStepAndRunsTheEffectAgainWithNewDraws) {
+  const Bitmap32 original = doc_.WorkImage();
+  PreviewDialogEffect(doc_, Tools(), SprayDialogParams{5});
+  const Bitmap32 preview = doc_.WorkImage();
+  changes_ = 0;
+  CloseEffectDialog(doc_, Tools(), SprayDialogParams{5});
+  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+  EXPECT_TRUE(SamePixels(original, doc_.UndoStep().image));
+  EXPECT_FALSE(SamePixels(preview, doc_.WorkImage()));
+  RandomSource replay;
+  const Bitmap32 expected = Filtered(
+      original,
+      [&](Bitmap24& b) {
+        Bitmap24 preview_draws = testing::Copy(b);
+        SprayFilter(preview_draws, 5, replay);
+        SprayFilter(b, 5, replay);
+      },
+      false);
+  EXPECT_TRUE(SamePixels(expected, doc_.WorkImage()));
+  EXPECT_EQ(changes_, 1);
+  EXPECT_TRUE(doc_.DialogBackup().Empty());
+  doc_.Undo();
+  EXPECT_TRUE(SamePixels(original, doc_.WorkImage()));
+}
+
+TEST_F(EffectCommandsTest, SprayOfOneChangesNothingButOkStillRecordsAStep) {
+  doc_.SetWorkImagePixels(SolidBitmap(5, 4, 0xFF405060));
+  doc_.MutableWorkImage().SetPixel(2, 2, 0xFFFFFFFF);
+  const Bitmap32 original = doc_.WorkImage();
+  CloseEffectDialog(doc_, Tools(), SprayDialogParams{1});
+  EXPECT_TRUE(SamePixels(original, doc_.WorkImage()));
+  EXPECT_TRUE(doc_.CanUndo());
+}
+
+TEST_F(EffectCommandsTest, WaveFrequencyItemIsTheModeAndInterferenceCountsOnlyWhenHigh) {
+  doc_.SetWorkImagePixels(To32(testing::Noise24(40, 20, 3)));
+  const Bitmap32 original = doc_.WorkImage();
+  for (int nu = 0; nu < 3; ++nu) {
+    SCOPED_TRACE(nu);
+    Bitmap32 results[2];
+    for (int i = 0; i < 2; ++i) {
+      const int interf = i == 0 ? 2 : 7;
+      doc_.SetWorkImagePixels(Bitmap32(original));
+      CloseEffectDialog(doc_, Tools(), WaveDialogParams{5, interf, nu});
+      EXPECT_TRUE(
+          SamePixels(Filtered(
+                         original, [&](Bitmap24& b) { WaveFilter(b, 5, interf, nu); }, false),
+                     doc_.WorkImage()));
+      results[i] = doc_.WorkImage();
+    }
+    EXPECT_EQ(SamePixels(results[0], results[1]), nu != 2);
+  }
+}
+
+TEST_F(EffectCommandsTest, OpeningTheWaveDialogResetsOnlyItsFrequency) {
+  EffectDialogs dialogs;
+  dialogs.spray.value = 30;
+  dialogs.wave = {12, 4, 2};
+  doc_.DialogBackup().Assign(doc_.WorkImage());
+  BeginEffectDialog(doc_, dialogs, EffectDialog::kWave);
+  EXPECT_EQ(dialogs.wave, (WaveDialogParams{12, 4, 0}));
+  EXPECT_EQ(dialogs.spray.value, 30);
+  EXPECT_TRUE(doc_.DialogBackup().Empty());
+  EXPECT_EQ(std::get<SprayDialogParams>(SettingsOf(dialogs, EffectDialog::kSpray)).value, 30);
+}
+
+TEST(EffectDialogSpecs, DefaultsAreTheStructsInitialValues) {
+  EXPECT_EQ(DefaultParams(SprayDialogSpecs()), SprayDialogParams{});
+  EXPECT_EQ(DefaultParams(WaveDialogSpecs()), WaveDialogParams{});
+  EXPECT_EQ(WaveDialogSpecs()[2].spec.items.size(), 3u);
+}
+
+// ---- tints ----
+
+TEST_F(EffectCommandsTest, SepiaTintsThenBrightensAndLeavesItsColourInTheDialog) {
+  doc_.SetWorkImagePixels(MakeBitmap(2, 1, {0x00FFFFFF, 0x80000000}));
+  EffectDialogs dialogs;
+  ApplySepia(doc_, scratch_, dialogs);
+  // White: (200, 191, 119) after the tint, then 200 + 156 -> 255, 191 + 112 -> 255,
+  // 119 + 70 = 189.
+  EXPECT_TRUE(SamePixels(MakeBitmap(2, 1, {0xFFFFFFBD, 0xFF000000}), doc_.WorkImage()));
+  EXPECT_EQ(dialogs.colour, kSepiaColour);
+  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+}
+
+TEST_F(EffectCommandsTest, TintWithAChosenColourOnALayerKeepsAlpha) {
+  SelectLayer();
+  doc_.MutableEditTarget().SetPixel(0, 0, 0x40FFFFFF);
+  const Bitmap32 original = doc_.EditTarget();
+  EffectDialogs dialogs;
+  ApplyTint(doc_, scratch_, dialogs, WinColor{0x000080FF});  // red 255, green 128, blue 0
+  EXPECT_EQ(dialogs.colour, 0x000080FFu);
+  // White: (255, 128, 0), brightened by 70: 255, 128 + 35 = 163, 0.
+  EXPECT_EQ(doc_.EditTarget().Pixel(0, 0), 0x40FFA300u);
+  for (int y = 0; y < original.Height(); ++y) {
+    for (int x = 0; x < original.Width(); ++x) {
+      ASSERT_EQ(AlphaOf(doc_.EditTarget().Pixel(x, y)), AlphaOf(original.Pixel(x, y)));
+    }
+  }
+}
+
+TEST_F(EffectCommandsTest, CancelledTintChangesNothingButTheStepStays) {
+  const Bitmap32 original = doc_.WorkImage();
+  EffectDialogs dialogs;
+  dialogs.colour = kSepiaColour;
+  ApplyTint(doc_, scratch_, dialogs, std::nullopt);
+  EXPECT_TRUE(SamePixels(original, doc_.WorkImage()));
+  EXPECT_EQ(dialogs.colour, kSepiaColour);
+  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+  EXPECT_EQ(changes_, 0);
+}
+
+}  // namespace
+}  // namespace obramka

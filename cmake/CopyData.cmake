@@ -2,6 +2,7 @@
 # Copies every file of SOURCE into DEST when it is missing there or older than the source. The
 # settings files the program rewrites at shutdown are copied only when missing, so a build never
 # overwrites what the user's last session wrote.
+cmake_minimum_required(VERSION 3.25)
 if(NOT IS_DIRECTORY "${SOURCE}")
   return()
 endif()

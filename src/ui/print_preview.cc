@@ -1,6 +1,7 @@
 #include "ui/print_preview.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -46,6 +47,14 @@ PrintPreviewDialog::PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_p
 
   auto* panel = new QVBoxLayout;
   auto* form = new QFormLayout;
+  orientation_ = new QComboBox;
+  orientation_->setObjectName("PageOrientation");
+  orientation_->addItems({"Книжная", "Альбомная"});
+  connect(orientation_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    printer_->setPageOrientation(index == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (preview_->isVisible()) preview_->updatePreview();
+  });
+  form->addRow("Ориентация:", orientation_);
   fit_ = new QCheckBox("По размеру страницы");
   fit_->setObjectName("FitToPage");
   fit_->setChecked(true);
@@ -116,6 +125,9 @@ void PrintPreviewDialog::SetPicture(const QImage& picture) {
 }
 
 void PrintPreviewDialog::Run(const QImage& picture) {
+  // The page may have been turned in the printer set-up meanwhile.
+  orientation_->setCurrentIndex(
+      printer_->pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0);
   SetPicture(picture);
   exec();
   picture_ = QImage();

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QPrintPreviewWidget;
 class QPrinter;
@@ -55,6 +56,7 @@ class PrintPreviewDialog : public QDialog {
   ChoosePrinter choose_printer_;
   QImage picture_;
   QPrintPreviewWidget* preview_;
+  QComboBox* orientation_;
   QCheckBox* fit_;
   QDoubleSpinBox* left_;
   QDoubleSpinBox* top_;

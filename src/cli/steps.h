@@ -58,6 +58,7 @@ struct OpSpec {
 const std::vector<OpSpec>& Operations();
 // The operations of each family, joined by Operations().
 std::vector<OpSpec> FileOperations();
+std::vector<OpSpec> FrameOperations();
 std::vector<OpSpec> EffectOperations();
 
 struct Step {

@@ -12,6 +12,7 @@
 #include "engine/document/document.h"
 #include "engine/effects/effect_commands.h"
 #include "engine/effects/random_source.h"
+#include "engine/frames/frame_params.h"
 #include "engine/image/picture_files.h"
 #include "engine/settings/recent_files.h"
 
@@ -73,6 +74,16 @@ class Session {
   // and its layers; without one no pixel changes. Zoom and undo steps stay.
   void PasteAsNew(std::optional<Bitmap32> picture);
 
+  // ---- frames (session_frames.cc) ----
+  // The frame panel's controls, the background dialog and the chosen catalog pictures.
+  FramePanelState& frame_panel() { return frame_panel_; }
+  const FramePanelState& frame_panel() const { return frame_panel_; }
+  // "Применить" on the tab of that family with the panel's current state. Returns whether the
+  // view should now fit the window ("Уместить в окне"); nothing happens without a picture.
+  bool ApplyFrame(FrameKind kind);
+  // "Снять рамку".
+  void RemoveFrame();
+
   // ---- effects (session_effects.cc) ----
   // The program's one random source: seed 0 at start, never reseeded; every draw comes from it.
   RandomSource& random() { return random_; }
@@ -106,6 +117,7 @@ class Session {
   std::filesystem::path app_folder_;
   Document document_;
   RecentFiles recent_files_;
+  FramePanelState frame_panel_;
   bool save_enabled_ = false;
   RandomSource random_;
   EffectDialogs effect_dialogs_;

@@ -1,0 +1,107 @@
+// The frame renderers on a 24-megapixel photo, as "Применить" runs them: from the base image to
+// the new working image and photo layer. Argument: the number of threads.
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <cstdint>
+#include <filesystem>
+
+#include "engine/document/document.h"
+#include "engine/frames/border.h"
+#include "engine/frames/classic_frame.h"
+#include "engine/image/codecs/codecs.h"
+
+namespace obramka {
+namespace {
+
+Bitmap32 Photo() {
+  Bitmap32 b(6000, 4000);
+  for (int y = 0; y < b.Height(); ++y) {
+    TColor32* row = b.Row(y);
+    for (int x = 0; x < b.Width(); ++x) {
+      const auto v = static_cast<std::uint32_t>(x * 7 + y * 13);
+      row[x] = Argb(0xFF, v & 0xFF, (v >> 3) & 0xFF, (x ^ y) & 0xFF);
+    }
+  }
+  return b;
+}
+
+// A 256-pixel moulding tile written once to a temporary file.
+std::filesystem::path TileFile() {
+  static const std::filesystem::path path = [] {
+    Bitmap32 t(256, 256);
+    for (int y = 0; y < 256; ++y) {
+      for (int x = 0; x < 256; ++x) t.SetPixel(x, y, Argb(255, 255 - y, (x * 3) & 0xFF, y / 2));
+    }
+    Bytes bytes;
+    EncodeBmp(t, 24, bytes);
+    auto p = std::filesystem::temp_directory_path() / "obramka_frames_bench_tile.bmp";
+    WriteFileAtomically(p, bytes);
+    return p;
+  }();
+  return path;
+}
+
+void OpenPhoto(Document& doc) {
+  doc.SetWorkImagePixels(Photo());
+  doc.CopyWorkImageToBase();
+}
+
+// Classic frame at 10 % with a 256-pixel tile, applied again over the last one; second
+// argument the distance in %.
+void BM_ClassicFrame(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  Document doc;
+  OpenPhoto(doc);
+  ClassicFrameParams params;
+  params.dal = static_cast<int>(state.range(1));
+  const BackgroundSettings background;
+  const std::filesystem::path tile = TileFile();
+  for (auto _ : state) RenderClassicFrame(params, background, tile, doc);
+  omp_set_num_threads(omp_get_num_procs());
+}
+
+// The first frame on a freshly opened photo, which also gives the base image its own pixels.
+void BM_ClassicFrameFirst(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  const ClassicFrameParams params;
+  const BackgroundSettings background;
+  const std::filesystem::path tile = TileFile();
+  const Bitmap32 photo = Photo();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Document doc;
+    doc.SetWorkImagePixels(Bitmap32(photo));
+    doc.CopyWorkImageToBase();
+    state.ResumeTiming();
+    RenderClassicFrame(params, background, tile, doc);
+  }
+  omp_set_num_threads(omp_get_num_procs());
+}
+
+// Border at 10 % with the relief "Массивный" and both contours.
+void BM_BorderMassive(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  Document doc;
+  OpenPhoto(doc);
+  BorderParams params;
+  params.cho_rel = 3;
+  params.c_inner = true;
+  params.c_out = true;
+  const BackgroundSettings background;
+  for (auto _ : state) RenderBorder(params, background, doc);
+  omp_set_num_threads(omp_get_num_procs());
+}
+
+BENCHMARK(BM_ClassicFrame)
+    ->ArgsProduct({{1, 2}, {0, 5}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ClassicFrameFirst)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BorderMassive)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace obramka
+
+BENCHMARK_MAIN();

@@ -1,0 +1,104 @@
+#include "engine/frames/border.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/frames/background.h"
+#include "engine/frames/photo_layer.h"
+#include "engine/image/numeric.h"
+
+namespace obramka {
+
+BorderGeometry ComputeBorderGeometry(const BorderParams& params, int width, int height) {
+  using LD = long double;
+  BorderGeometry g;
+  // Margins and the inner contour form the product first; the outer contour the quotient.
+  g.side_margin = RoundInt(LD(params.up_down1) * width / 100);
+  g.top_margin = RoundInt(LD(params.up_down4) * width / 100);
+  g.inner_contour = RoundInt(LD(params.up_down2) * g.side_margin / 100);
+  g.outer_contour = RoundInt(LD(params.up_down2) / 100 * g.side_margin);
+  g.output_width = width + 2 * g.side_margin;
+  g.output_height = height + 2 * g.top_margin;
+  CheckPictureSize(g.output_width, g.output_height);
+  return g;
+}
+
+int ReliefRings(int relief, int width) {
+  static constexpr long double kFactor[] = {0, 1.4L, 2, 3};
+  if (relief < 1 || relief > 3) return 0;
+  return RoundInt(static_cast<long double>(width) / 100 * kFactor[relief]);
+}
+
+namespace {
+
+void BlendSpan(Bitmap32& b, int x1, int x2, int y, TColor32 c) {
+  if (y < 0 || y >= b.Height()) return;
+  x1 = std::max(x1, 0);
+  x2 = std::min(x2, b.Width());
+  TColor32* row = b.Row(y);
+  for (int x = x1; x < x2; ++x) row[x] = BlendPixel(c, row[x], 255);
+}
+
+void BlendColumn(Bitmap32& b, int x, int y1, int y2, TColor32 c) {
+  if (x < 0 || x >= b.Width()) return;
+  y1 = std::max(y1, 0);
+  y2 = std::min(y2, b.Height());
+  for (int y = y1; y < y2; ++y) b.Row(y)[x] = BlendPixel(c, b.Row(y)[x], 255);
+}
+
+}  // namespace
+
+void RaiseRect(Bitmap32& bitmap, int x1, int y1, int x2, int y2, int contrast) {
+  if (contrast == 0) return;
+  const int k = std::abs(contrast);
+  const int light = std::min(255, k * 512 / 100);
+  const int dark = std::min(255, k * 255 / 100);
+  const TColor32 white = SetAlpha(0x00FFFFFF, light);
+  const TColor32 black = SetAlpha(0x00000000, dark);
+  const TColor32 c1 = contrast > 0 ? white : black;  // top row, left column
+  const TColor32 c2 = contrast > 0 ? black : white;  // bottom row, right column
+  BlendSpan(bitmap, x1, x2, y1, c1);
+  BlendSpan(bitmap, x1, x2, y2 - 1, c2);
+  BlendColumn(bitmap, x1, y1 + 1, y2 - 1, c1);
+  BlendColumn(bitmap, x2 - 1, y1 + 1, y2 - 1, c2);
+}
+
+Bitmap32 BuildBorder(const Bitmap32& image, const BorderParams& params,
+                     const BackgroundSettings& background) {
+  const int w = image.Width();
+  const int h = image.Height();
+  const BorderGeometry g = ComputeBorderGeometry(params, w, h);
+  const int a = g.side_margin;
+  const int b = g.top_margin;
+  Bitmap32 out(g.output_width, g.output_height);
+  FillBackground(background, out);
+  const TColor32 colour = Color32(params.br_color);
+  if (params.c_inner && params.b_shape == 0) {
+    const int m = g.inner_contour;
+    out.FillRect(a - m, b - m, w + a + m, h + b + m, colour);
+  }
+  if (params.c_out) {
+    for (int i = 0; i < g.outer_contour; ++i) {
+      out.FrameRect(i, i, out.Width() - i, out.Height() - i, colour);
+    }
+  }
+  out.Draw(a, b, image);
+  const int rings = ReliefRings(params.cho_rel, out.Width());
+  for (int d = 0; d < rings; ++d) {
+    RaiseRect(out, d, d, out.Width() - d, out.Height() - d, rings - 2 * d);
+  }
+  return out;
+}
+
+void RenderBorder(const BorderParams& params, const BackgroundSettings& background, Document& doc) {
+  if (!doc.HasPicture()) return;
+  const Bitmap32& base = doc.BaseImage();
+  Bitmap32 framed = BuildBorder(base, params, background);
+  const BorderGeometry g = ComputeBorderGeometry(params, base.Width(), base.Height());
+  BitmapLayer photo = MakePhotoLayer(base, g.side_margin, g.top_margin, StretchFilter::kLinear);
+  PutFramedPicture(doc, std::move(framed), std::move(photo));
+  doc.NotifyChanged();
+}
+
+}  // namespace obramka

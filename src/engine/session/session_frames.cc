@@ -1,0 +1,32 @@
+// The commands of the frame panel.
+
+#include "engine/error.h"
+#include "engine/frames/border.h"
+#include "engine/frames/classic_frame.h"
+#include "engine/session/session.h"
+
+namespace obramka {
+
+bool Session::ApplyFrame(FrameKind kind) {
+  if (!document_.HasPicture()) return false;
+  const FramePanelState& p = frame_panel_;
+  switch (kind) {
+    case FrameKind::kClassic:
+      RenderClassicFrame(p.classic, p.background, p.selected_frame_file, document_);
+      break;
+    case FrameKind::kBorder:
+      RenderBorder(p.border, p.background, document_);
+      break;
+    case FrameKind::kOval:
+    case FrameKind::kMask:
+    case FrameKind::kComplex:
+      throw Error("Этот вид рамок пока недоступен.");
+  }
+  return p.fit_to_window;
+}
+
+void Session::RemoveFrame() {
+  if (document_.HasPicture()) document_.RemoveFrame();
+}
+
+}  // namespace obramka

@@ -1,0 +1,212 @@
+#include "engine/frames/classic_frame.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/error.h"
+#include "engine/image/codecs/codecs.h"
+#include "support/test_support.h"
+
+namespace obramka {
+namespace {
+
+using testing::SamePixels;
+using testing::SolidBitmap;
+using testing::TempDir;
+
+TEST(ClassicFrame, Geometry) {
+  struct Case {
+    int w, h, p, d, s;
+    ClassicFrameGeometry g;  // s, F, AW, AH, n, m, output, offset
+  };
+  const Case cases[] = {
+      {1000, 800, 10, 0, 50, {50, 100, 600, 500, 12, 10, 1200, 1000, 100}},
+      {1000, 800, 10, 5, 50, {50, 100, 600, 500, 12, 10, 1300, 1100, 150}},
+      // F = Round(2.5) = 2 and n = Round(14.5) = 14: halves go to the even neighbour.
+      {25, 20, 10, 0, 16, {16, 2, 232, 192, 14, 12, 29, 24, 2}},
+      {35, 20, 10, 0, 16, {16, 4, 172, 112, 11, 7, 43, 28, 4}},
+      // E = 3 while the image moves in by Round(1.5) = 2: one pixel more at the right and bottom.
+      {30, 20, 10, 5, 8, {8, 3, 96, 69, 12, 9, 39, 29, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " P=" << c.p << " D=" << c.d);
+    ClassicFrameParams p;
+    p.frame_width = c.p;
+    p.dal = c.d;
+    EXPECT_EQ(ComputeClassicFrameGeometry(p, c.s, c.w, c.h), c.g);
+  }
+}
+
+TEST(ClassicFrame, RefusesFramesThatCannotBeBuilt) {
+  ClassicFrameParams p;
+  p.frame_width = 10;
+  EXPECT_THROW(ComputeClassicFrameGeometry(p, 16, 4, 4), Error);  // F = Round(0.4) = 0
+  p.frame_width = 1;
+  EXPECT_THROW(ComputeClassicFrameGeometry(p, 4000, 100, 100), Error);  // canvas 408000 wide
+  try {
+    BuildClassicFrame(SolidBitmap(5, 4, kWhite32), SolidBitmap(100, 100, kBlack32), p, {});
+    FAIL();
+  } catch (const Error& e) {
+    EXPECT_NE(std::string(e.what()).find("квадратным"), std::string::npos) << e.what();
+  }
+}
+
+// A 4 x 4 tile whose pixels tell their own position: T(x, y).
+Bitmap32 PositionTile() {
+  Bitmap32 t(4, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) t.SetPixel(x, y, Argb(255, 10 + x, 20 + y, 0));
+  }
+  return t;
+}
+TColor32 T(int x, int y) { return Argb(255, 10 + x, 20 + y, 0); }
+
+// With F equal to the tile's side and no distance, the frame canvas is the output itself, so
+// every frame pixel can be traced to its tile pixel.
+TEST(ClassicFrame, TurnsTheTileForEachSideAndMitresTheCorners) {
+  ClassicFrameParams p;  // P = 10 on a 40 x 20 image: F = 4 = s, AW = 48, AH = 28, n 12, m 7
+  const Bitmap32 out = BuildClassicFrame(PositionTile(), SolidBitmap(40, 20, kBlack32), p, {});
+  ASSERT_EQ(out.Width(), 48);
+  ASSERT_EQ(out.Height(), 28);
+  struct Case {
+    const char* where;
+    int x, y;
+    TColor32 expected;
+  };
+  const Case cases[] = {
+      // The outer edge (tile row 0) faces outwards on every side.
+      {"top band start", 4, 0, T(0, 0)},
+      {"top band inner edge", 4, 3, T(0, 3)},
+      {"top band end, squeezed", 43, 0, T(3, 0)},
+      {"bottom band: mirrored", 4, 27, T(0, 0)},
+      {"bottom band inner edge", 4, 24, T(0, 3)},
+      {"right band: turned clockwise", 47, 4, T(0, 0)},
+      {"right band inner edge", 44, 4, T(0, 3)},
+      {"left band: turned counter-clockwise", 0, 4, T(3, 0)},
+      {"left band inner edge", 3, 4, T(3, 3)},
+      // Corners split along the diagonal through the outer and the inner corner.
+      {"top left diagonal: top tile", 1, 1, T(1, 1)},
+      {"top left below the diagonal: left tile", 0, 1, T(2, 0)},
+      {"top right diagonal: top tile", 45, 2, T(1, 2)},
+      {"top right inside: right tile", 46, 2, T(2, 1)},
+      {"bottom right diagonal: right tile", 46, 26, T(2, 1)},
+      {"bottom right below: bottom tile", 45, 26, T(1, 1)},
+      {"bottom left diagonal: left tile", 1, 26, T(1, 1)},
+      {"bottom left inside: bottom tile", 2, 26, T(2, 1)},
+      {"bottom left outer corner: bottom tile", 0, 27, T(0, 0)},
+      {"image", 4, 4, kBlack32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    EXPECT_EQ(testing::Hex(out.Pixel(c.x, c.y)), testing::Hex(c.expected));
+  }
+}
+
+// How many pixels from (x, y) on in the direction (dx, dy) satisfy `is`.
+template <typename Is>
+int RunLength(const Bitmap32& b, int x, int y, int dx, int dy, Is is) {
+  int n = 0;
+  while (b.Contains(x, y) && is(b.Pixel(x, y))) {
+    ++n;
+    x += dx;
+    y += dy;
+  }
+  return n;
+}
+
+TEST(ClassicFrame, DistanceStretchesTheFrameOverTheLargerOutput) {
+  ClassicFrameParams p;
+  p.dal = 5;
+  const Bitmap32 out =
+      BuildClassicFrame(SolidBitmap(50, 50, 0xFFFF0000), SolidBitmap(1000, 800, 0xFF0000FF), p, {});
+  ASSERT_EQ(out.Width(), 1300);
+  ASSERT_EQ(out.Height(), 1100);
+  auto red = [](TColor32 c) { return RedOf(c) >= 128 && GreenOf(c) < 128; };
+  auto white = [](TColor32 c) { return c == kWhite32; };
+  // Bands of 50 / 600 * 1300 = 108.3 and 50 / 500 * 1100 = 110 pixels; the rest of the way to
+  // the image at 150 is background.
+  EXPECT_EQ(RunLength(out, 0, 550, 1, 0, red), 108);
+  EXPECT_EQ(RunLength(out, 1299, 550, -1, 0, red), 108);
+  EXPECT_EQ(RunLength(out, 650, 0, 0, 1, red), 110);
+  EXPECT_EQ(RunLength(out, 650, 1099, 0, -1, red), 110);
+  EXPECT_NEAR(RunLength(out, 149, 550, -1, 0, white), 41, 1);
+  EXPECT_NEAR(RunLength(out, 650, 149, 0, -1, white), 39, 1);
+  EXPECT_EQ(out.Pixel(150, 150), 0xFF0000FFu);
+  EXPECT_EQ(out.Pixel(1149, 949), 0xFF0000FFu);
+  EXPECT_EQ(out.Pixel(1150, 950), kWhite32);
+}
+
+TEST(ClassicFrame, ContourOutlinesAroundTheImage) {
+  const Bitmap32 tile = SolidBitmap(8, 8, 0xFF00FF00);
+  const Bitmap32 image = SolidBitmap(100, 50, kBlack32);
+  ClassicFrameParams p;
+  p.vk = true;
+  p.dal = 10;  // F = 10, offset 20
+  const TColor32 blue = 0xFF0054E3;
+  struct Case {
+    int cont_ud, con_width;
+    std::vector<int> contour_columns;  // of row 30, from x = 16 to 21
+  };
+  // u = Round(U / 500 * 100), k = Round(K / 500 * 100): outlines at e = u .. u + k.
+  const Case cases[] = {
+      {5, 3, {0, 0, 1, 1, 0, 0}},   // u = 1, k = Round(0.6) = 1: e = 1, 2
+      {0, 3, {0, 0, 0, 1, 1, 0}},   // u = 0: the first outline lies on the image's own pixels
+      {10, 1, {0, 0, 1, 0, 0, 0}},  // u = 2, k = Round(0.2) = 0: a single outline
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cont_ud);
+    p.cont_ud = c.cont_ud;
+    p.con_width = c.con_width;
+    const Bitmap32 out = BuildClassicFrame(tile, image, p, {});
+    std::vector<int> got;
+    for (int x = 16; x <= 21; ++x) got.push_back(out.Pixel(x, 30) == blue ? 1 : 0);
+    EXPECT_EQ(got, c.contour_columns);
+  }
+  // Right column and bottom row of the outline at e = 1: 20 + 100 - 1 + 1 and 20 + 50 - 1 + 1.
+  p.cont_ud = 5;
+  p.con_width = 3;
+  const Bitmap32 out = BuildClassicFrame(tile, image, p, {});
+  EXPECT_EQ(out.Pixel(120, 30), blue);
+  EXPECT_EQ(out.Pixel(60, 70), blue);
+  EXPECT_EQ(out.Pixel(119, 30), kBlack32);
+  // Without a distance no contour is drawn, whatever the check box says.
+  p.dal = 0;
+  p.vk = false;
+  const Bitmap32 plain = BuildClassicFrame(tile, image, p, {});
+  p.vk = true;
+  p.cont_ud = 0;
+  EXPECT_TRUE(SamePixels(plain, BuildClassicFrame(tile, image, p, {})));
+}
+
+// The frame is resampled only around the image, which covers the rest; an image drawn
+// blended (here with opaque pixels) needs the whole canvas resampled. Both give one picture,
+// enlarging the canvas and reducing it.
+TEST(ClassicFrame, ResamplingAroundTheImageEqualsTheWholeDraw) {
+  BackgroundSettings b;
+  b.kind = BackgroundSettings::kGradient;
+  b.gc1 = 0x00FF8000;
+  b.gc2 = 0x000080FF;
+  ClassicFrameParams p;
+  p.dal = 7;
+  for (int side : {3, 5, 16}) {
+    SCOPED_TRACE(side);
+    Bitmap32 tile(side, side);
+    for (int i = 0; i < side * side; ++i) tile.Bits()[i] = 0xFF000000u | (i * 2654435761u >> 8);
+    Bitmap32 image = SolidBitmap(40, 30, 0xFF336699);
+    const Bitmap32 opaque = BuildClassicFrame(tile, image, p, b);
+    image.set_draw_mode(DrawMode::kBlend);
+    EXPECT_TRUE(SamePixels(opaque, BuildClassicFrame(tile, image, p, b)));
+  }
+}
+
+TEST(ClassicFrame, BackgroundFillsTheGap) {
+  ClassicFrameParams p;
+  p.dal = 10;
+  BackgroundSettings b;
+  b.s_color = 0x00123456;
+  const Bitmap32 out =
+      BuildClassicFrame(SolidBitmap(8, 8, 0xFF00FF00), SolidBitmap(100, 50, kBlack32), p, b);
+  EXPECT_EQ(out.Pixel(17, 30), 0xFF563412u);
+}
+
+}  // namespace
+}  // namespace obramka

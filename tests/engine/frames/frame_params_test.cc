@@ -1,0 +1,80 @@
+#include "engine/frames/frame_params.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+namespace obramka {
+namespace {
+
+// Every table: its defaults are the struct's own initial values, keys and widget names are
+// unique, and a list names as many items as it has choices.
+template <typename Params>
+void CheckTable(const std::vector<FieldSpec<Params>>& table) {
+  EXPECT_TRUE(DefaultParams(table) == Params{});
+  std::set<std::string> keys;
+  std::set<std::string> objects;
+  for (const FieldSpec<Params>& f : table) {
+    SCOPED_TRACE(f.spec.key);
+    EXPECT_TRUE(keys.insert(f.spec.key).second);
+    if (*f.spec.object_name) {
+      EXPECT_TRUE(objects.insert(f.spec.object_name).second);
+    }
+    if (f.spec.kind == ParamKind::kChoice) {
+      EXPECT_EQ(f.spec.items.size(), f.spec.choices.size());
+      EXPECT_EQ(f.spec.max + 1, static_cast<int>(f.spec.choices.size()));
+    }
+  }
+}
+
+TEST(FrameParams, TablesAgreeWithTheirStructs) {
+  CheckTable(ClassicFrameSpecs());
+  CheckTable(OvalFrameSpecs());
+  CheckTable(MaskFrameSpecs());
+  CheckTable(BorderSpecs());
+  CheckTable(ComplexFrameSpecs());
+  CheckTable(BackgroundSpecs());
+}
+
+TEST(FrameParams, StartValuesOfThePanel) {
+  const FramePanelState p;
+  EXPECT_EQ(p.classic.ud_cont, 0x00E35400u);
+  EXPECT_EQ(Color32(p.classic.ud_cont), 0xFF0054E3u);
+  EXPECT_EQ(p.background.kind, BackgroundSettings::kSolid);
+  EXPECT_EQ(p.background.te_name, "TeName");
+  EXPECT_TRUE(p.selected_frame_file.empty());
+  EXPECT_TRUE(p.fit_to_window);
+}
+
+template <typename Params>
+const FieldSpec<Params>& Key(const std::vector<FieldSpec<Params>>& table, const std::string& key) {
+  for (const FieldSpec<Params>& f : table) {
+    if (key == f.spec.key) return f;
+  }
+  throw std::out_of_range(key);
+}
+
+TEST(FrameParams, CommandLineKeysReachTheirFields) {
+  ClassicFrameParams c;
+  EXPECT_TRUE(SetFieldFromText(c, Key(ClassicFrameSpecs(), "distance"), "35"));
+  EXPECT_FALSE(SetFieldFromText(c, Key(ClassicFrameSpecs(), "width"), "36"));
+  EXPECT_TRUE(SetFieldFromText(c, Key(ClassicFrameSpecs(), "contour-color"), "#102030"));
+  EXPECT_EQ(c.dal, 35);
+  EXPECT_EQ(c.frame_width, 10);
+  EXPECT_EQ(c.ud_cont, 0x00302010u);
+  BorderParams b;
+  EXPECT_TRUE(SetFieldFromText(b, Key(BorderSpecs(), "relief"), "3"));
+  EXPECT_TRUE(SetFieldFromText(b, Key(BorderSpecs(), "height"), "50"));
+  EXPECT_EQ(b.cho_rel, 3);
+  EXPECT_EQ(b.up_down4, 50);
+  BackgroundSettings g;
+  EXPECT_TRUE(SetFieldFromText(g, Key(BackgroundSpecs(), "file"), "a b.png"));
+  EXPECT_TRUE(SetFieldFromText(g, Key(BackgroundSpecs(), "direction"), "right"));
+  EXPECT_EQ(g.te_name, "a b.png");
+  EXPECT_EQ(g.grad_type, 1);
+}
+
+}  // namespace
+}  // namespace obramka

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "engine/document/document.h"
@@ -86,6 +87,18 @@ void TintBench(benchmark::State& state) {
   CountPixels(state);
 }
 
+// The yardstick: copying as many bytes as a 24-bit picture of that size holds.
+void Memcpy24Bench(benchmark::State& state) {
+  Bitmap24 src(kWidth, kHeight);
+  Bitmap24 dst(kWidth, kHeight);
+  for (auto _ : state) {
+    std::memcpy(dst.Bits(), src.Bits(), src.Stride() * kHeight);
+    benchmark::DoNotOptimize(dst.Bits());
+    benchmark::ClobberMemory();
+  }
+  CountPixels(state);
+}
+
 void Register() {
   auto add = [](const char* name, auto&&... args) {
     benchmark::RegisterBenchmark(name, args...)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -102,6 +115,7 @@ void Register() {
   };
   add("Command/Sepia/work-image", CommandBench, false, sepia);
   add("TintFilter", TintBench);
+  add("Memcpy/24bit", Memcpy24Bench);
 }
 
 }  // namespace

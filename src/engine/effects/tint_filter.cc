@@ -1,39 +1,110 @@
 #include "engine/effects/tint_filter.h"
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/image/numeric.h"
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define OBRAMKA_TINT_AVX2 1
+#endif
 
 namespace obramka {
+namespace {
 
-// A channel depends only on the colour's channel and the pixel's sum R + G + B (0 .. 765), so
-// one table per channel holds every result. c * sum / 765 is never exactly halfway between two
-// integers (twice it has an odd denominator), so the precision of s cannot change a rounding:
-// the tables are exact.
-void TintFilter(Bitmap24& bitmap, WinColor colour) {
-  constexpr int kSums = 766;
-  std::array<std::array<std::uint8_t, 3>, kSums> table;  // blue, green, red for each sum
-  const int red = static_cast<int>(colour & 0xFF);
-  const int green = static_cast<int>((colour >> 8) & 0xFF);
-  const int blue = static_cast<int>((colour >> 16) & 0xFF);
-  for (int sum = 0; sum < kSums; ++sum) {
-    const double s = sum / 765.0;
-    table[sum] = {ClampByte(RoundInt(blue * s)), ClampByte(RoundInt(green * s)),
-                  ClampByte(RoundInt(red * s))};
+// Each channel is rnd(c * sum / 765) with sum = R + G + B. Twice c * sum / 765 has an odd
+// denominator, so the exact value is never halfway and lies at least 1 / 1530 from it. With the
+// factor k = rnd(c * 2^20 / 765), (sum * k + 2^19) >> 20 is off the exact value by at most
+// 765 * 0.5 / 2^20 < 1 / 2700 before rounding, so it rounds exactly as rnd does, in integers.
+// The products stay below 2^31.
+struct Factors {
+  std::uint32_t blue, green, red;
+};
+
+Factors FactorsOf(WinColor colour) {
+  auto factor = [](std::uint32_t c) { return (c * (1u << 21) / 765 + 1) / 2; };
+  return {factor((colour >> 16) & 0xFF), factor((colour >> 8) & 0xFF), factor(colour & 0xFF)};
+}
+
+inline std::uint8_t Shade(std::uint32_t sum, std::uint32_t factor) {
+  return static_cast<std::uint8_t>((sum * factor + (1u << 19)) >> 20);
+}
+
+void TintPixels(std::uint8_t* p, std::size_t count, const Factors& f) {
+  for (std::size_t i = 0; i < count; ++i, p += 3) {
+    const std::uint32_t sum = std::uint32_t{p[0]} + p[1] + p[2];
+    p[0] = Shade(sum, f.blue);
+    p[1] = Shade(sum, f.green);
+    p[2] = Shade(sum, f.red);
   }
-  const int w = bitmap.Width();
-  const int h = bitmap.Height();
-#pragma omp parallel for schedule(guided) if (std::size_t{1} * w * h > (1u << 16))
-  for (int y = 0; y < h; ++y) {
-    std::uint8_t* p = bitmap.Row(y);
-    for (int x = 0; x < w; ++x, p += 3) {
-      const std::array<std::uint8_t, 3>& t = table[p[0] + p[1] + p[2]];
-      p[0] = t[0];
-      p[1] = t[1];
-      p[2] = t[2];
-    }
+}
+
+#ifdef OBRAMKA_TINT_AVX2
+__attribute__((target("avx2"))) inline __m256i ShadeAvx2(__m256i sum, __m256i factor) {
+  const __m256i half = _mm256_set1_epi32(1 << 19);
+  return _mm256_srli_epi32(_mm256_add_epi32(_mm256_mullo_epi32(sum, factor), half), 20);
+}
+
+// Eight pixels at a time, one per 32-bit lane: 32 bytes are loaded for the 24 they hold, so the
+// loop stops while 8 bytes of picture still follow; the rest goes pixel by pixel.
+__attribute__((target("avx2"))) void TintPixelsAvx2(std::uint8_t* p, std::size_t count,
+                                                    const Factors& f) {
+  // Bytes 0..11 into the low half, 12..23 into the high half, then B, G, R, 0 per lane.
+  const __m256i spread = _mm256_setr_epi32(0, 1, 2, 3, 3, 4, 5, 6);
+  const __m256i unpack = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1,  //
+                                          0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+  const __m256i pack = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1,  //
+                                        0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  const __m256i gather = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+  const __m256i ones8 = _mm256_set1_epi8(1);
+  const __m256i ones16 = _mm256_set1_epi16(1);
+  const __m256i blue = _mm256_set1_epi32(static_cast<int>(f.blue));
+  const __m256i green = _mm256_set1_epi32(static_cast<int>(f.green));
+  const __m256i red = _mm256_set1_epi32(static_cast<int>(f.red));
+  std::size_t i = 0;
+  for (; i + 11 <= count; i += 8, p += 24) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i bgr = _mm256_shuffle_epi8(_mm256_permutevar8x32_epi32(v, spread), unpack);
+    const __m256i sum = _mm256_madd_epi16(_mm256_maddubs_epi16(bgr, ones8), ones16);
+    const __m256i out = _mm256_or_si256(
+        ShadeAvx2(sum, blue), _mm256_or_si256(_mm256_slli_epi32(ShadeAvx2(sum, green), 8),
+                                              _mm256_slli_epi32(ShadeAvx2(sum, red), 16)));
+    const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(out, pack), gather);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(packed));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_extracti128_si256(packed, 1));
+  }
+  TintPixels(p, count - i, f);
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+void TintRun(std::uint8_t* p, std::size_t count, const Factors& f) {
+#ifdef OBRAMKA_TINT_AVX2
+  if (HasAvx2()) {
+    TintPixelsAvx2(p, count, f);
+    return;
+  }
+#endif
+  TintPixels(p, count, f);
+}
+
+}  // namespace
+
+void TintFilter(Bitmap24& bitmap, WinColor colour) {
+  const Factors f = FactorsOf(colour);
+  // The rows have no padding: the picture is one run of pixels, cut into blocks for the cores.
+  const std::size_t pixels = static_cast<std::size_t>(bitmap.Width()) * bitmap.Height();
+  constexpr std::size_t kBlock = 1 << 16;
+  const std::size_t blocks = (pixels + kBlock - 1) / kBlock;
+  std::uint8_t* bits = bitmap.Bits();
+#pragma omp parallel for schedule(guided) if (blocks > 1)
+  for (std::size_t b = 0; b < blocks; ++b) {
+    const std::size_t first = b * kBlock;
+    const std::size_t count = pixels - first < kBlock ? pixels - first : kBlock;
+    TintRun(bits + 3 * first, count, f);
   }
 }
 

@@ -43,5 +43,19 @@ TEST(TintFilter, EveryColourAndSumRoundsToTheNearest) {
   }
 }
 
+// Blocks of the picture go to different cores, eight pixels at a time, the rest one by one.
+TEST(TintFilter, LargePictureGivesWhatEachPixelAloneGives) {
+  const Bitmap24 original = testing::Noise24(701, 203, 9);
+  Bitmap24 b = testing::Copy(original);
+  TintFilter(b, 0x0077BFC8);
+  for (int y = 0; y < b.Height(); ++y) {
+    for (int x = 0; x < b.Width(); ++x) {
+      Bitmap24 one = Make24(1, 1, {RgbAt(original, x, y)});
+      TintFilter(one, 0x0077BFC8);
+      ASSERT_EQ(RgbAt(b, x, y), RgbAt(one, 0, 0)) << x << ", " << y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace obramka

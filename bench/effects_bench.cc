@@ -1,6 +1,7 @@
 // Speed of the effect commands on a 6000 x 4000 picture, in megapixels per second: the effect
 // run alone (24-bit copy, filter, colours back) on the working image and on a selected layer,
-// the same with a fresh work bitmap each time, and whole commands with their undo step.
+// the same with a fresh work bitmap each time, whole commands with their undo step, and the
+// opening of the effects catalog.
 // InvertFilter is the cheapest filter, so its runs show what the run itself costs.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include "engine/document/document.h"
 #include "engine/effects/effect_commands.h"
 #include "engine/effects/effect_run.h"
+#include "engine/effects/effects_catalog.h"
 #include "engine/effects/tint_filter.h"
 #include "engine/effects/tone_filters.h"
 
@@ -87,6 +89,16 @@ void TintBench(benchmark::State& state) {
   CountPixels(state);
 }
 
+// Opening the effects catalog: the picture drawn small with each stretch filter, nine previews.
+void CatalogBench(benchmark::State& state, StretchFilter filter) {
+  Document doc;
+  Prepare(doc, false);
+  doc.MutableWorkImage().set_stretch_filter(filter);
+  RandomSource random;
+  for (auto _ : state) benchmark::DoNotOptimize(MakeCatalogPreviews(doc, random));
+  CountPixels(state);
+}
+
 // The yardstick: copying as many bytes as a 24-bit picture of that size holds.
 void Memcpy24Bench(benchmark::State& state) {
   Bitmap24 src(kWidth, kHeight);
@@ -115,6 +127,9 @@ void Register() {
   };
   add("Command/Sepia/work-image", CommandBench, false, sepia);
   add("TintFilter", TintBench);
+  add("CatalogPreviews/nearest", CatalogBench, StretchFilter::kNearest);
+  add("CatalogPreviews/linear", CatalogBench, StretchFilter::kLinear);
+  add("CatalogPreviews/spline", CatalogBench, StretchFilter::kSpline);
   add("Memcpy/24bit", Memcpy24Bench);
 }
 

@@ -50,10 +50,12 @@ Filter24 Filter24At(int index, int wave_amplitude, RandomSource& random) {
       return [](Bitmap24& b) { MosaicFilter(b, kMosaicSize); };
     case kSpray:
       return [&random](Bitmap24& b) { SprayFilter(b, kSprayAmount, random); };
-    default:
+    case kWave:
       return [wave_amplitude](Bitmap24& b) {
         WaveFilter(b, wave_amplitude, kWaveFrequency, kWaveMode);
       };
+    default:  // contrast and invert work on the 32-bit picture
+      return [](Bitmap24&) {};
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
+#include <QWindow>
 
 #include "ui/about_dialog.h"
 #include "ui/full_screen_window.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   change_listener_ = session_.document().AddChangeListener([this] { OnPictureChanged(); });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
           &MainWindow::UpdateActions);
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusWindowChanged);
   RebuildRecentMenu();
   UpdateActions();
 }
@@ -142,6 +144,21 @@ void MainWindow::WriteSettings() {
                                         : "Right");
     WriteWindowSettings(AppFile(kWindowSettingsFile), window_settings_);
   });
+}
+
+void MainWindow::FocusWindowChanged(QWindow* window) {
+  if (window == nullptr) return;  // another program has the focus
+  if (window != windowHandle()) {
+    other_window_focused_ = true;
+    other_window_modal_ = window->modality() != Qt::NonModal;
+    return;
+  }
+  // A modal dialog hands the focus back without this; a tool window of the program does not.
+  const bool from_tool_window =
+      !activated_once_ || (other_window_focused_ && !other_window_modal_);
+  activated_once_ = true;
+  other_window_focused_ = false;
+  if (from_tool_window) emit ActivatedFromToolWindow();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -22,6 +22,7 @@
 
 class QLabel;
 class QSplitter;
+class QWindow;
 
 namespace obramka {
 
@@ -123,6 +124,12 @@ class MainWindow : public QMainWindow {
   void Site();
   void About();
 
+ signals:
+  // The main window became active at start-up, or again after a non-modal window of the
+  // program (the colour-pick tool) had the focus; not when a modal dialog closes. The frame
+  // panel sets its lists back to their first entries then.
+  void ActivatedFromToolWindow();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -141,6 +148,7 @@ class MainWindow : public QMainWindow {
   // After a picture arrived: lists, status bar, side panel, fitting a large picture.
   void AfterOpen();
   void OnPictureChanged();
+  void FocusWindowChanged(QWindow* window);
   bool ClipboardHasImage() const;
   std::filesystem::path AppFile(const char* name) const { return app_folder_ / name; }
   QString DialogFolder() const;
@@ -152,6 +160,11 @@ class MainWindow : public QMainWindow {
   MainActions actions_;
   std::vector<std::pair<QAction*, Availability>> availability_;
   int change_listener_ = 0;
+  bool activated_once_ = false;
+  // Whether another window of the program had the focus since the main window had it, and
+  // whether that window was modal.
+  bool other_window_focused_ = false;
+  bool other_window_modal_ = false;
 
   ImageView* view_ = nullptr;
   QSplitter* view_splitter_ = nullptr;

@@ -3,7 +3,9 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDropEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QMenu>
 
 #include "engine/image/picture_files.h"
@@ -89,6 +91,23 @@ class OpenSaveTest : public QObject {
     QVERIFY(!w.actions().undo->isEnabled());
     QVERIFY(w.actions().recent->actions()[4]->isChecked());
     QVERIFY(!w.actions().recent->actions()[0]->isChecked());
+  }
+
+  void DroppingAFileOpensItAsOpenDoes() {
+    Harness h;
+    const std::string a = h.WritePicture("dropped.png", Pattern(4, 3));
+    MainWindow& w = h.Start();
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(QString::fromStdString(a))});
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(100, 100), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&w, &drop);
+    QTRY_VERIFY(h.doc().HasPicture());
+    QVERIFY(SamePixels(Pattern(4, 3), h.doc().WorkImage()));
+    QCOMPARE(RecentCaptions(w).front(), QString::fromStdString(a));
+    delete data;
   }
 
   void ThePlaceholderOpensNothing() {

@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -158,6 +159,26 @@ class ShellTest : public QObject {
     w.actions().site->trigger();
     QCOMPARE(h.opened_urls,
              (QList<QUrl>{QUrl("mailto:help@obramka.example"), QUrl("https://obramka.example/")}));
+  }
+
+  void ComingBackFromAToolWindowIsAnnouncedButNotFromAModalDialog() {
+    Harness h;
+    MainWindow& w = h.Start();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QSignalSpy announced(&w, &MainWindow::ActivatedFromToolWindow);
+    QWidget tool;  // a non-modal window of the program
+    tool.show();
+    tool.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&tool));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(announced.count(), 1);
+    tool.hide();
+    WhenModalShows([](QWidget* modal) { QTest::keyClick(modal, Qt::Key_Escape); });
+    w.actions().about->trigger();
+    w.activateWindow();  // what the window manager does when the dialog closes
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(announced.count(), 1);
   }
 
   void AboutIsModalWithOk() {

@@ -18,7 +18,8 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   row->addWidget(icon, 0, Qt::AlignTop);
   auto* text = new QLabel(
       "<h2>Obramka</h2>"
-      "<p>Версия " OBRAMKA_VERSION "</p>"
+      "<p>Версия " OBRAMKA_VERSION
+      "</p>"
       "<p>Редактор для оформления фотографий в рамки:<br>"
       "классические, овальные, маски, границы и фигурные рамки,<br>"
       "коррекция изображения и эффекты.</p>");

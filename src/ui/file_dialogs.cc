@@ -42,9 +42,9 @@ void AddPreview(QFileDialog& dialog) {
     }
     try {
       Project picture = LoadPictureFile(path);
-      QImage shown = ImageOver(picture.work_image, true)
-                         .scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
+      QImage shown =
+          ImageOver(picture.work_image, true)
+              .scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
       preview->setPixmap(QPixmap::fromImage(shown));
     } catch (const std::exception&) {
       preview->setText("Нет просмотра");
@@ -71,10 +71,8 @@ QStringList OpenFilters() {
 
 QStringList SaveFilters() {
   return {
-      Filter("Bitmaps (*.bmp)", {"bmp"}),
-      Filter("JPEG Image File (*.jpg)", {"jpg"}),
-      Filter("GIF Image (*.gif)", {"gif"}),
-      Filter("PNG Image (*.png)", {"png"}),
+      Filter("Bitmaps (*.bmp)", {"bmp"}),           Filter("JPEG Image File (*.jpg)", {"jpg"}),
+      Filter("GIF Image (*.gif)", {"gif"}),         Filter("PNG Image (*.png)", {"png"}),
       Filter("TIFF Image (*.tiff:*.tif)", {"tif"}),
   };
 }

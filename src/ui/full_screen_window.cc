@@ -21,9 +21,9 @@ void FullScreenWindow::ShowPicture(const QImage& picture) {
 QRectF FullScreenWindow::FittedRect(const QSize& picture, const QSize& window) {
   if (picture.isEmpty() || window.isEmpty()) return {};
   QSizeF fitted = QSizeF(picture).scaled(QSizeF(window), Qt::KeepAspectRatio);
-  return QRectF(QPointF((window.width() - fitted.width()) / 2,
-                        (window.height() - fitted.height()) / 2),
-                fitted);
+  return QRectF(
+      QPointF((window.width() - fitted.width()) / 2, (window.height() - fitted.height()) / 2),
+      fitted);
 }
 
 void FullScreenWindow::paintEvent(QPaintEvent*) {

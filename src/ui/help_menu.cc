@@ -10,8 +10,8 @@ namespace obramka {
 void MainWindow::Help() {
   const std::filesystem::path index = app_folder_ / "Help" / "index.html";
   if (!help_window_->ShowIndex(index)) {
-    prompts_.show_message(QString("Файл справки не найден: %1")
-                              .arg(QString::fromStdString(index.string())));
+    prompts_.show_message(
+        QString("Файл справки не найден: %1").arg(QString::fromStdString(index.string())));
   }
 }
 

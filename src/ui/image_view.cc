@@ -153,9 +153,9 @@ void ImageView::wheelEvent(QWheelEvent* event) {
 void ImageView::mousePressEvent(QMouseEvent* event) {
   setFocus(Qt::MouseFocusReason);
   const QPointF p = MapToPicture(event->position().toPoint());
-  emit PicturePressed(QPoint(static_cast<int>(std::floor(p.x())),
-                             static_cast<int>(std::floor(p.y()))),
-                      event->button());
+  emit PicturePressed(
+      QPoint(static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))),
+      event->button());
 }
 
 void ImageView::mouseMoveEvent(QMouseEvent* event) {

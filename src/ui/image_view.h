@@ -54,7 +54,7 @@ class ImageView : public QAbstractScrollArea {
   void RebuildIfStale();
 
   Document& document_;
-  QImage shown_;           // over the working image, or a copy of the composed picture
+  QImage shown_;  // over the working image, or a copy of the composed picture
   bool stale_ = true;
   const void* shown_bits_ = nullptr;  // the working-image memory shown_ wraps, if it does
   float shown_scale_ = 1.0f;          // the scale the scroll position was set for

@@ -1,8 +1,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -43,8 +43,7 @@ const ActionDef kActions[] = {
     {&MainActions::batch, "Batch1", "Пакетная обработка", "", nullptr, nullptr, kNoIcon},
     {&MainActions::jpeg_optimise, "JpegOptimise1", "Оптимизация JPEG", "", nullptr, nullptr,
      kNoIcon},
-    {&MainActions::print_setup, "PrintSetup1", "Настройка печати", "", nullptr, nullptr,
-     kNoIcon},
+    {&MainActions::print_setup, "PrintSetup1", "Настройка печати", "", nullptr, nullptr, kNoIcon},
     {&MainActions::print, "Print1", "Печать", "Ctrl+P", "Печать", "document-print",
      QStyle::SP_FileIcon},
     {&MainActions::exit, "N5", "Выход", "F10", nullptr, nullptr, kNoIcon},
@@ -62,20 +61,17 @@ const ActionDef kActions[] = {
      "preferences-desktop-theme", QStyle::SP_DesktopIcon},
     {&MainActions::brightness_contrast, "BrightnessContrast1", "Яркость / контраст", "",
      "Яркость / Контраст", "preferences-desktop-display", QStyle::SP_ComputerIcon},
-    {&MainActions::image_size, "ImageSize1", "Размер изображения", "", nullptr, nullptr,
-     kNoIcon},
+    {&MainActions::image_size, "ImageSize1", "Размер изображения", "", nullptr, nullptr, kNoIcon},
     {&MainActions::crop, "Crop1", "Обрезать изображение", "", "Обрезать", "edit-cut",
      QStyle::SP_TitleBarNormalButton},
     {&MainActions::rotate_right, "RotateRight1", "На 90° вправо", "", nullptr, nullptr, kNoIcon},
     {&MainActions::rotate_left, "RotateLeft1", "На 90° влево", "", nullptr, nullptr, kNoIcon},
     {&MainActions::rotate_180, "Rotate1801", "На 180°", "", nullptr, nullptr, kNoIcon},
     {&MainActions::mirror, "Mirror1", "Зеркально", "", nullptr, nullptr, kNoIcon},
-    {&MainActions::flip_vertical, "FlipVertical1", "Вертикально", "", nullptr, nullptr,
-     kNoIcon},
+    {&MainActions::flip_vertical, "FlipVertical1", "Вертикально", "", nullptr, nullptr, kNoIcon},
     {&MainActions::preview_frame, "PreviewFrame1", "Просмотр изменений", "F9", nullptr, nullptr,
      kNoIcon},
-    {&MainActions::remove_frame, "RemoveFrame1", "Снять рамку", "Del", nullptr, nullptr,
-     kNoIcon},
+    {&MainActions::remove_frame, "RemoveFrame1", "Снять рамку", "Del", nullptr, nullptr, kNoIcon},
     {&MainActions::load_parameters, "LoadParameters1", "Загрузить параметры", "",
      "Загрузить параметры", "document-properties", QStyle::SP_FileDialogDetailedView},
     {&MainActions::spray, "Spray1", "Разбрызгивание", "", nullptr, nullptr, kNoIcon},
@@ -85,15 +81,14 @@ const ActionDef kActions[] = {
     {&MainActions::wave, "Wave1", "Волна", "", nullptr, nullptr, kNoIcon},
     {&MainActions::sepia, "Sepia1", "Эффект сепия", "", nullptr, nullptr, kNoIcon},
     {&MainActions::invert, "Invert1", "Обратить цвета", "", nullptr, nullptr, kNoIcon},
-    {&MainActions::greyscale, "Greyscale1", "Сделать чёрно-белым", "", nullptr, nullptr,
-     kNoIcon},
+    {&MainActions::greyscale, "Greyscale1", "Сделать чёрно-белым", "", nullptr, nullptr, kNoIcon},
     {&MainActions::shades, "Shades1", "Оттенки одного цвета", "", nullptr, nullptr, kNoIcon},
-    {&MainActions::effects_catalog, "EffectsCatalog1", "Каталог эффектов", "",
-     "Каталог эффектов", "applications-graphics", QStyle::SP_DirIcon},
-    {&MainActions::zoom_100, "Zoom1001", "Масштаб 100%", "Ctrl+A", "Масштаб 100%",
-     "zoom-original", QStyle::SP_TitleBarMaxButton},
-    {&MainActions::fit_to_window, "FitToWindow1", "Уместить в окне", "Ctrl+F",
-     "Уместить в окне", "zoom-fit-best", QStyle::SP_TitleBarMinButton},
+    {&MainActions::effects_catalog, "EffectsCatalog1", "Каталог эффектов", "", "Каталог эффектов",
+     "applications-graphics", QStyle::SP_DirIcon},
+    {&MainActions::zoom_100, "Zoom1001", "Масштаб 100%", "Ctrl+A", "Масштаб 100%", "zoom-original",
+     QStyle::SP_TitleBarMaxButton},
+    {&MainActions::fit_to_window, "FitToWindow1", "Уместить в окне", "Ctrl+F", "Уместить в окне",
+     "zoom-fit-best", QStyle::SP_TitleBarMinButton},
     {&MainActions::full_screen, "FullScreen1", "Полноэкранный просмотр", "",
      "Полноэкранный просмотр", "view-fullscreen", QStyle::SP_DesktopIcon},
     {&MainActions::help, "Help1", "Справка", "F1", nullptr, nullptr, kNoIcon},
@@ -189,8 +184,7 @@ void MainWindow::CreateToolBar() {
   bar->addSeparator();
   bar->addActions({a.undo, a.redo, a.copy, a.paste});
   bar->addSeparator();
-  bar->addActions({a.colour_balance, a.brightness_contrast, a.load_parameters,
-                   a.effects_catalog});
+  bar->addActions({a.colour_balance, a.brightness_contrast, a.load_parameters, a.effects_catalog});
   bar->addSeparator();
   bar->addActions({a.crop, a.full_screen, a.zoom_100, a.fit_to_window});
 }
@@ -213,26 +207,34 @@ void MainWindow::RebuildRecentMenu() {
 void MainWindow::ConnectCommands() {
   using A = Availability;
   const MainActions& a = actions_;
-  SetCommand(a.open, [this] { Open(); }, A::kAlways);
+  SetCommand(
+      a.open, [this] { Open(); }, A::kAlways);
   SetCommand(a.save, [this] { Save(); });
   SetCommand(a.save_as, [this] { SaveAs(); });
-  SetCommand(a.print_setup, [this] { PrintSetup(); }, A::kAlways);
+  SetCommand(
+      a.print_setup, [this] { PrintSetup(); }, A::kAlways);
   SetCommand(a.print, [this] { Print(); });
-  SetCommand(a.exit, [this] { Exit(); }, A::kAlways);
+  SetCommand(
+      a.exit, [this] { Exit(); }, A::kAlways);
   SetCommand(a.undo, [this] { Undo(); });
   SetCommand(a.redo, [this] { Redo(); });
   SetCommand(a.revert, [this] { Revert(); });
   SetCommand(a.copy, [this] { Copy(); });
   SetCommand(a.copy_all, [this] { CopyAll(); });
-  SetCommand(a.paste, [this] { PasteAsNew(); }, A::kAlways);
+  SetCommand(
+      a.paste, [this] { PasteAsNew(); }, A::kAlways);
   SetCommand(a.remove_frame, [this] { session_.document().RemoveFrame(); });
   SetCommand(a.zoom_100, [this] { Zoom100(); });
   SetCommand(a.fit_to_window, [this] { FitToWindow(); });
   SetCommand(a.full_screen, [this] { FullScreen(); });
-  SetCommand(a.help, [this] { Help(); }, A::kAlways);
-  SetCommand(a.support, [this] { Support(); }, A::kAlways);
-  SetCommand(a.site, [this] { Site(); }, A::kAlways);
-  SetCommand(a.about, [this] { About(); }, A::kAlways);
+  SetCommand(
+      a.help, [this] { Help(); }, A::kAlways);
+  SetCommand(
+      a.support, [this] { Support(); }, A::kAlways);
+  SetCommand(
+      a.site, [this] { Site(); }, A::kAlways);
+  SetCommand(
+      a.about, [this] { About(); }, A::kAlways);
 
   // The zoom list reacts to every edit, as the caret rule of ZoomListChanged expects.
   QComboBox* zoom_list = side_panel_->scale_combo();
@@ -241,8 +243,7 @@ void MainWindow::ConnectCommands() {
   connect(view_, &ImageView::WheelTurned, this, &MainWindow::WheelZoom);
   connect(side_panel_->interpolate_check(), &QCheckBox::clicked, this,
           &MainWindow::InterpolationChanged);
-  connect(side_panel_->fit_check(), &QCheckBox::clicked, this,
-          &MainWindow::InterpolationChanged);
+  connect(side_panel_->fit_check(), &QCheckBox::clicked, this, &MainWindow::InterpolationChanged);
 }
 
 }  // namespace obramka

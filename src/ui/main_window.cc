@@ -77,8 +77,7 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   LoadSettings();
 
   change_listener_ = session_.document().AddChangeListener([this] { OnPictureChanged(); });
-  connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
-          &MainWindow::UpdateActions);
+  connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::UpdateActions);
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusWindowChanged);
   RebuildRecentMenu();
   UpdateActions();
@@ -125,9 +124,7 @@ void MainWindow::ShowAsSaved() {
 }
 
 void MainWindow::WriteRecentFiles() {
-  RunCommand([&] {
-    WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().items());
-  });
+  RunCommand([&] { WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().items()); });
 }
 
 void MainWindow::WriteSettings() {
@@ -139,9 +136,8 @@ void MainWindow::WriteSettings() {
                                : state & Qt::WindowMinimized ? WindowState::kMinimized
                                                              : WindowState::kNormal);
     window_settings_.set_bounds(x(), y(), width(), height());
-    window_settings_.set_side_panel(dockWidgetArea(side_panel_) == Qt::LeftDockWidgetArea
-                                        ? "Left"
-                                        : "Right");
+    window_settings_.set_side_panel(
+        dockWidgetArea(side_panel_) == Qt::LeftDockWidgetArea ? "Left" : "Right");
     WriteWindowSettings(AppFile(kWindowSettingsFile), window_settings_);
   });
 }
@@ -154,8 +150,7 @@ void MainWindow::FocusWindowChanged(QWindow* window) {
     return;
   }
   // A modal dialog hands the focus back without this; a tool window of the program does not.
-  const bool from_tool_window =
-      !activated_once_ || (other_window_focused_ && !other_window_modal_);
+  const bool from_tool_window = !activated_once_ || (other_window_focused_ && !other_window_modal_);
   activated_once_ = true;
   other_window_focused_ = false;
   if (from_tool_window) emit ActivatedFromToolWindow();

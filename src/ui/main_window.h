@@ -42,12 +42,12 @@ struct Prompts {
   std::function<std::optional<SaveAsChoice>()> save_file_name;
   // "Изображение было изменено. Сохранить?": Yes, No or Cancel.
   std::function<QMessageBox::StandardButton()> save_changes;
-  std::function<std::optional<int>()> jpeg_quality;                          // `TCompress`
-  std::function<std::optional<GifColours>(const Bitmap32&)> gif_colours;     // `TGifType`
-  std::function<bool(QPrinter*)> choose_printer;                             // print dialog
-  std::function<void(const QString&)> show_error;    // a command failed
-  std::function<void(const QString&)> show_message;  // a plain notice
-  std::function<bool(const QUrl&)> open_url;         // the system's mail program or browser
+  std::function<std::optional<int>()> jpeg_quality;                       // `TCompress`
+  std::function<std::optional<GifColours>(const Bitmap32&)> gif_colours;  // `TGifType`
+  std::function<bool(QPrinter*)> choose_printer;                          // print dialog
+  std::function<void(const QString&)> show_error;                         // a command failed
+  std::function<void(const QString&)> show_message;                       // a plain notice
+  std::function<bool(const QUrl&)> open_url;  // the system's mail program or browser
 };
 
 class MainWindow : public QMainWindow {

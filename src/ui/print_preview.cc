@@ -126,8 +126,8 @@ void PrintPreviewDialog::SetPicture(const QImage& picture) {
 
 void PrintPreviewDialog::Run(const QImage& picture) {
   // The page may have been turned in the printer set-up meanwhile.
-  orientation_->setCurrentIndex(
-      printer_->pageLayout().orientation() == QPageLayout::Landscape ? 1 : 0);
+  orientation_->setCurrentIndex(printer_->pageLayout().orientation() == QPageLayout::Landscape ? 1
+                                                                                               : 0);
   SetPicture(picture);
   exec();
   picture_ = QImage();
@@ -148,8 +148,7 @@ void PrintPreviewDialog::PaintPage(QPrinter* printer) const {
   // The painter's origin is the printable area's corner; scale millimetres to device pixels.
   const double sx = page_px.width() / page_mm.width();
   const double sy = page_px.height() / page_mm.height();
-  const QRectF target(place.left() * sx, place.top() * sy, place.width() * sx,
-                      place.height() * sy);
+  const QRectF target(place.left() * sx, place.top() * sy, place.width() * sx, place.height() * sy);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter.drawImage(target, picture_);
 }

@@ -30,8 +30,8 @@ void MainWindow::FitToWindow() {
   const Bitmap32& work = session_.document().WorkImage();
   if (work.Empty()) return;
   const QSize client = view_->ClientSize();
-  const float scale = obramka::FitScale(work.Width(), work.Height(), client.width(),
-                                        client.height());
+  const float scale =
+      obramka::FitScale(work.Width(), work.Height(), client.width(), client.height());
   SetScaleKeepingModified(scale);
   ShowPercent(side_panel_->scale_combo(), PercentOf(scale));
 }

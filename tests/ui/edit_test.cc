@@ -70,8 +70,8 @@ class EditTest : public QObject {
     QVERIFY(!w.actions().paste->isEnabled());
 
     w.actions().copy->trigger();
-    QVERIFY(SamePixels(Solid(4, 3, 0xFF102030),
-                       BitmapFromImage(QApplication::clipboard()->image())));
+    QVERIFY(
+        SamePixels(Solid(4, 3, 0xFF102030), BitmapFromImage(QApplication::clipboard()->image())));
     QVERIFY(w.actions().paste->isEnabled());
     QVERIFY(h.doc().IsModified());  // the program counts a copy as a change
 

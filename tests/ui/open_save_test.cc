@@ -5,8 +5,8 @@
 #include <QAction>
 #include <QDropEvent>
 #include <QLabel>
-#include <QMimeData>
 #include <QMenu>
+#include <QMimeData>
 
 #include "engine/image/picture_files.h"
 #include "ui/side_panel.h"
@@ -77,7 +77,8 @@ class OpenSaveTest : public QObject {
       w.Open();
     }
     QStringList expected;
-    for (int i = 5; i >= 1; --i) expected << QString::fromStdString(files[static_cast<std::size_t>(i)]);
+    for (int i = 5; i >= 1; --i)
+      expected << QString::fromStdString(files[static_cast<std::size_t>(i)]);
     QCOMPARE(RecentCaptions(w), expected);
     QVERIFY(w.actions().recent->actions().front()->isChecked());
     // Opening a file already in the list keeps the order and marks nothing new.

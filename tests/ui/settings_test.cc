@@ -20,7 +20,8 @@ class SettingsTest : public QObject {
     r[0] = static_cast<char>(state);
     r[1] = 'p';  // padding comes back as it was
     for (auto [offset, v] : {std::pair{4, left}, {8, top}, {12, width}, {16, height}}) {
-      for (int i = 0; i < 4; ++i) r[static_cast<std::size_t>(offset + i)] = static_cast<char>(v >> (8 * i));
+      for (int i = 0; i < 4; ++i)
+        r[static_cast<std::size_t>(offset + i)] = static_cast<char>(v >> (8 * i));
     }
     const std::string_view yes = "\x03Yes", right = "\x05RightXYZW";
     std::copy(yes.begin(), yes.end(), r.begin() + 20);

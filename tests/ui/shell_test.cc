@@ -36,8 +36,8 @@ class ShellTest : public QObject {
     MainWindow& w = h.Start();
     QStringList titles;
     for (QAction* a : w.menuBar()->actions()) titles << a->text();
-    QCOMPARE(titles, (QStringList{"Файл", "Правка", "Изображение", "Рамки", "Эффекты", "Вид",
-                                  "Справка"}));
+    QCOMPARE(titles,
+             (QStringList{"Файл", "Правка", "Изображение", "Рамки", "Эффекты", "Вид", "Справка"}));
     QList<QMenu*> menus;
     for (QAction* a : w.menuBar()->actions()) menus << a->menu();
     QCOMPARE(Items(menus[0]),
@@ -50,16 +50,16 @@ class ShellTest : public QObject {
     QCOMPARE(Items(menus[2]),
              (QStringList{"Цветовой баланс", "Яркость / контраст", "Размер изображения",
                           "Обрезать изображение", "-", "Повернуть", "Отразить"}));
-    QCOMPARE(Items(menus[3]), (QStringList{"Просмотр изменений F9", "Снять рамку Del", "-",
-                                           "Загрузить параметры"}));
+    QCOMPARE(Items(menus[3]),
+             (QStringList{"Просмотр изменений F9", "Снять рамку Del", "-", "Загрузить параметры"}));
     QCOMPARE(Items(menus[4]),
              (QStringList{"Разбрызгивание", "Размытие", "Мозаика", "Рельеф", "Волна", "-",
                           "Эффект сепия", "Обратить цвета", "Сделать чёрно-белым",
                           "Оттенки одного цвета", "-", "Каталог эффектов"}));
     QCOMPARE(Items(menus[5]), (QStringList{"Масштаб 100% Ctrl+A", "Уместить в окне Ctrl+F", "-",
                                            "Полноэкранный просмотр"}));
-    QCOMPARE(Items(menus[6]), (QStringList{"Справка F1", "Техническая поддержка",
-                                           "Сайт Obramka", "О программе"}));
+    QCOMPARE(Items(menus[6]),
+             (QStringList{"Справка F1", "Техническая поддержка", "Сайт Obramka", "О программе"}));
     QCOMPARE(Items(menus[2]->actions()[5]->menu()),
              (QStringList{"На 90° вправо", "На 90° влево", "На 180°"}));
     QCOMPARE(Items(menus[2]->actions()[6]->menu()), (QStringList{"Зеркально", "Вертикально"}));
@@ -69,11 +69,11 @@ class ShellTest : public QObject {
       hints << (a->isSeparator() ? "-" : a->toolTip());
       QVERIFY(a->isSeparator() || !a->icon().isNull());
     }
-    QCOMPARE(hints, (QStringList{"Открыть", "Сохранить", "Печать", "-", "Отменить", "Повторить",
-                                 "Копировать", "Вставить", "-", "Цветовой баланс",
-                                 "Яркость / Контраст", "Загрузить параметры", "Каталог эффектов",
-                                 "-", "Обрезать", "Полноэкранный просмотр", "Масштаб 100%",
-                                 "Уместить в окне"}));
+    QCOMPARE(hints,
+             (QStringList{"Открыть", "Сохранить", "Печать", "-", "Отменить", "Повторить",
+                          "Копировать", "Вставить", "-", "Цветовой баланс", "Яркость / Контраст",
+                          "Загрузить параметры", "Каталог эффектов", "-", "Обрезать",
+                          "Полноэкранный просмотр", "Масштаб 100%", "Уместить в окне"}));
   }
 
   void PictureCommandsWaitForAPicture() {
@@ -154,7 +154,8 @@ class ShellTest : public QObject {
     w.actions().support->trigger();
     QCOMPARE(h.messages.size(), 1);
     QVERIFY(h.opened_urls.isEmpty());
-    h.WriteFile("Links.ini", "support_mail=help@obramka.example\nsite_url=https://obramka.example/\n");
+    h.WriteFile("Links.ini",
+                "support_mail=help@obramka.example\nsite_url=https://obramka.example/\n");
     w.actions().support->trigger();
     w.actions().site->trigger();
     QCOMPARE(h.opened_urls,

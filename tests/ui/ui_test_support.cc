@@ -63,13 +63,25 @@ std::string Harness::WritePicture(const std::string& name, const Bitmap32& pictu
 std::string Harness::WriteIcon(const std::string& name, const Bitmap32& picture) const {
   Bytes bmp;
   EncodeBmp(picture, 32, bmp);
-  Bytes dib(bmp.begin() + 14, bmp.end());  // the icon holds the DIB without file header
+  Bytes dib(bmp.begin() + 14, bmp.end());             // the icon holds the DIB without file header
   const std::int32_t doubled = picture.Height() * 2;  // colour rows, then the AND mask
   std::memcpy(dib.data() + 8, &doubled, 4);
   const std::size_t mask_row = ((static_cast<std::size_t>(picture.Width()) + 31) / 32) * 4;
   dib.resize(dib.size() + mask_row * static_cast<std::size_t>(picture.Height()), 0);
-  Bytes ico = {0, 0, 1, 0, 1, 0, static_cast<std::uint8_t>(picture.Width()),
-               static_cast<std::uint8_t>(picture.Height()), 0, 0, 1, 0, 32, 0};
+  Bytes ico = {0,
+               0,
+               1,
+               0,
+               1,
+               0,
+               static_cast<std::uint8_t>(picture.Width()),
+               static_cast<std::uint8_t>(picture.Height()),
+               0,
+               0,
+               1,
+               0,
+               32,
+               0};
   const auto size = static_cast<std::uint32_t>(dib.size());
   const std::uint32_t offset = 22;
   for (std::uint32_t v : {size, offset}) {

@@ -73,10 +73,10 @@ void WhenModalShows(std::function<void(QWidget*)> answer);
 }  // namespace obramka::uitest
 
 // main() for a Qt Test program: the application set up as the program sets itself up.
-#define OBRAMKA_UI_TEST_MAIN(TestClass)              \
-  int main(int argc, char** argv) {                  \
-    QApplication app(argc, argv);                    \
-    obramka::SetUpApplication(app);                  \
-    TestClass test;                                  \
-    return QTest::qExec(&test, argc, argv);          \
+#define OBRAMKA_UI_TEST_MAIN(TestClass)     \
+  int main(int argc, char** argv) {         \
+    QApplication app(argc, argv);           \
+    obramka::SetUpApplication(app);         \
+    TestClass test;                         \
+    return QTest::qExec(&test, argc, argv); \
   }

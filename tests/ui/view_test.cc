@@ -129,7 +129,8 @@ class ViewTest : public QObject {
     h.doc().NotifyChanged();
     w.Zoom100();
     const Bitmap32 flat = h.doc().BuildFlatImage();
-    const QImage screen = w.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage screen =
+        w.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QPoint origin = w.view()->PictureOrigin().toPoint();
     const Bitmap32 shown = BitmapFromImage(screen.copy(QRect(origin, QSize(40, 30))));
     Bitmap32 expected = flat;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <uemf.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -75,6 +77,56 @@ TEST(ReadEmf, FillsEllipsesInExactColours) {
   EXPECT_EQ(testing::Hex(b.Pixel(10, 30)), testing::Hex(0xFF129ACD));
   EXPECT_EQ(AlphaOf(b.Pixel(2, 2)), 0u);
   EXPECT_EQ(AlphaOf(b.Pixel(77, 57)), 0u);
+}
+
+// librsvg aborts on text FreeType cannot size; such sizes must be cut before they reach it.
+TEST(ReadEmf, AbsurdFontSizeIsSurvived) {
+  const Bitmap32 b = ReadEmf(MakeEmf(48, 24, [](EMFTRACK* et, EMFHANDLES* eht) {
+    uint16_t face[] = {'A', 'r', 'i', 'a', 'l', 0};
+    U_LOGFONT lf = logfont_set(-16000000, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, face);
+    std::uint32_t font = 0;
+    Append(extcreatefontindirectw_set(&font, eht, reinterpret_cast<const char*>(&lf), nullptr), et);
+    Append(selectobject_set(font, eht), et);
+    uint16_t text[] = {'W', 0};
+    std::uint32_t dx[1] = {10};
+    char* emr_text =
+        emrtext_set(U_POINTL{5, 20}, 1, 2, text, U_ETO_NONE, U_RECTL{0, 0, -1, -1}, dx);
+    Append(U_EMREXTTEXTOUTW_set(U_RECTL{0, 0, 47, 23}, U_GM_COMPATIBLE, 1, 1,
+                                reinterpret_cast<PU_EMRTEXT>(emr_text)),
+           et);
+    std::free(emr_text);
+  }));
+  EXPECT_EQ(b.Width(), 48);
+  EXPECT_EQ(b.Height(), 24);
+}
+
+// Text with the given options, in a font selected before it.
+Bytes TextEmf(std::uint32_t options) {
+  return MakeEmf(48, 24, [options](EMFTRACK* et, EMFHANDLES* eht) {
+    uint16_t face[] = {'A', 'r', 'i', 'a', 'l', 0};
+    U_LOGFONT lf = logfont_set(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, face);
+    std::uint32_t font = 0;
+    Append(extcreatefontindirectw_set(&font, eht, reinterpret_cast<const char*>(&lf), nullptr), et);
+    Append(selectobject_set(font, eht), et);
+    uint16_t text[] = {'A', 'b', 0};
+    std::uint32_t dx[2] = {8, 8};
+    char* emr_text = emrtext_set(U_POINTL{2, 2}, 2, 2, text, options, U_RECTL{0, 0, -1, -1}, dx);
+    Append(U_EMREXTTEXTOUTW_set(U_RECTL{0, 0, 47, 23}, U_GM_COMPATIBLE, 1, 1,
+                                reinterpret_cast<PU_EMRTEXT>(emr_text)),
+           et);
+    std::free(emr_text);
+  });
+}
+
+// libemf2svg shuts fontconfig down while converting glyph-index text; once cairo and pango
+// have drawn text in the process, that aborts it.
+TEST(ReadEmf, GlyphIndexTextAfterOtherTextIsSurvived) {
+  const Bitmap32 plain = ReadEmf(TextEmf(U_ETO_NONE));
+  EXPECT_GT(std::count_if(plain.Bits(), plain.Bits() + plain.PixelCount(),
+                          [](TColor32 c) { return AlphaOf(c) != 0; }),
+            10);
+  const Bitmap32 glyphs = ReadEmf(TextEmf(U_ETO_GLYPH_INDEX));
+  EXPECT_EQ(glyphs.Width(), 48);
 }
 
 // Offset of the first record of the given type.

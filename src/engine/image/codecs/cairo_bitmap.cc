@@ -38,18 +38,21 @@ void Unpremultiply(Bitmap32& bitmap) {
     for (std::uint32_t a = 1; a < 256; ++a) t[a] = (255u * 65536u + a / 2) / a;
     return t;
   }();
-  TColor32* p = bitmap.Bits();
-  const std::size_t n = bitmap.PixelCount();
-  for (std::size_t i = 0; i < n; ++i) {
-    const TColor32 c = p[i];
-    const std::uint32_t a = c >> 24;
-    if (a == 255 || a == 0) continue;
-    const std::uint32_t s = kScale[a];
-    auto channel = [&](std::uint32_t v) {
-      const std::uint32_t x = (v * s + 32768) >> 16;
-      return x > 255 ? 255u : x;
-    };
-    p[i] = Argb(a, channel(RedOf(c)), channel(GreenOf(c)), channel(BlueOf(c)));
+  const int width = bitmap.Width();
+#pragma omp parallel for schedule(static) if (bitmap.PixelCount() > (1 << 20))
+  for (int y = 0; y < bitmap.Height(); ++y) {
+    TColor32* row = bitmap.Row(y);
+    for (int x = 0; x < width; ++x) {
+      const TColor32 c = row[x];
+      const std::uint32_t a = c >> 24;
+      if (a == 255 || a == 0) continue;
+      const std::uint32_t s = kScale[a];
+      auto channel = [s](std::uint32_t v) {
+        const std::uint32_t straight = (v * s + 32768) >> 16;
+        return straight > 255 ? 255u : straight;
+      };
+      row[x] = Argb(a, channel(RedOf(c)), channel(GreenOf(c)), channel(BlueOf(c)));
+    }
   }
 }
 

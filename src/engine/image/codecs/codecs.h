@@ -27,8 +27,9 @@ Bytes ReadFileBytes(const std::filesystem::path& path);
 
 // Windows BMP, every variant Windows reads (1/4/8/16/24/32 bits, RLE4/RLE8, bit fields,
 // top-down, OS/2 and V4/V5 headers). Pixels exactly as stored; alpha as stored for 32-bit
-// files (bit fields with an alpha mask included), 255 for all others. *bits_per_pixel receives
-// the file's depth.
+// files (bit fields with an alpha mask included), 255 for all others. Indexes beyond the colour
+// table and pixels an RLE file never sets are opaque black, as Windows shows them.
+// *bits_per_pixel receives the file's depth.
 Bitmap32 ReadBmp(ByteSpan bytes, int* bits_per_pixel = nullptr);
 
 // JPEG (grey, RGB, CMYK, progressive): opaque.

@@ -1,17 +1,23 @@
 // Enhanced metafiles: libemf2svg turns the records into SVG, librsvg draws that with cairo.
 // libemf2svg trusts record sizes and counts more than a reader of outside files may, so the
 // record chain is checked here first (sizes, bounds, the end record, every record's own counts
-// through libuemf), and only the checked records up to the end record are handed over.
+// through libuemf), and only the checked records up to the end record are handed over, minus
+// the kinds that are known to bring it (or what it calls) down.
 
 #include <emf2svg.h>
+#include <fmt/format.h>
 #include <librsvg/rsvg.h>
 #include <uemf.h>
 #include <uemf_safe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/image/codecs/byte_reader.h"
@@ -27,6 +33,7 @@ constexpr std::uint32_t kEmrEof = 14;
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr std::size_t kHeaderSize = 88;
 constexpr double kScreenDpi = 96.0;
+constexpr double kMaxFontPixels = 10000;
 
 struct Rect32 {
   double left, top, right, bottom;
@@ -39,48 +46,47 @@ Rect32 ReadRect(const ByteReader& in, std::size_t at) {
           static_cast<double>(in.I32(at + 8)), static_cast<double>(in.I32(at + 12))};
 }
 
-// Record types libuemf has no check for; libemf2svg ignores them as well.
+// Record types libuemf has no check for; libemf2svg draws nothing for them either.
 bool UncheckedType(std::uint32_t type) {
-  switch (type) {
-    case 69:
-    case 96:
-    case 97:
-    case 102:
-    case 103:
-    case 105:
-    case 106:
-    case 107:
-    case 109:
-    case 110:
-    case 111:
-    case 112:
-    case 113:
-    case 117:
-    case 119:
-    case 120:
-    case 121:
-      return true;
-    default:
-      return type > U_EMR_MAX;
-  }
+  static constexpr std::uint32_t kUnchecked[] = {69,  96,  97,  102, 103, 105, 106, 107, 109,
+                                                 110, 111, 112, 113, 117, 119, 120, 121};
+  return type > U_EMR_MAX ||
+         std::find(std::begin(kUnchecked), std::end(kUnchecked), type) != std::end(kUnchecked);
 }
 
-// Walks the records; returns the offset just past the end-of-file record.
-std::size_t CheckRecords(const ByteReader& in) {
-  std::size_t offset = 0;
-  for (;;) {
+// Text given as glyph indexes sends libemf2svg to fontconfig, which it then shuts down
+// (FcFini) under the feet of cairo and pango: the next text anywhere in the program aborts.
+// Such text is left out.
+bool GlyphIndexText(const ByteReader& in, std::size_t offset, std::uint32_t type) {
+  constexpr std::uint32_t kEtoGlyphIndex = 0x10;
+  if (type == U_EMR_EXTTEXTOUTA || type == U_EMR_EXTTEXTOUTW) {
+    return (in.U32(offset + 52) & kEtoGlyphIndex) != 0;
+  }
+  if (type == U_EMR_SMALLTEXTOUT) return (in.U32(offset + 20) & kEtoGlyphIndex) != 0;
+  return false;
+}
+
+// The records up to the end record, each checked (size, place, its own counts through
+// libuemf); records libemf2svg cannot take safely are left out. Zero bytes follow the copy
+// (not counted in its length) so that a text without its terminating zero ends there.
+std::vector<char> CheckedRecords(const ByteReader& in, std::size_t* length) {
+  std::vector<char> out;
+  for (std::size_t offset = 0;;) {
     in.Need(offset, 8, "записи обрезаны");
     const std::uint32_t type = in.U32(offset);
     const std::uint32_t size = in.U32(offset + 4);
     if (size < 8 || size % 4 != 0 || !in.Has(offset, size)) in.Fail("неверный размер записи");
     if ((type == kEmrHeader) != (offset == 0)) in.Fail("заголовок не на своём месте");
     const char* record = reinterpret_cast<const char*>(in.bytes().data() + offset);
-    if (!UncheckedType(type) && U_emf_record_safe(record) == 0) {
-      in.Fail("запись с неверными размерами данных");
-    }
+    const bool checked = !UncheckedType(type);
+    if (checked && U_emf_record_safe(record) == 0) in.Fail("запись с неверными размерами данных");
+    if (checked && !GlyphIndexText(in, offset, type)) out.insert(out.end(), record, record + size);
     offset += size;
-    if (type == kEmrEof) return offset;
+    if (type == kEmrEof) break;
   }
+  *length = out.size();
+  out.resize(out.size() + 16, 0);
+  return out;
 }
 
 struct PictureGeometry {
@@ -124,6 +130,36 @@ PictureGeometry Measure(const ByteReader& in) {
   return g;
 }
 
+// librsvg aborts the process on text that FreeType cannot size (millions of pixels), and
+// libemf2svg writes whatever size the records ask for: sizes above `limit` are cut to it.
+std::string LimitFontSizes(std::string_view svg, double limit) {
+  std::string out;
+  out.reserve(svg.size());
+  constexpr std::string_view kKey = "font-size";
+  std::size_t pos = 0;
+  for (std::size_t at; (at = svg.find(kKey, pos)) != std::string_view::npos;) {
+    std::size_t value = at + kKey.size();
+    while (value < svg.size() && (svg[value] == '=' || svg[value] == '"' || svg[value] == ':' ||
+                                  svg[value] == ' ' || svg[value] == '\'')) {
+      ++value;
+    }
+    std::size_t end = value;
+    while (end < svg.size() && std::strchr("0123456789.+-eE", svg[end]) != nullptr) ++end;
+    out.append(svg.substr(pos, value - pos));
+    const std::string number(svg.substr(value, end - value));
+    char* parsed_end = nullptr;
+    const double size = std::strtod(number.c_str(), &parsed_end);
+    if (!number.empty() && !(size >= 0 && size <= limit)) {
+      out += fmt::format("{:.4f}", size > limit ? limit : 0.0);
+    } else {
+      out += number;
+    }
+    pos = end;
+  }
+  out.append(svg.substr(pos));
+  return out;
+}
+
 struct FreeDeleter {
   void operator()(char* p) const { std::free(p); }
 };
@@ -141,35 +177,42 @@ Bitmap32 ReadEmf(ByteSpan bytes) {
   in.Need(0, kHeaderSize, "заголовок обрезан");
   if (in.U32(0) != kEmrHeader || in.U32(40) != kEmfSignature) in.Fail("нет заголовка EMF");
   const PictureGeometry g = Measure(in);
-  const std::size_t length = CheckRecords(in);
-
-  std::vector<char> records(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+  std::size_t length = 0;
+  std::vector<char> records = CheckedRecords(in, &length);
   generatorOptions options{};
   options.svgDelimiter = true;
   char* svg_text = nullptr;
   std::size_t svg_length = 0;
-  const int converted = emf2svg(records.data(), records.size(), &svg_text, &svg_length, &options);
+  const int converted = emf2svg(records.data(), length, &svg_text, &svg_length, &options);
   const std::unique_ptr<char, FreeDeleter> svg(svg_text);
   if (converted == 0 || svg == nullptr) in.Fail("записи не удалось разобрать");
 
+  // The SVG is in device units with the bounds' corner at its origin; the frame fills the
+  // picture. A frame too odd to scale by falls back to the bounds.
+  const Rect32& f = g.frame_device;
+  double scale_x = g.width / f.Width(), scale_y = g.height / f.Height();
+  double shift_x = g.bounds.left - f.left, shift_y = g.bounds.top - f.top;
+  if (!(scale_x > 1e-6 && scale_x < 1e6 && scale_y > 1e-6 && scale_y < 1e6)) {
+    scale_x = g.width / std::max(1.0, g.bounds.Width());
+    scale_y = g.height / std::max(1.0, g.bounds.Height());
+    shift_x = shift_y = 0;
+  }
+  const std::string text =
+      LimitFontSizes({svg.get(), svg_length}, kMaxFontPixels / std::max(scale_x, scale_y));
+
   GError* error = nullptr;
   const std::unique_ptr<RsvgHandle, GObjectDeleter> handle(
-      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.get()), svg_length, &error));
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &error));
   if (handle == nullptr) {
     g_clear_error(&error);
     in.Fail("записи не удалось разобрать");
   }
-  // The SVG is in device units with the bounds' corner at its origin; the frame fills the
-  // picture.
   gdouble svg_w = 0, svg_h = 0;
   rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &svg_w, &svg_h);
   CairoBitmap canvas(g.width, g.height);
   cairo_t* cr = canvas.context();
-  const Rect32& f = g.frame_device;
-  if (f.Width() > 0 && f.Height() > 0) {
-    cairo_scale(cr, g.width / f.Width(), g.height / f.Height());
-    cairo_translate(cr, g.bounds.left - f.left, g.bounds.top - f.top);
-  }
+  cairo_scale(cr, scale_x, scale_y);
+  cairo_translate(cr, shift_x, shift_y);
   const RsvgRectangle viewport{0, 0, svg_w > 0 ? svg_w : g.width, svg_h > 0 ? svg_h : g.height};
   if (!rsvg_handle_render_document(handle.get(), cr, &viewport, &error)) {
     g_clear_error(&error);

@@ -37,16 +37,29 @@ void PutBgr(std::uint8_t* p, TColor32 c) {
   p[2] = static_cast<std::uint8_t>(RedOf(c));
 }
 
-void FillRows(Bitmap32& target, const std::vector<TColor32>& row_colours) {
+// Opaque tiles laid edge to edge from the area's top-left corner: the area's pixel (x, y) is
+// the picture's pixel (x mod tw, y mod th). `target` holds the window from (left, top) on.
+void PaintTiles(const Bitmap32& picture, int left, int top, Bitmap32& target) {
+  const int tw = picture.Width();
+  const int th = picture.Height();
+  if (tw <= 0 || th <= 0) return;
   for (int y = 0; y < target.Height(); ++y) {
-    std::fill_n(target.Row(y), target.Width(), row_colours[static_cast<std::size_t>(y)]);
+    const TColor32* src = picture.Row((top + y) % th);
+    TColor32* dst = target.Row(y);
+    int x = 0;
+    int tx = left % tw;
+    while (x < target.Width()) {
+      const int n = std::min(tw - tx, target.Width() - x);
+      std::memcpy(dst + x, src + tx, static_cast<std::size_t>(n) * sizeof(TColor32));
+      x += n;
+      tx = 0;
+    }
   }
 }
 
-void FillColumns(Bitmap32& target, const std::vector<TColor32>& column_colours) {
-  for (int y = 0; y < target.Height(); ++y) {
-    std::memcpy(target.Row(y), column_colours.data(), column_colours.size() * sizeof(TColor32));
-  }
+bool TextureExists(const std::filesystem::path& file) {
+  std::error_code ec;
+  return !file.empty() && std::filesystem::is_regular_file(file, ec);
 }
 
 }  // namespace
@@ -68,43 +81,49 @@ void GradientRight(WinColor colour1, WinColor colour2, Bitmap24& bitmap) {
 }
 
 bool TileTexture(const std::filesystem::path& file, Bitmap32& target) {
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::is_regular_file(file, ec)) return false;
-  const Bitmap32 picture = LoadThroughPicture(file);
-  const int tw = picture.Width();
-  const int th = picture.Height();
-  if (tw <= 0 || th <= 0) return true;
-  // Opaque tiles laid edge to edge from the top-left corner: the target pixel (x, y) is the
-  // picture's pixel (x mod tw, y mod th).
-  for (int y = 0; y < target.Height(); ++y) {
-    const TColor32* src = picture.Row(y % th);
-    TColor32* dst = target.Row(y);
-    for (int x = 0; x < target.Width(); x += tw) {
-      const int n = std::min(tw, target.Width() - x);
-      std::memcpy(dst + x, src, static_cast<std::size_t>(n) * sizeof(TColor32));
-    }
-  }
+  if (!TextureExists(file)) return false;
+  PaintTiles(LoadThroughPicture(file), 0, 0, target);
   return true;
 }
 
-void FillBackground(const BackgroundSettings& background, Bitmap32& target) {
-  switch (background.kind) {
-    case BackgroundSettings::kSolid:
-      target.Clear(Color32(background.s_color));
-      break;
-    case BackgroundSettings::kGradient:
-      if (background.grad_type == 0) {
-        FillRows(target, GradientSteps(background.gc1, background.gc2, target.Height()));
-      } else {
-        FillColumns(target, GradientSteps(background.gc1, background.gc2, target.Width()));
-      }
-      break;
-    case BackgroundSettings::kTexture:
-      TileTexture(background.te_name, target);
-      break;
-    default:
-      break;
+BackgroundPainter::BackgroundPainter(const BackgroundSettings& background) : settings_(background) {
+  if (settings_.kind == BackgroundSettings::kTexture && TextureExists(settings_.te_name)) {
+    texture_ = LoadThroughPicture(settings_.te_name);
+    has_texture_ = true;
   }
+}
+
+bool BackgroundPainter::Paint(int width, int height, const Rect& window, Bitmap32& target) const {
+  const BackgroundSettings& b = settings_;
+  switch (b.kind) {
+    case BackgroundSettings::kSolid:
+      target.Clear(Color32(b.s_color));
+      return true;
+    case BackgroundSettings::kGradient:
+      if (b.grad_type == 0) {
+        const std::vector<TColor32> steps = GradientSteps(b.gc1, b.gc2, height);
+        for (int y = 0; y < target.Height(); ++y) {
+          std::fill_n(target.Row(y), target.Width(), steps[window.top + y]);
+        }
+      } else {
+        const std::vector<TColor32> steps = GradientSteps(b.gc1, b.gc2, width);
+        for (int y = 0; y < target.Height(); ++y) {
+          std::memcpy(target.Row(y), steps.data() + window.left,
+                      static_cast<std::size_t>(target.Width()) * sizeof(TColor32));
+        }
+      }
+      return true;
+    case BackgroundSettings::kTexture:
+      if (!has_texture_) return false;
+      PaintTiles(texture_, window.left, window.top, target);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void FillBackground(const BackgroundSettings& background, Bitmap32& target) {
+  BackgroundPainter(background).Paint(target.Width(), target.Height(), target.BoundsRect(), target);
 }
 
 }  // namespace obramka

@@ -31,4 +31,22 @@ void GradientRight(WinColor colour1, WinColor colour2, Bitmap24& bitmap);
 // of tiles cut off. Returns false, leaving the target unchanged, when no file exists there.
 bool TileTexture(const std::filesystem::path& file, Bitmap32& target);
 
+// The background made ready once (the texture read) and painted window by window: a window of
+// an area gets exactly the pixels FillBackground gives the whole area there.
+class BackgroundPainter {
+ public:
+  // Reads the texture of a texture background; throws the loader's Error when it exists but
+  // cannot be read.
+  explicit BackgroundPainter(const BackgroundSettings& background);
+
+  // Paints `window` of a `width` x `height` area into `target`, which has the window's size.
+  // Returns false, painting nothing, for a texture that does not exist.
+  bool Paint(int width, int height, const Rect& window, Bitmap32& target) const;
+
+ private:
+  BackgroundSettings settings_;
+  Bitmap32 texture_;
+  bool has_texture_ = false;
+};
+
 }  // namespace obramka

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <utility>
 
 #include "engine/frames/background.h"
 #include "engine/frames/photo_layer.h"
@@ -64,15 +63,18 @@ void RaiseRect(Bitmap32& bitmap, int x1, int y1, int x2, int y2, int contrast) {
   BlendColumn(bitmap, x2 - 1, y1 + 1, y2 - 1, c2);
 }
 
-Bitmap32 BuildBorder(const Bitmap32& image, const BorderParams& params,
-                     const BackgroundSettings& background) {
+namespace {
+
+// Gives `out` the bordered picture's size and every pixel.
+void DrawBordered(const BackgroundPainter& background, const BorderGeometry& g,
+                  const Bitmap32& image, const BorderParams& params, Bitmap32& out) {
   const int w = image.Width();
   const int h = image.Height();
-  const BorderGeometry g = ComputeBorderGeometry(params, w, h);
   const int a = g.side_margin;
   const int b = g.top_margin;
-  Bitmap32 out(g.output_width, g.output_height);
-  FillBackground(background, out);
+  out.SetSize(g.output_width, g.output_height);
+  // A texture that does not exist leaves the new picture as it starts: all zero.
+  if (!background.Paint(out.Width(), out.Height(), out.BoundsRect(), out)) out.Clear(0);
   const TColor32 colour = Color32(params.br_color);
   if (params.c_inner && params.b_shape == 0) {
     const int m = g.inner_contour;
@@ -88,16 +90,26 @@ Bitmap32 BuildBorder(const Bitmap32& image, const BorderParams& params,
   for (int d = 0; d < rings; ++d) {
     RaiseRect(out, d, d, out.Width() - d, out.Height() - d, rings - 2 * d);
   }
+}
+
+}  // namespace
+
+Bitmap32 BuildBorder(const Bitmap32& image, const BorderParams& params,
+                     const BackgroundSettings& background) {
+  Bitmap32 out;
+  DrawBordered(BackgroundPainter(background),
+               ComputeBorderGeometry(params, image.Width(), image.Height()), image, params, out);
   return out;
 }
 
 void RenderBorder(const BorderParams& params, const BackgroundSettings& background, Document& doc) {
   if (!doc.HasPicture()) return;
-  const Bitmap32& base = doc.BaseImage();
-  Bitmap32 framed = BuildBorder(base, params, background);
-  const BorderGeometry g = ComputeBorderGeometry(params, base.Width(), base.Height());
-  BitmapLayer photo = MakePhotoLayer(base, g.side_margin, g.top_margin, StretchFilter::kLinear);
-  PutFramedPicture(doc, std::move(framed), std::move(photo));
+  const BorderGeometry g =
+      ComputeBorderGeometry(params, doc.BaseImage().Width(), doc.BaseImage().Height());
+  const BackgroundPainter painter(background);
+  FrameTarget target(doc);
+  DrawBordered(painter, g, target.base(), params, target.picture());
+  target.Finish(g.side_margin, g.top_margin, StretchFilter::kLinear);
   doc.NotifyChanged();
 }
 

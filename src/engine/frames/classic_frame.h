@@ -27,7 +27,8 @@ struct ClassicFrameGeometry {
 };
 
 // The sizes of a classic frame for a W x H image. Throws Error (in Russian) when the frame
-// would be thinner than a pixel or its canvases too large to hold.
+// would be thinner than a pixel, or so thin for its tile that even the part of the frame
+// canvas one output row needs is too large to hold.
 ClassicFrameGeometry ComputeClassicFrameGeometry(const ClassicFrameParams& params, int tile_side,
                                                  int width, int height);
 

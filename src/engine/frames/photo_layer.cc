@@ -4,8 +4,10 @@
 
 namespace obramka {
 
-BitmapLayer MakePhotoLayer(const Bitmap32& image, int x, int y, StretchFilter filter) {
+BitmapLayer MakePhotoLayer(const Bitmap32& image, int x, int y, StretchFilter filter,
+                           Bitmap32 memory) {
   BitmapLayer layer;
+  layer.bitmap = std::move(memory);
   layer.bitmap.SetSize(image.Width(), image.Height());
   for (int row = 0; row < image.Height(); ++row) {
     const TColor32* s = image.Row(row);
@@ -13,6 +15,7 @@ BitmapLayer MakePhotoLayer(const Bitmap32& image, int x, int y, StretchFilter fi
     for (int i = 0; i < image.Width(); ++i) d[i] = s[i] | 0xFF000000u;
   }
   layer.bitmap.set_draw_mode(DrawMode::kBlend);
+  layer.bitmap.set_master_alpha(255);
   layer.bitmap.set_stretch_filter(filter);
   layer.location =
       FloatRect{static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + image.Width()),
@@ -21,10 +24,33 @@ BitmapLayer MakePhotoLayer(const Bitmap32& image, int x, int y, StretchFilter fi
   return layer;
 }
 
-void PutFramedPicture(Document& doc, Bitmap32&& framed, BitmapLayer&& photo) {
-  doc.RemoveAllLayers();
-  doc.SetWorkImagePixels(std::move(framed));
-  doc.SetSelection(doc.AddLayer(std::move(photo)));
+FrameTarget::FrameTarget(Document& doc) : doc_(doc) {
+  doc_.MutableWorkImage();  // the base image gets its own pixels before the drawing starts
+  const Bitmap32& base = doc_.BaseImage();
+  for (int i = 0; i < static_cast<int>(doc_.Layers().size()); ++i) {
+    Bitmap32& b = doc_.MutableLayer(i).bitmap;
+    if (b.Width() == base.Width() && b.Height() == base.Height()) {
+      photo_memory_ = std::move(b);
+      break;
+    }
+  }
+  doc_.RemoveAllLayers();
+}
+
+FrameTarget::~FrameTarget() {
+  if (finished_) return;
+  try {
+    doc_.SetWorkImagePixels(Bitmap32(doc_.BaseImage()));
+  } catch (...) {
+    doc_.MutableWorkImage().Free();  // no memory even for that: no picture rather than a torn one
+  }
+  doc_.NotifyChanged();
+}
+
+void FrameTarget::Finish(int x, int y, StretchFilter filter) {
+  const Bitmap32& base = doc_.BaseImage();
+  doc_.SetSelection(doc_.AddLayer(MakePhotoLayer(base, x, y, filter, std::move(photo_memory_))));
+  finished_ = true;
 }
 
 }  // namespace obramka

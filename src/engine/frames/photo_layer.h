@@ -1,8 +1,8 @@
 #pragma once
 
-// The photo layer of the classic, border and complex frames: a copy of the photograph laid
-// over the frame drawn into the working image, so that effects and adjustments reach the
-// photograph and not the frame.
+// What the classic, border and complex renderers share: the photo layer (a copy of the
+// photograph laid over the frame drawn into the working image, so that effects and adjustments
+// reach the photograph and not the frame) and the reuse of the last frame's memory.
 
 #include "engine/document/document.h"
 #include "engine/image/layer.h"
@@ -10,12 +10,34 @@
 namespace obramka {
 
 // An opaque copy of `image` (every alpha 255), blended, at (x, y) of the working image at its
-// own size, scaled with the view.
-BitmapLayer MakePhotoLayer(const Bitmap32& image, int x, int y, StretchFilter filter);
+// own size, scaled with the view. `memory` is a bitmap whose pixels may be reused.
+BitmapLayer MakePhotoLayer(const Bitmap32& image, int x, int y, StretchFilter filter,
+                           Bitmap32 memory = {});
 
-// The end of a frame render: the layers go, the working image becomes `framed` (keeping its
-// drawing properties), and the photo layer is added and selected. The caller raises the change
-// signal once it has set the frame markers.
-void PutFramedPicture(Document& doc, Bitmap32&& framed, BitmapLayer&& photo);
+// A frame applied again has the size of the last one: its working image is drawn into in
+// place and its photo layer's memory is taken over, since fresh memory costs more to touch the
+// first time than the whole render. FrameTarget runs once nothing can fail any more: it takes
+// a layer bitmap of the photo's size, removes the layers and gives the working image to draw
+// into. Should the drawing fail after all, its destructor leaves the picture without frame.
+class FrameTarget {
+ public:
+  explicit FrameTarget(Document& doc);
+  FrameTarget(const FrameTarget&) = delete;
+  FrameTarget& operator=(const FrameTarget&) = delete;
+  ~FrameTarget();
+
+  // The photograph (the base image, with its own pixels from now on).
+  const Bitmap32& base() const { return doc_.BaseImage(); }
+  // The working image, to be given its new size and every pixel.
+  Bitmap32& picture() { return doc_.MutableWorkImage(); }
+  // Adds the photo layer at (x, y), selects it and raises nothing yet: the caller sets the
+  // frame markers and then announces the change.
+  void Finish(int x, int y, StretchFilter filter);
+
+ private:
+  Document& doc_;
+  Bitmap32 photo_memory_;
+  bool finished_ = false;
+};
 
 }  // namespace obramka

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/error.h"
+#include "engine/frames/frame_canvas.h"
 #include "engine/image/codecs/codecs.h"
 #include "support/test_support.h"
 
@@ -177,25 +178,83 @@ TEST(ClassicFrame, ContourOutlinesAroundTheImage) {
   EXPECT_TRUE(SamePixels(plain, BuildClassicFrame(tile, image, p, {})));
 }
 
-// The frame is resampled only around the image, which covers the rest; an image drawn
-// blended (here with opaque pixels) needs the whole canvas resampled. Both give one picture,
-// enlarging the canvas and reducing it.
-TEST(ClassicFrame, ResamplingAroundTheImageEqualsTheWholeDraw) {
-  BackgroundSettings b;
-  b.kind = BackgroundSettings::kGradient;
-  b.gc1 = 0x00FF8000;
-  b.gc2 = 0x000080FF;
-  ClassicFrameParams p;
-  p.dal = 7;
-  for (int side : {3, 5, 16}) {
-    SCOPED_TRACE(side);
-    Bitmap32 tile(side, side);
-    for (int i = 0; i < side * side; ++i) tile.Bits()[i] = 0xFF000000u | (i * 2654435761u >> 8);
-    Bitmap32 image = SolidBitmap(40, 30, 0xFF336699);
-    const Bitmap32 opaque = BuildClassicFrame(tile, image, p, b);
-    image.set_draw_mode(DrawMode::kBlend);
-    EXPECT_TRUE(SamePixels(opaque, BuildClassicFrame(tile, image, p, b)));
+// The construction as defined: the whole frame canvas, one stretched draw of it over the
+// output with the linear filter, the image drawn over that.
+Bitmap32 Reference(const Bitmap32& tile, const Bitmap32& image, const ClassicFrameParams& p,
+                   const BackgroundSettings& b) {
+  const ClassicFrameGeometry g =
+      ComputeClassicFrameGeometry(p, tile.Width(), image.Width(), image.Height());
+  Bitmap32 whole;
+  FrameCanvas(tile, g, b).Render(Rect{0, 0, g.canvas_width, g.canvas_height}, whole);
+  whole.set_stretch_filter(StretchFilter::kLinear);
+  Bitmap32 out(g.output_width, g.output_height);
+  out.Draw(out.BoundsRect(), whole);
+  out.Draw(g.image_offset, g.image_offset, image);
+  return out;
+}
+
+Bitmap32 NoiseTile(int side) {
+  Bitmap32 tile(side, side);
+  for (int i = 0; i < side * side; ++i) {
+    tile.Bits()[i] = 0xFF000000u | (static_cast<std::uint32_t>(i) * 2654435761u >> 8);
   }
+  return tile;
+}
+
+// The canvas is computed window by window and only around an opaque image; the pixels are
+// those of the construction, whether the canvas is enlarged or reduced, with or without a
+// distance, for every kind of background and for an image drawn blended.
+TEST(ClassicFrame, WindowedCanvasEqualsTheWholeConstruction) {
+  TempDir dir;
+  Bytes bytes;
+  EncodePng(NoiseTile(7), bytes);
+  WriteFileAtomically(dir / "texture.png", bytes);
+  BackgroundSettings down;
+  down.kind = BackgroundSettings::kGradient;
+  down.gc1 = 0x00FF8000;
+  down.gc2 = 0x000080FF;
+  BackgroundSettings right = down;
+  right.grad_type = 1;
+  BackgroundSettings texture;
+  texture.kind = BackgroundSettings::kTexture;
+  texture.te_name = (dir / "texture.png").string();
+  struct Case {
+    int w, h, p, d, side;
+    const BackgroundSettings* background;
+  };
+  const Case cases[] = {
+      {40, 30, 10, 0, 3, &down},      {40, 30, 10, 7, 5, &right},    {40, 30, 10, 7, 16, &texture},
+      {40, 30, 10, 0, 40, &down},     {120, 60, 2, 3, 32, &texture},  // reduced 16 times
+      {800, 20, 35, 2, 16, &right},  // enlarged; F = 280: several windows down the top band
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.w << "x" << c.h << " P=" << c.p << " D=" << c.d << " s=" << c.side);
+    ClassicFrameParams p;
+    p.frame_width = c.p;
+    p.dal = c.d;
+    Bitmap32 image = SolidBitmap(c.w, c.h, 0xFF336699);
+    const Bitmap32 tile = NoiseTile(c.side);
+    EXPECT_TRUE(SamePixels(Reference(tile, image, p, *c.background),
+                           BuildClassicFrame(tile, image, p, *c.background)));
+    image.set_draw_mode(DrawMode::kBlend);
+    EXPECT_TRUE(SamePixels(Reference(tile, image, p, *c.background),
+                           BuildClassicFrame(tile, image, p, *c.background)));
+  }
+}
+
+// A 1 % frame from a large tile: a canvas of 26112 x 17579 pixels, never held whole.
+TEST(ClassicFrame, ThinFrameFromALargeTile) {
+  ClassicFrameParams p;
+  p.frame_width = 1;
+  const ClassicFrameGeometry g = ComputeClassicFrameGeometry(p, 256, 600, 400);
+  EXPECT_EQ(g.canvas_width, 26112);
+  EXPECT_EQ(g.canvas_height, 17579);
+  const Bitmap32 out = BuildClassicFrame(SolidBitmap(256, 256, 0xFF00FF00),
+                                         SolidBitmap(600, 400, kBlack32), p, {});
+  EXPECT_EQ(out.Width(), 612);
+  EXPECT_EQ(out.Pixel(3, 200), 0xFF00FF00u);
+  EXPECT_EQ(out.Pixel(6, 200), kBlack32);
 }
 
 TEST(ClassicFrame, BackgroundFillsTheGap) {

@@ -89,6 +89,28 @@ TEST_F(SessionFramesTest, ApplyingTwiceEqualsApplyingOnce) {
   }
 }
 
+// A frame of the same size is drawn into the last one's memory: nothing of the last shows.
+TEST_F(SessionFramesTest, AFrameAppliedAgainLeavesNothingOfTheLastOne) {
+  FramePanelState& panel = session_.frame_panel();
+  panel.background.s_color = 0x000000FF;
+  session_.ApplyFrame(FrameKind::kBorder);
+  panel.background.kind = BackgroundSettings::kTexture;
+  panel.background.te_name = (dir_ / "none.png").string();
+  session_.ApplyFrame(FrameKind::kBorder);
+  EXPECT_EQ(doc_.WorkImage().Pixel(0, 0), 0u);  // a missing texture leaves the new border zero
+
+  const std::string other = WriteBmp(dir_, "other.bmp", SolidBitmap(6, 6, 0xFF808000));
+  session_.ApplyFrame(FrameKind::kClassic);
+  panel.selected_frame_file = other;
+  session_.ApplyFrame(FrameKind::kClassic);
+  TempDir fresh_dir;
+  Session fresh(fresh_dir.path());
+  fresh.OpenFile(WriteBmp(fresh_dir, "photo.bmp", Photo()));
+  fresh.frame_panel() = panel;
+  fresh.ApplyFrame(FrameKind::kClassic);
+  ExpectSameState(fresh.document().WorkImage(), fresh.document().Layers());
+}
+
 TEST_F(SessionFramesTest, EffectsAfterAClassicFrameChangeOnlyThePhoto) {
   session_.ApplyFrame(FrameKind::kClassic);
   const Bitmap32 frame = doc_.WorkImage();

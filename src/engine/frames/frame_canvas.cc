@@ -1,0 +1,210 @@
+#include "engine/frames/frame_canvas.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/image/resample.h"
+
+namespace obramka {
+
+FrameCanvas::FrameCanvas(const Bitmap32& tile, const ClassicFrameGeometry& geometry,
+                         const BackgroundSettings& background)
+    : g_(geometry), background_(background) {
+  const int s = tile.Width();
+  top_ = tile;
+  bottom_.SetSize(s, s);
+  right_.SetSize(s, s);
+  left_.SetSize(s, s);
+  for (int y = 0; y < s; ++y) {
+    std::memcpy(bottom_.Row(y), tile.Row(s - 1 - y), static_cast<std::size_t>(s) * 4);
+    TColor32* r = right_.Row(y);
+    TColor32* l = left_.Row(y);
+    for (int x = 0; x < s; ++x) {
+      r[x] = tile.Pixel(y, s - 1 - x);  // a quarter turn clockwise
+      l[x] = tile.Pixel(s - 1 - y, x);  // a quarter turn counter-clockwise
+    }
+  }
+}
+
+namespace {
+
+// Positions first..last-1 of a band `length` long that holds `count` tiles of side s squeezed
+// with the nearest pixel: the tile column (or row) each position shows.
+std::vector<int> BandTileIndices(int count, int s, int length, int first, int last) {
+  AxisTaps t = ComputeAxisTaps(StretchFilter::kNearest, count * s, length, first, last);
+  for (int& v : t.source) v %= s;
+  return std::move(t.source);
+}
+
+}  // namespace
+
+void FrameCanvas::Render(const Rect& window, Bitmap32& out) const {
+  out.SetSize(window.Width(), window.Height());
+  if (!background_.Paint(Width(), Height(), window, out)) out.Clear(0);
+  const int s = g_.tile_side;
+  const int aw = Width();
+  const int ah = Height();
+  auto at = [&](int x, int y) { return out.Row(y - window.top) + (x - window.left); };
+
+  // Top and bottom: n tiles side by side squeezed into AW - 2s.
+  auto across = [&](const Bitmap32& tile, int band_top) {
+    const Rect r = IntersectRect(Rect{s, band_top, aw - s, band_top + s}, window);
+    if (r.IsEmpty()) return;
+    const std::vector<int> cols =
+        BandTileIndices(g_.tiles_across, s, aw - 2 * s, r.left - s, r.right - s);
+    for (int y = r.top; y < r.bottom; ++y) {
+      const TColor32* src = tile.Row(y - band_top);
+      TColor32* dst = at(r.left, y);
+      for (int i = 0; i < r.Width(); ++i) dst[i] = src[cols[i]];
+    }
+  };
+  // The sides: m tiles stacked, squeezed into AH - 2s.
+  auto down = [&](const Bitmap32& tile, int band_left) {
+    const Rect r = IntersectRect(Rect{band_left, s, band_left + s, ah - s}, window);
+    if (r.IsEmpty()) return;
+    const std::vector<int> rows =
+        BandTileIndices(g_.tiles_down, s, ah - 2 * s, r.top - s, r.bottom - s);
+    for (int y = r.top; y < r.bottom; ++y) {
+      std::memcpy(at(r.left, y), tile.Row(rows[y - r.top]) + (r.left - band_left),
+                  static_cast<std::size_t>(r.Width()) * sizeof(TColor32));
+    }
+  };
+  across(top_, 0);
+  across(bottom_, ah - s);
+  down(right_, aw - s);
+  down(left_, 0);
+
+  // Mitres along the diagonal through the frame's outer corner and its inner corner; both
+  // tiles are read at the corner's own local position.
+  auto corner = [&](int left, int top, const Bitmap32& first, const Bitmap32& second,
+                    auto take_first) {
+    const Rect r = IntersectRect(Rect{left, top, left + s, top + s}, window);
+    for (int y = r.top; y < r.bottom; ++y) {
+      TColor32* dst = at(r.left, y);
+      for (int x = r.left; x < r.right; ++x) {
+        const int lx = x - left;
+        const int ly = y - top;
+        *dst++ = take_first(lx, ly) ? first.Pixel(lx, ly) : second.Pixel(lx, ly);
+      }
+    }
+  };
+  corner(0, 0, top_, left_, [](int x, int y) { return x >= y; });
+  corner(aw - s, 0, top_, right_, [s](int x, int y) { return x + y <= s - 1; });
+  corner(aw - s, ah - s, right_, bottom_, [](int x, int y) { return x >= y; });
+  corner(0, ah - s, left_, bottom_, [s](int x, int y) { return x + y <= s - 1; });
+}
+
+namespace {
+
+// Canvas pixels a window may hold at once.
+constexpr std::int64_t kWindowPixels = std::int64_t{1} << 22;
+// Output pixels worth sharing among threads.
+constexpr std::int64_t kParallelPixels = std::int64_t{1} << 15;
+
+struct Workspace {
+  Bitmap32 window;
+  std::vector<std::int32_t> sums;  // horizontal sums: per window row, 4 channels per column
+  std::vector<std::int32_t> acc;   // vertical sums: one output row per thread
+};
+
+// Part of the output, from the window of the canvas its taps reach. Channels are summed in
+// memory order (B, G, R, A) as 32-bit integers: with weights in 1/256 the sums stay far from
+// overflow even for reductions of hundreds of times.
+void StretchPart(const FrameCanvas& canvas, StretchFilter filter, const Rect& part, Bitmap32& out,
+                 Workspace& ws) {
+  if (part.IsEmpty()) return;
+  const AxisTaps xt = ComputeAxisTaps(filter, canvas.Width(), out.Width(), part.left, part.right);
+  const AxisTaps yt = ComputeAxisTaps(filter, canvas.Height(), out.Height(), part.top, part.bottom);
+  const auto [x_lo, x_hi] = std::minmax_element(xt.source.begin(), xt.source.end());
+  const auto [y_lo, y_hi] = std::minmax_element(yt.source.begin(), yt.source.end());
+  const Rect window{*x_lo, *y_lo, *x_hi + 1, *y_hi + 1};
+  canvas.Render(window, ws.window);
+
+  const int width = part.Width();
+  const std::size_t values = static_cast<std::size_t>(width) * 4;
+  const int rows = window.Height();
+  const int threads =
+      std::int64_t{width} * part.Height() >= kParallelPixels ? omp_get_max_threads() : 1;
+  ws.sums.resize(static_cast<std::size_t>(rows) * values);
+  ws.acc.resize(static_cast<std::size_t>(threads) * values);
+  const std::uint8_t* image = reinterpret_cast<const std::uint8_t*>(ws.window.Bits());
+  const std::size_t stride = static_cast<std::size_t>(window.Width()) * 4;
+
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+  for (int r = 0; r < rows; ++r) {
+    const std::uint8_t* src = image + static_cast<std::size_t>(r) * stride;
+    std::int32_t* sum = ws.sums.data() + static_cast<std::size_t>(r) * values;
+    for (int i = 0; i < width; ++i) {
+      const int* k = xt.source.data() + static_cast<std::size_t>(i) * xt.taps;
+      const int* w = xt.weight.data() + static_cast<std::size_t>(i) * xt.taps;
+      std::int32_t c[4] = {0, 0, 0, 0};
+      for (int t = 0; t < xt.taps; ++t) {
+        const std::uint8_t* p = src + static_cast<std::size_t>(k[t] - window.left) * 4;
+        for (int ch = 0; ch < 4; ++ch) c[ch] += w[t] * p[ch];
+      }
+      std::memcpy(sum + 4 * i, c, sizeof c);
+    }
+  }
+
+#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
+  for (int j = 0; j < part.Height(); ++j) {
+    std::int32_t* acc = ws.acc.data() + static_cast<std::size_t>(omp_get_thread_num()) * values;
+    std::fill_n(acc, values, 0);
+    const int* k = yt.source.data() + static_cast<std::size_t>(j) * yt.taps;
+    const int* w = yt.weight.data() + static_cast<std::size_t>(j) * yt.taps;
+    for (int t = 0; t < yt.taps; ++t) {
+      if (w[t] == 0) continue;
+      const std::int32_t* h = ws.sums.data() + static_cast<std::size_t>(k[t] - window.top) * values;
+      const std::int32_t wt = w[t];
+      for (std::size_t v = 0; v < values; ++v) acc[v] += wt * h[v];
+    }
+    std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(out.Row(part.top + j) + part.left);
+    for (std::size_t v = 0; v < values; ++v) {
+      dst[v] = static_cast<std::uint8_t>(std::clamp((acc[v] + 32768) >> 16, 0, 255));
+    }
+  }
+}
+
+}  // namespace
+
+void StretchFrameCanvas(const FrameCanvas& canvas, const Rect& hole, Bitmap32& out) {
+  const int cw = out.Width();
+  const int ch = out.Height();
+  if (cw == 0 || ch == 0 || canvas.Width() == 0 || canvas.Height() == 0) return;
+  // A draw at the same size copies; otherwise the linear filter (which widens into a triangle
+  // kernel when the canvas is reduced).
+  const StretchFilter filter = canvas.Width() == cw && canvas.Height() == ch
+                                   ? StretchFilter::kNearest
+                                   : StretchFilter::kLinear;
+  const Rect h = IntersectRect(hole, out.BoundsRect());
+  // Output rows per window: as many as keep the window within its budget.
+  auto chunk_for = [&](int out_width) {
+    const std::int64_t canvas_width = std::int64_t{out_width + 2} * canvas.Width() / cw + 2;
+    const std::int64_t rows_per_row = canvas.Height() / ch + 2;
+    const std::int64_t n =
+        kWindowPixels / (std::max<std::int64_t>(canvas_width, out_width) * rows_per_row);
+    return static_cast<int>(std::clamp<std::int64_t>(n, 1, 256));
+  };
+  Workspace ws;
+  int y = 0;
+  while (y < ch) {
+    const bool beside_hole = !h.IsEmpty() && y >= h.top && y < h.bottom;
+    const int limit = beside_hole ? h.bottom : (!h.IsEmpty() && y < h.top ? h.top : ch);
+    if (beside_hole) {
+      const int end = std::min(limit, y + chunk_for(std::max(h.left, cw - h.right)));
+      StretchPart(canvas, filter, Rect{0, y, h.left, end}, out, ws);
+      StretchPart(canvas, filter, Rect{h.right, y, cw, end}, out, ws);
+      y = end;
+    } else {
+      const int end = std::min(limit, y + chunk_for(cw));
+      StretchPart(canvas, filter, Rect{0, y, cw, end}, out, ws);
+      y = end;
+    }
+  }
+}
+
+}  // namespace obramka

@@ -1,0 +1,168 @@
+// The data folder installed beside the program: catalogs, settings files, presets, help.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/frames/catalog.h"
+#include "engine/image/color.h"
+#include "engine/image/picture_files.h"
+#include "engine/settings/links_file.h"
+#include "engine/settings/settings_files.h"
+#include "seam.h"
+#include "support/test_support.h"
+
+namespace obramka {
+namespace {
+
+using testing::MakeBitmap;
+using testing::MeasureColumns;
+using testing::MeasureRows;
+using testing::SeamMeasure;
+
+std::filesystem::path DataFolder() { return std::filesystem::path(OBRAMKA_SOURCE_DIR) / "data"; }
+
+TEST(SeamMeasureTest, TellsARepeatingPictureFromABrokenOne) {
+  // Repeated, 10 20 30 20 | 10 ... climbs and falls back smoothly; 10 20 30 40 | 10 jumps.
+  const Bitmap32 smooth = MakeBitmap(4, 1, {Gray32(10), Gray32(20), Gray32(30), Gray32(20)});
+  const Bitmap32 broken = MakeBitmap(4, 1, {Gray32(10), Gray32(20), Gray32(30), Gray32(40)});
+  EXPECT_TRUE(MeasureColumns(smooth).Seamless());
+  EXPECT_FALSE(MeasureColumns(broken).Seamless());
+  const Bitmap32 broken_rows = MakeBitmap(1, 4, {Gray32(10), Gray32(20), Gray32(30), Gray32(40)});
+  EXPECT_FALSE(MeasureRows(broken_rows).Seamless());
+  EXPECT_TRUE(MeasureColumns(broken_rows).Seamless());  // one column: nothing to join
+}
+
+TEST(FrameCatalogTest, EveryCategoryHoldsSquareTilesThatRepeatWithoutASeam) {
+  std::set<std::string> formats;
+  for (const CatalogCategory& category : FrameCategories()) {
+    SCOPED_TRACE(category.folder);
+    const auto files = ListCatalogFolder(CategoryFolder(DataFolder(), category));
+    EXPECT_GE(files.size(), 8u);
+    for (const auto& file : files) {
+      SCOPED_TRACE(file.filename().string());
+      formats.insert(UpperExtension(file));
+      const Bitmap32 tile = LoadThroughPicture(file);
+      EXPECT_EQ(tile.Width(), tile.Height());
+      if (std::string(category.preset_name) == "Profi") {
+        EXPECT_EQ(tile.Width(), 512);
+      } else {
+        EXPECT_GE(tile.Width(), 96);
+        EXPECT_LE(tile.Width(), 256);
+      }
+      const SeamMeasure m = MeasureColumns(tile);
+      EXPECT_TRUE(m.Seamless()) << "seam " << m.seam << ", inside " << m.typical << ", rough "
+                                << m.rough;
+    }
+  }
+  EXPECT_EQ(formats, (std::set<std::string>{".BMP", ".JPG", ".PNG"}));
+}
+
+TEST(MaskCatalogTest, EveryMaskIsALandscapeGreyPictureWithBlackAndWhiteAreas) {
+  for (const CatalogCategory& category : MaskCategories()) {
+    SCOPED_TRACE(category.folder);
+    const auto files = ListCatalogFolder(CategoryFolder(DataFolder(), category));
+    EXPECT_GE(files.size(), 8u);
+    for (const auto& file : files) {
+      SCOPED_TRACE(file.filename().string());
+      const Bitmap32 mask = LoadThroughPicture(file);
+      EXPECT_GT(mask.Width(), mask.Height());
+      std::size_t grey = 0;
+      std::size_t black = 0;
+      std::size_t white = 0;
+      for (int y = 0; y < mask.Height(); ++y) {
+        for (const TColor32* p = mask.Row(y); p != mask.Row(y) + mask.Width(); ++p) {
+          grey += RedOf(*p) == GreenOf(*p) && GreenOf(*p) == BlueOf(*p);
+          black += (*p & 0xFFFFFF) == 0;
+          white += (*p & 0xFFFFFF) == 0xFFFFFF;
+        }
+      }
+      EXPECT_EQ(grey, mask.PixelCount());
+      EXPECT_GE(black, mask.PixelCount() / 50) << "too little background";
+      EXPECT_GE(white, mask.PixelCount() / 50) << "too little photograph";
+    }
+  }
+}
+
+TEST(TextureCatalogTest, EveryTextureRepeatsWithoutASeamBothWays) {
+  const auto files = ListCatalogFolder(TextureFolder(DataFolder()));
+  EXPECT_GE(files.size(), 12u);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const Bitmap32 texture = LoadThroughPicture(file);
+    const SeamMeasure across = MeasureColumns(texture);
+    const SeamMeasure down = MeasureRows(texture);
+    EXPECT_TRUE(across.Seamless()) << "seam " << across.seam << ", inside " << across.typical;
+    EXPECT_TRUE(down.Seamless()) << "seam " << down.seam << ", inside " << down.typical;
+  }
+}
+
+TEST(InstalledFilesTest, SettingsFilesReadAsTheProgramReadsThem) {
+  const auto data = DataFolder();
+  EXPECT_EQ(std::filesystem::file_size(data / kWindowSettingsFile), WindowSettings::kSize);
+  const WindowSettings window = ReadWindowSettings(data / kWindowSettingsFile);
+  EXPECT_TRUE(window.from_file());
+  EXPECT_EQ(window.state(), WindowState::kNormal);
+  EXPECT_EQ(window.left(), 100);
+  EXPECT_EQ(window.top(), 60);
+  EXPECT_EQ(window.width(), 1200);
+  EXPECT_EQ(window.height(), 800);
+  EXPECT_EQ(window.flag_text(), "Yes");
+  EXPECT_EQ(window.side_panel(), "Right");
+
+  EXPECT_EQ(testing::ReadFileBytes(data / kRecentFilesFile), "Empty\r\n");
+  const std::vector<std::string> view = ReadTextLines(data / kViewSettingsFile);
+  ASSERT_EQ(view.size(), 1u);
+  EXPECT_LE(view[0].size(), 30u);
+
+  const Links links = ReadLinks(data / kLinksFile);
+  EXPECT_EQ(links.support_mail, "support@obramka.example");
+  EXPECT_EQ(links.site_url, "https://obramka.example/");
+}
+
+TEST(InstalledFilesTest, PresetListsAndPictureFoldersStartEmpty) {
+  const auto data = DataFolder();
+  for (const char* list :
+       {"Presets.lst", "P_Oval.lst", "Pre_mask.lst", "PreBor.lst", "Complex.lst"}) {
+    SCOPED_TRACE(list);
+    ASSERT_TRUE(std::filesystem::is_regular_file(data / list));
+    EXPECT_EQ(std::filesystem::file_size(data / list), 0u);
+  }
+  for (const char* folder : {"Pre_data/Frames", "Pre_data/Ovals", "Pre_data/Mask",
+                             "Pre_data/Borders", "Pre_data/Complex", "EXAMPLES/BROWSER"}) {
+    SCOPED_TRACE(folder);
+    EXPECT_TRUE(std::filesystem::is_directory(data / folder));
+    EXPECT_TRUE(ListCatalogFolder(data / folder).empty());
+  }
+}
+
+TEST(HelpTest, EveryPageLinksOnlyToPagesAndPicturesThatExist) {
+  const auto help = DataFolder() / "Help";
+  ASSERT_TRUE(std::filesystem::is_regular_file(help / "index.html"));
+  const std::regex reference(R"re((href|src)="([^"#:]+)")re");
+  int pages = 0;
+  std::set<std::string> pictures;
+  for (const auto& entry : std::filesystem::directory_iterator(help)) {
+    if (entry.path().extension() != ".html") continue;
+    SCOPED_TRACE(entry.path().filename().string());
+    ++pages;
+    const std::string text = testing::ReadFileBytes(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), reference), end; it != end; ++it) {
+      const std::string target = (*it)[2];
+      EXPECT_TRUE(std::filesystem::is_regular_file(help / target)) << target;
+      if ((*it)[1] == "src") {
+        EXPECT_EQ(std::filesystem::path(target).extension(), ".png") << target;
+        pictures.insert(target);
+      }
+    }
+  }
+  EXPECT_GE(pages, 6);
+  EXPECT_GE(pictures.size(), 8u);
+}
+
+}  // namespace
+}  // namespace obramka

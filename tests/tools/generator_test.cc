@@ -1,0 +1,58 @@
+// The data generator writes the same bytes every time, and the committed catalogs are its
+// output. The quick run writes the settings files, the first picture of every catalog folder
+// and the help.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "support/test_support.h"
+
+namespace obramka {
+namespace {
+
+using testing::TempDir;
+
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    files[std::filesystem::relative(entry.path(), folder).generic_string()] =
+        testing::ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+bool RunGenerator(const std::filesystem::path& out) {
+  const std::string command =
+      std::string("\"") + OBRAMKA_DATAGEN + "\" \"" + out.string() + "\" --quick > /dev/null";
+  return std::system(command.c_str()) == 0;
+}
+
+TEST(GeneratorTest, TwoRunsWriteTheSameBytesAsTheCommittedData) {
+  TempDir first;
+  TempDir second;
+  ASSERT_TRUE(RunGenerator(first.path()));
+  ASSERT_TRUE(RunGenerator(second.path()));
+  const auto a = FilesBelow(first.path());
+  const auto b = FilesBelow(second.path());
+  ASSERT_GE(a.size(), 30u);
+  ASSERT_EQ(a.size(), b.size());
+  const std::filesystem::path committed = std::filesystem::path(OBRAMKA_SOURCE_DIR) / "data";
+  for (const auto& [name, bytes] : a) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(b.count(name), 1u);
+    EXPECT_TRUE(bytes == b.at(name)) << "differs between two runs";
+    // The help's pictures come from the program's renderers and filters, which change on their
+    // own; tools/generate_data.sh compares those in full.
+    if (name.rfind("Help/img/", 0) == 0) continue;
+    EXPECT_TRUE(bytes == testing::ReadFileBytes(committed / name))
+        << "data/ is out of date: run tools/generate_data.sh";
+  }
+}
+
+}  // namespace
+}  // namespace obramka

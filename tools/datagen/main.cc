@@ -1,0 +1,107 @@
+// obramka-datagen DATA_FOLDER [--docs DOCS_FOLDER] [--previews FOLDER] [--quick]
+//
+// Writes the data folder that is installed beside the program: frame tiles, masks, textures,
+// the settings files, empty preset lists and the help. Everything is drawn here from seeded
+// noise, so two runs write identical files. --docs also writes the framed examples shown in
+// the documentation; --previews writes every frame tile around a photograph, for looking at;
+// --quick writes only the first picture of each catalog folder (for tests).
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "engine/frames/classic_frame.h"
+#include "frame_catalog.h"
+#include "installed_files.h"
+#include "masks.h"
+#include "photo.h"
+#include "showcase.h"
+#include "textures.h"
+#include "tile_render.h"
+
+namespace obramka::datagen {
+namespace {
+
+struct Options {
+  std::filesystem::path data;
+  std::filesystem::path docs;
+  std::filesystem::path previews;
+  bool quick = false;
+};
+
+void WriteFrames(const Options& o) {
+  Bitmap32 photo = LandscapePhoto(Scene::kMountainLake, 600, 400);
+  for (const FrameCategory& category : FrameCatalog()) {
+    for (const TileSpec& tile : category.tiles) {
+      Bitmap32 picture = RenderTile(tile);
+      SavePicture(picture, o.data / "Data" / category.folder, tile.name, tile.format);
+      if (!o.previews.empty()) {
+        ClassicFrameParams params;
+        params.frame_width = 12;
+        SavePicture(BuildClassicFrame(picture, photo, params, BackgroundSettings{}),
+                    o.previews / category.folder, tile.name, FileFormat::kJpeg);
+      }
+      if (o.quick) break;
+    }
+  }
+}
+
+void WriteMasks(const Options& o) {
+  for (const MaskCategory& category : MaskCatalog()) {
+    for (const MaskSpec& mask : category.masks) {
+      SavePicture(RenderMask(mask), o.data / category.folder, mask.name, mask.format);
+      if (o.quick) break;
+    }
+  }
+}
+
+void WriteTextures(const Options& o) {
+  for (const TextureSpec& texture : TextureCatalog()) {
+    SavePicture(RenderTexture(texture), o.data / "Textures", texture.name, texture.format);
+    if (o.quick) break;
+  }
+}
+
+int Run(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if ((arg == "--docs" || arg == "--previews") && i + 1 < argc) {
+      (arg == "--docs" ? o.docs : o.previews) = argv[++i];
+    } else if (arg == "--quick") {
+      o.quick = true;
+    } else if (!arg.empty() && arg[0] != '-' && o.data.empty()) {
+      o.data = arg;
+    } else {
+      o.data.clear();
+      break;
+    }
+  }
+  if (o.data.empty()) {
+    std::fprintf(stderr,
+                 "usage: obramka-datagen DATA_FOLDER [--docs DOCS_FOLDER] [--previews FOLDER] "
+                 "[--quick]\n");
+    return 2;
+  }
+  WriteInstalledFiles(o.data);
+  WriteFrames(o);
+  WriteMasks(o);
+  WriteTextures(o);
+  WriteHelp(OBRAMKA_HELP_SOURCES, o.data / "Help");
+  if (!o.docs.empty()) WriteFramedExamples(o.docs);
+  return 0;
+}
+
+}  // namespace
+}  // namespace obramka::datagen
+
+int main(int argc, char** argv) {
+  try {
+    return obramka::datagen::Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "obramka-datagen: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+// Pictures that show the catalogs and the program's filters at work: the illustrations of the
+// help and the framed examples of the documentation. No window is drawn: every picture is a
+// photograph as the program would output it.
+
+#include <filesystem>
+
+namespace obramka::datagen {
+
+// The help: pages and style sheet copied from `sources`, pictures drawn into folder/img.
+void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path& folder);
+
+// docs/framed_examples.png: one photograph framed with three different tiles.
+void WriteFramedExamples(const std::filesystem::path& docs);
+
+}  // namespace obramka::datagen

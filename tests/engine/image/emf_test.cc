@@ -80,37 +80,22 @@ TEST(ReadEmf, FillsEllipsesInExactColours) {
 }
 
 // librsvg aborts on text FreeType cannot size; such sizes must be cut before they reach it.
-TEST(ReadEmf, AbsurdFontSizeIsSurvived) {
-  const Bitmap32 b = ReadEmf(MakeEmf(48, 24, [](EMFTRACK* et, EMFHANDLES* eht) {
-    uint16_t face[] = {'A', 'r', 'i', 'a', 'l', 0};
-    U_LOGFONT lf = logfont_set(-16000000, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, face);
-    std::uint32_t font = 0;
-    Append(extcreatefontindirectw_set(&font, eht, reinterpret_cast<const char*>(&lf), nullptr), et);
-    Append(selectobject_set(font, eht), et);
-    uint16_t text[] = {'W', 0};
-    std::uint32_t dx[1] = {10};
-    char* emr_text =
-        emrtext_set(U_POINTL{5, 20}, 1, 2, text, U_ETO_NONE, U_RECTL{0, 0, -1, -1}, dx);
-    Append(U_EMREXTTEXTOUTW_set(U_RECTL{0, 0, 47, 23}, U_GM_COMPATIBLE, 1, 1,
-                                reinterpret_cast<PU_EMRTEXT>(emr_text)),
-           et);
-    std::free(emr_text);
-  }));
-  EXPECT_EQ(b.Width(), 48);
-  EXPECT_EQ(b.Height(), 24);
-}
 
-// Text with the given options, in a font selected before it.
-Bytes TextEmf(std::uint32_t options) {
-  return MakeEmf(48, 24, [options](EMFTRACK* et, EMFHANDLES* eht) {
+// Text with the given options in a font of the given height, under a world transform that
+// scales by `world_scale`.
+Bytes TextEmf(std::uint32_t options, int height = -12, float world_scale = 1) {
+  return MakeEmf(48, 24, [=](EMFTRACK* et, EMFHANDLES* eht) {
+    if (world_scale != 1) {
+      Append(U_EMRSETWORLDTRANSFORM_set(xform_set(world_scale, 0, 0, world_scale, 0, 0)), et);
+    }
     uint16_t face[] = {'A', 'r', 'i', 'a', 'l', 0};
-    U_LOGFONT lf = logfont_set(-12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, face);
+    U_LOGFONT lf = logfont_set(height, 0, 0, 0, 700, 0, 0, 0, 0, 0, 0, 0, 0, face);
     std::uint32_t font = 0;
     Append(extcreatefontindirectw_set(&font, eht, reinterpret_cast<const char*>(&lf), nullptr), et);
     Append(selectobject_set(font, eht), et);
-    uint16_t text[] = {'A', 'b', 0};
+    uint16_t text[] = {'W', 'b', 0};
     std::uint32_t dx[2] = {8, 8};
-    char* emr_text = emrtext_set(U_POINTL{2, 2}, 2, 2, text, options, U_RECTL{0, 0, -1, -1}, dx);
+    char* emr_text = emrtext_set(U_POINTL{5, 20}, 2, 2, text, options, U_RECTL{0, 0, -1, -1}, dx);
     Append(U_EMREXTTEXTOUTW_set(U_RECTL{0, 0, 47, 23}, U_GM_COMPATIBLE, 1, 1,
                                 reinterpret_cast<PU_EMRTEXT>(emr_text)),
            et);
@@ -127,6 +112,16 @@ TEST(ReadEmf, GlyphIndexTextAfterOtherTextIsSurvived) {
             10);
   const Bitmap32 glyphs = ReadEmf(TextEmf(U_ETO_GLYPH_INDEX));
   EXPECT_EQ(glyphs.Width(), 48);
+}
+
+// librsvg aborts on text FreeType cannot size; such sizes must be cut before they reach it,
+// whether the font or a world transform makes them.
+TEST(ReadEmf, AbsurdFontSizesAreSurvived) {
+  for (const Bytes& file : {TextEmf(U_ETO_NONE, -16000000), TextEmf(U_ETO_NONE, -16000, 1000)}) {
+    const Bitmap32 b = ReadEmf(file);
+    EXPECT_EQ(b.Width(), 48);
+    EXPECT_EQ(b.Height(), 24);
+  }
 }
 
 // Offset of the first record of the given type.

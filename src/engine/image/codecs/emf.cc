@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -50,7 +51,7 @@ Rect32 ReadRect(const ByteReader& in, std::size_t at) {
 bool UncheckedType(std::uint32_t type) {
   static constexpr std::uint32_t kUnchecked[] = {69,  96,  97,  102, 103, 105, 106, 107, 109,
                                                  110, 111, 112, 113, 117, 119, 120, 121};
-  return type > U_EMR_MAX ||
+  return type == 0 || type > U_EMR_MAX ||
          std::find(std::begin(kUnchecked), std::end(kUnchecked), type) != std::end(kUnchecked);
 }
 
@@ -130,6 +131,22 @@ PictureGeometry Measure(const ByteReader& in) {
   return g;
 }
 
+// The largest factor by which the SVG's matrix transforms (the metafile's world transforms)
+// enlarge anything.
+double LargestMatrixScale(std::string_view svg) {
+  double largest = 1;
+  constexpr std::string_view kKey = "matrix(";
+  for (std::size_t at = svg.find(kKey); at != std::string_view::npos; at = svg.find(kKey, at + 1)) {
+    const std::string numbers(svg.substr(at + kKey.size(), 160));
+    double m[4] = {};
+    if (std::sscanf(numbers.c_str(), "%lf %lf %lf %lf", &m[0], &m[1], &m[2], &m[3]) != 4) continue;
+    const double scale = std::max(std::hypot(m[0], m[1]), std::hypot(m[2], m[3]));
+    if (!(scale <= 1e300)) return 1e300;  // NaN or infinite
+    largest = std::max(largest, scale);
+  }
+  return largest;
+}
+
 // librsvg aborts the process on text that FreeType cannot size (millions of pixels), and
 // libemf2svg writes whatever size the records ask for: sizes above `limit` are cut to it.
 std::string LimitFontSizes(std::string_view svg, double limit) {
@@ -198,7 +215,8 @@ Bitmap32 ReadEmf(ByteSpan bytes) {
     shift_x = shift_y = 0;
   }
   const std::string text =
-      LimitFontSizes({svg.get(), svg_length}, kMaxFontPixels / std::max(scale_x, scale_y));
+      LimitFontSizes({svg.get(), svg_length}, kMaxFontPixels / std::max(scale_x, scale_y) /
+                                                  LargestMatrixScale({svg.get(), svg_length}));
 
   GError* error = nullptr;
   const std::unique_ptr<RsvgHandle, GObjectDeleter> handle(

@@ -34,7 +34,8 @@ constexpr std::uint32_t kEmrEof = 14;
 constexpr std::uint32_t kEmfSignature = 0x464D4520;  // " EMF"
 constexpr std::size_t kHeaderSize = 88;
 constexpr double kScreenDpi = 96.0;
-constexpr double kMaxFontPixels = 10000;
+constexpr double kMaxFontPixels = 10000;   // drawn
+constexpr double kMaxFontRequest = 40000;  // font size x scale^2, see ReadEmf
 
 struct Rect32 {
   double left, top, right, bottom;
@@ -205,18 +206,23 @@ Bitmap32 ReadEmf(ByteSpan bytes) {
   if (converted == 0 || svg == nullptr) in.Fail("записи не удалось разобрать");
 
   // The SVG is in device units with the bounds' corner at its origin; the frame fills the
-  // picture. A frame too odd to scale by falls back to the bounds.
+  // picture. A frame too odd to scale by (beyond sane factors, or distorting more than the
+  // reference devices of real files do: FreeType refuses such glyphs) falls back to fitting
+  // the bounds into the picture without distortion.
   const Rect32& f = g.frame_device;
   double scale_x = g.width / f.Width(), scale_y = g.height / f.Height();
   double shift_x = g.bounds.left - f.left, shift_y = g.bounds.top - f.top;
-  if (!(scale_x > 1e-6 && scale_x < 1e6 && scale_y > 1e-6 && scale_y < 1e6)) {
-    scale_x = g.width / std::max(1.0, g.bounds.Width());
-    scale_y = g.height / std::max(1.0, g.bounds.Height());
+  const auto sane = [](double s) { return s > 1e-4 && s < 1e4; };
+  if (!sane(scale_x) || !sane(scale_y) || scale_x > 16 * scale_y || scale_y > 16 * scale_x) {
+    scale_x = scale_y = std::min(g.width / std::max(1.0, g.bounds.Width()),
+                                 g.height / std::max(1.0, g.bounds.Height()));
     shift_x = shift_y = 0;
   }
-  const std::string text =
-      LimitFontSizes({svg.get(), svg_length}, kMaxFontPixels / std::max(scale_x, scale_y) /
-                                                  LargestMatrixScale({svg.get(), svg_length}));
+  // Pango asks FreeType for the font size times the square of the drawing scale (FreeType
+  // refuses beyond 65535): keep both that and the drawn size within bounds.
+  const double scale = std::max(scale_x, scale_y) * LargestMatrixScale({svg.get(), svg_length});
+  const std::string text = LimitFontSizes(
+      {svg.get(), svg_length}, std::min(kMaxFontPixels / scale, kMaxFontRequest / (scale * scale)));
 
   GError* error = nullptr;
   const std::unique_ptr<RsvgHandle, GObjectDeleter> handle(

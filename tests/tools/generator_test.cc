@@ -1,6 +1,6 @@
 // The data generator writes the same bytes every time, and the committed catalogs are its
 // output. The quick run writes the settings files, the first picture of every catalog folder
-// and the help.
+// and the help's pages; tools/generate_data.sh compares full runs.
 
 #include <gtest/gtest.h>
 
@@ -39,16 +39,13 @@ TEST(GeneratorTest, TwoRunsWriteTheSameBytesAsTheCommittedData) {
   ASSERT_TRUE(RunGenerator(second.path()));
   const auto a = FilesBelow(first.path());
   const auto b = FilesBelow(second.path());
-  ASSERT_GE(a.size(), 30u);
+  ASSERT_GE(a.size(), 25u);
   ASSERT_EQ(a.size(), b.size());
   const std::filesystem::path committed = std::filesystem::path(OBRAMKA_SOURCE_DIR) / "data";
   for (const auto& [name, bytes] : a) {
     SCOPED_TRACE(name);
     ASSERT_EQ(b.count(name), 1u);
     EXPECT_TRUE(bytes == b.at(name)) << "differs between two runs";
-    // The help's pictures come from the program's renderers and filters, which change on their
-    // own; tools/generate_data.sh compares those in full.
-    if (name.rfind("Help/img/", 0) == 0) continue;
     EXPECT_TRUE(bytes == testing::ReadFileBytes(committed / name))
         << "data/ is out of date: run tools/generate_data.sh";
   }

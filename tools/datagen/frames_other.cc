@@ -14,7 +14,7 @@ std::vector<TileSpec> OtherFrames() {
   Material tartan = Special(M::kFabric, 0, 0, 2);
   tartan.scale = 1.3;
   Material barn_blue = Special(M::kDistressed, 0x4F6D8A, 0, static_cast<int>(W::kPine));
-  barn_blue.wear = 0.35;
+  barn_blue.wear = 0.45;
   Material white_wash = Special(M::kDistressed, 0xECE8DF, 0, static_cast<int>(W::kOak));
   white_wash.wear = 0.2;
   std::vector<TileSpec> t;
@@ -58,8 +58,9 @@ std::vector<TileSpec> OtherFrames() {
                160,
                F::kJpeg,
                {Seg(0.02, C::kFlat, 0, 1), Seg(0.46, C::kBead, 0, 0, 0.1),
-                Seg(0.46, C::kBead, 0, 0, 0.1), Seg(0.06, C::kFlat, -0.02, 1)},
-               {Special(M::kBamboo, 0xD2B071, 0x7A5A2C, 0), Paint(M::kPaint, 0x3A2A18, 10, 0.03)}});
+                Seg(0.46, C::kBead, 0, 2, 0.1), Seg(0.06, C::kFlat, -0.02, 1)},
+               {Special(M::kBamboo, 0xD2B071, 0x7A5A2C, 0), Paint(M::kPaint, 0x3A2A18, 10, 0.03),
+                Special(M::kBamboo, 0xCBA868, 0x7A5A2C, 1)}});
   t.push_back({"Leather_Brown",
                160,
                F::kPng,
@@ -68,7 +69,7 @@ std::vector<TileSpec> OtherFrames() {
                {Special(M::kLeather, 0x6A3E22, 0, 0)}});
   t.push_back({"Barnwood_Blue",
                192,
-               F::kJpeg,
+               F::kPng,
                {Seg(0.08, C::kRound, 0.03), Seg(0.8, C::kFlat, 0), Seg(0.08, C::kRound, -0.03),
                 Seg(0.04, C::kFlat, -0.01)},
                {barn_blue}});

@@ -14,7 +14,7 @@ const Vec3 kHalf = Normalize(kLight + Vec3{0, 0, 1});
 // floor, the room in front in a middle grey.
 double Environment(Vec3 r) {
   double facing = std::max(0.0, Dot(r, kLight));
-  double base = r.y < 0 ? 0.3 - 1.1 * r.y : 0.3 - 0.9 * r.y;
+  double base = r.y < 0 ? 0.3 - 1.1 * r.y : std::max(0.1, 0.3 - 0.6 * r.y);
   base -= 0.1 * r.x;
   return std::max(0.03, base + 1.0 * std::pow(facing, 4) + 2.5 * std::pow(facing, 30));
 }

@@ -1,10 +1,12 @@
-// obramka-datagen DATA_FOLDER [--docs DOCS_FOLDER] [--previews FOLDER] [--quick]
+// obramka-datagen DATA_FOLDER [--docs DOCS_FOLDER] [--previews FOLDER] [--quick] [--only TEXT]
 //
 // Writes the data folder that is installed beside the program: frame tiles, masks, textures,
 // the settings files, empty preset lists and the help. Everything is drawn here from seeded
 // noise, so two runs write identical files. --docs also writes the framed examples shown in
 // the documentation; --previews writes every frame tile around a photograph, for looking at;
-// --quick writes only the first picture of each catalog folder (for tests).
+// --quick writes only the first picture of each catalog folder and the help without its
+// pictures (for tests); --only writes only
+// the catalog pictures whose names contain TEXT and nothing else (for working on them).
 
 #include <cstdio>
 #include <cstring>
@@ -29,12 +31,18 @@ struct Options {
   std::filesystem::path docs;
   std::filesystem::path previews;
   bool quick = false;
+  std::string only;
+
+  bool Wanted(const std::string& name) const {
+    return only.empty() || name.find(only) != std::string::npos;
+  }
 };
 
 void WriteFrames(const Options& o) {
   Bitmap32 photo = LandscapePhoto(Scene::kMountainLake, 600, 400);
   for (const FrameCategory& category : FrameCatalog()) {
     for (const TileSpec& tile : category.tiles) {
+      if (!o.Wanted(tile.name)) continue;
       Bitmap32 picture = RenderTile(tile);
       SavePicture(picture, o.data / "Data" / category.folder, tile.name, tile.format);
       if (!o.previews.empty()) {
@@ -51,6 +59,7 @@ void WriteFrames(const Options& o) {
 void WriteMasks(const Options& o) {
   for (const MaskCategory& category : MaskCatalog()) {
     for (const MaskSpec& mask : category.masks) {
+      if (!o.Wanted(mask.name)) continue;
       SavePicture(RenderMask(mask), o.data / category.folder, mask.name, mask.format);
       if (o.quick) break;
     }
@@ -59,6 +68,7 @@ void WriteMasks(const Options& o) {
 
 void WriteTextures(const Options& o) {
   for (const TextureSpec& texture : TextureCatalog()) {
+    if (!o.Wanted(texture.name)) continue;
     SavePicture(RenderTexture(texture), o.data / "Textures", texture.name, texture.format);
     if (o.quick) break;
   }
@@ -70,6 +80,8 @@ int Run(int argc, char** argv) {
     std::string arg = argv[i];
     if ((arg == "--docs" || arg == "--previews") && i + 1 < argc) {
       (arg == "--docs" ? o.docs : o.previews) = argv[++i];
+    } else if (arg == "--only" && i + 1 < argc) {
+      o.only = argv[++i];
     } else if (arg == "--quick") {
       o.quick = true;
     } else if (!arg.empty() && arg[0] != '-' && o.data.empty()) {
@@ -82,14 +94,15 @@ int Run(int argc, char** argv) {
   if (o.data.empty()) {
     std::fprintf(stderr,
                  "usage: obramka-datagen DATA_FOLDER [--docs DOCS_FOLDER] [--previews FOLDER] "
-                 "[--quick]\n");
+                 "[--quick] [--only TEXT]\n");
     return 2;
   }
-  WriteInstalledFiles(o.data);
   WriteFrames(o);
   WriteMasks(o);
   WriteTextures(o);
-  WriteHelp(OBRAMKA_HELP_SOURCES, o.data / "Help");
+  if (!o.only.empty()) return 0;
+  WriteInstalledFiles(o.data);
+  WriteHelp(OBRAMKA_HELP_SOURCES, o.data / "Help", /*pictures=*/!o.quick);
   if (!o.docs.empty()) WriteFramedExamples(o.docs);
   return 0;
 }

@@ -244,10 +244,11 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
     }
     case MaterialKind::kBamboo: {
       int nodes = std::max(1, static_cast<int>(std::lround(2 * m.scale)));
-      double a = Fract(in.u * nodes + 0.5);
+      // Variants shift the nodes, so canes side by side do not line up.
+      double a = Fract(in.u * nodes + 0.5 + 0.37 * m.variant);
       double d = std::min(a, 1 - a) / nodes;
-      double ridge = std::exp(-Sq(d / 0.008));
-      double halo = std::exp(-Sq(d / 0.04));
+      double ridge = std::exp(-Sq(d / 0.005));
+      double halo = std::exp(-Sq(d / 0.03));
       double fibre = Noise(in.u * 6 * nodes, in.v * 260, 6 * nodes, kNoWrap, seed);
       double blotch = Fbm(in.u * 5 * nodes, in.v * 6, 5 * nodes, kNoWrap, 3, 0.5, seed + 1);
       s.albedo =
@@ -259,8 +260,10 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
       return s;
     }
     case MaterialKind::kDistressed: {
-      double wn = Fbm(in.u * 4, in.v * 14, 4, kNoWrap, 5, 0.6, seed);
-      double threshold = 0.5 - 0.6 * m.wear;
+      // Paint rubbed off in streaks along the grain.
+      double wn = 0.7 * Fbm(in.u * 3, in.v * 16, 3, kNoWrap, 5, 0.6, seed) +
+                  0.3 * Noise(in.u * 20, in.v * 60, 20, kNoWrap, seed + 9);
+      double threshold = 0.45 - 0.7 * m.wear;
       double exposed = SmoothStep(threshold, threshold + 0.05, wn + 0.12 * in.raised);
       WoodSample ws =
           WoodAt(static_cast<WoodSpecies>(m.variant), in.u, in.v, in.height, 1, seed + 3);
@@ -290,13 +293,15 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
       return s;
     }
     case MaterialKind::kStone: {
-      double turb = Fbm(in.u * 2, in.v * 2, 2, kNoWrap, 6, 0.6, seed);
-      double vein = std::abs(std::sin(kPi * (in.u * 2 + in.v * 1.5 + 1.6 * turb)));
-      double cloud = 1 - SmoothStep(0.0, 0.35, vein);
-      double line = 1 - SmoothStep(0.0, 0.06, vein);
-      double fine =
-          1 - SmoothStep(0.0, 0.04, std::abs(std::sin(kPi * (in.u * 4 - in.v * 2 + 1.2 * turb))));
-      s.albedo = Mix(m.base * (1 + 0.06 * turb), m.second, 0.25 * cloud + 0.5 * line + 0.2 * fine);
+      // Marble: veins where a slanted stripe pattern, bent by turbulence, crosses zero.
+      double turb = Turbulence(in.u * 2, in.v * 2, 2, kNoWrap, 5, 0.5, seed);
+      double clouds = Fbm(in.u * 3, in.v * 3, 3, kNoWrap, 4, 0.5, seed + 1);
+      double vein = std::abs(std::sin(kPi * (in.u * 2 + in.v * 1.2 + 1.3 * turb)));
+      double fine = std::abs(std::sin(kPi * (in.u * 3 - in.v * 2.5 + 2.0 * turb + 0.4 * clouds)));
+      double amount = 0.45 * (1 - SmoothStep(0.0, 0.1, vein)) +
+                      0.15 * (1 - SmoothStep(0.0, 0.4, vein)) +
+                      0.2 * (1 - SmoothStep(0.0, 0.04, fine));
+      s.albedo = Mix(m.base * (1 + 0.05 * clouds), m.second, amount);
       s.spec = 0.5;
       s.gloss = 120;
       s.coat = 0.07;

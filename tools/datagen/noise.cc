@@ -72,6 +72,22 @@ double Fbm(double x, double y, int px, int py, int octaves, double gain, std::ui
   return sum / norm;
 }
 
+double Turbulence(double x, double y, int px, int py, int octaves, double gain,
+                  std::uint32_t seed) {
+  double sum = 0;
+  double norm = 0;
+  double amp = 1;
+  int scale = 1;
+  for (int i = 0; i < octaves; ++i) {
+    int wy = py >= kNoWrap ? kNoWrap : py * scale;
+    sum += amp * std::abs(Noise(x * scale, y * scale, px * scale, wy, seed + 977u * i));
+    norm += amp;
+    amp *= gain;
+    scale *= 2;
+  }
+  return sum / norm;
+}
+
 CellDistances Cells(double x, double y, int px, int py, std::uint32_t seed) {
   int cx = static_cast<int>(std::floor(x));
   int cy = static_cast<int>(std::floor(y));

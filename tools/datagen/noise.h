@@ -17,6 +17,9 @@ double Noise(double x, double y, int px, int py, std::uint32_t seed);
 // of the one before, normalised to about -1 .. 1.
 double Fbm(double x, double y, int px, int py, int octaves, double gain, std::uint32_t seed);
 
+// Like Fbm but summing the absolute values: creased, vein-like patterns, 0 .. about 1.
+double Turbulence(double x, double y, int px, int py, int octaves, double gain, std::uint32_t seed);
+
 // Distances from (x, y) to the nearest and second-nearest of one random point per cell.
 struct CellDistances {
   double first = 0;

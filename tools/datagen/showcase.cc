@@ -116,7 +116,8 @@ void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to
 
 }  // namespace
 
-void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path& folder) {
+void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path& folder,
+               bool pictures) {
   std::vector<std::filesystem::path> pages;
   for (const auto& entry : std::filesystem::directory_iterator(sources)) {
     std::string ext = entry.path().extension().string();
@@ -124,9 +125,10 @@ void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path
   }
   std::sort(pages.begin(), pages.end());
   for (const auto& page : pages) CopyFile(page, folder / page.filename());
+  if (!pictures) return;
 
   const std::filesystem::path img = folder / "img";
-  const Bitmap32 photo = LandscapePhoto(Scene::kMeadow, 480, 320);
+  const Bitmap32 photo = LandscapePhoto(Scene::kMountainLake, 480, 320);
   Save(photo, img, "photo");
 
   Bitmap32 gold = Tile("Baroque_Leaves");
@@ -134,8 +136,10 @@ void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path
   Bitmap32 aluminium = Tile("Aluminium_Flat");
   Save(Framed(photo, gold, 12), img, "frame_classic");
   Bitmap32 paper = Texture("Paper_Laid", photo.Width(), photo.Height());
-  Save(MaskPhoto(photo, Mask("Oval_Soft"), paper), img, "frame_mask");
-  Save(MaskPhoto(photo, Mask("Torn_Paper"), Texture("Wood_Planks", 480, 320)), img, "frame_torn");
+  // The two mask pictures stand side by side on their page.
+  Save(Scaled(MaskPhoto(photo, Mask("Oval_Soft"), paper), 360), img, "frame_mask");
+  Save(Scaled(MaskPhoto(photo, Mask("Torn_Paper"), Texture("Wood_Planks", 480, 320)), 360), img,
+       "frame_torn");
 
   // A strip of catalog pictures as the catalog shows them.
   std::vector<Bitmap32> tiles;
@@ -168,7 +172,7 @@ void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path
 
   // Batch: three photographs framed alike.
   std::vector<Bitmap32> batch;
-  for (Scene scene : {Scene::kMountainLake, Scene::kSeaCoast, Scene::kSunset}) {
+  for (Scene scene : {Scene::kMeadow, Scene::kSeaCoast, Scene::kSunset}) {
     batch.push_back(Scaled(Framed(LandscapePhoto(scene, 480, 320), walnut, 10), 180));
   }
   Save(Row(batch, 8, kWhite32), img, "batch");

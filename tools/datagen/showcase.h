@@ -8,8 +8,10 @@
 
 namespace obramka::datagen {
 
-// The help: pages and style sheet copied from `sources`, pictures drawn into folder/img.
-void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path& folder);
+// The help: pages and style sheet copied from `sources`, pictures drawn into folder/img
+// unless `pictures` is false.
+void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path& folder,
+               bool pictures);
 
 // docs/framed_examples.png: one photograph framed with three different tiles.
 void WriteFramedExamples(const std::filesystem::path& docs);

@@ -68,16 +68,16 @@ TexturePoint Paper(double u, double v, Vec3 base, std::uint32_t seed) {
 }
 
 TexturePoint Marble(double u, double v, Vec3 base, Vec3 vein_col, std::uint32_t seed) {
-  double turb = P(u, v, 2, 5, 0.5, seed);
-  double vein = std::abs(std::sin(kPi * (u + v + 1.4 * turb)));
-  double cloud = 1 - SmoothStep(0.0, 0.4, vein);
-  double line = 1 - SmoothStep(0.0, 0.05, vein);
-  double fine =
-      1 - SmoothStep(0.0, 0.035,
-                     std::abs(std::sin(kPi * (u * 2 - v + 1.2 * P(u, v, 2, 5, 0.5, seed + 1)))));
+  // Veins where slanted stripes, bent by turbulence, cross zero; soft clouds between them.
+  double turb = Turbulence(u * 2, v * 2, 2, 2, 5, 0.5, seed);
+  double clouds = P(u, v, 3, 4, 0.5, seed + 1);
+  double vein = std::abs(std::sin(kPi * (u + v + 1.3 * turb)));
+  double fine = std::abs(std::sin(kPi * (u * 2 - v + 2.0 * turb + 0.4 * clouds)));
+  double amount = 0.45 * (1 - SmoothStep(0.0, 0.08, vein)) +
+                  0.15 * (1 - SmoothStep(0.0, 0.4, vein)) +
+                  0.2 * (1 - SmoothStep(0.0, 0.035, fine));
   TexturePoint t;
-  t.surface.albedo =
-      Mix(base * (1 + 0.05 * turb), vein_col, 0.2 * cloud + 0.55 * line + 0.25 * fine);
+  t.surface.albedo = Mix(base * (1 + 0.05 * clouds), vein_col, amount);
   t.surface.spec = 0.45;
   t.surface.gloss = 90;
   t.surface.coat = 0.05;

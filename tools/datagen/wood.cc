@@ -38,7 +38,7 @@ const Species& SpeciesOf(WoodSpecies s) {
       {0xEAD4AC, 0xD4B688, 12, 0.5, 0.3, 0.08, false, Figure::kCurly, 0xB8966A},    // birch
       {0xB27C40, 0x7A4E24, 9, 0.6, 0.5, 0.35, false, Figure::kStreaks, 0x4A2C10},   // teak
       {0xDBD0BD, 0xB3A38A, 8, 0.7, 0.6, 0.8, true, Figure::kRays, 0xF4F0E8},        // bleached oak
-      {0xA39B8D, 0x6A6256, 6, 1.2, 0.8, 0.9, false, Figure::kPlain, 0x3C362E},      // driftwood
+      {0xA39B8D, 0x6A6256, 9, 0.35, 0.8, 0.6, false, Figure::kStreaks, 0x3C362E},   // driftwood
   };
   return kTable[static_cast<int>(s)];
 }

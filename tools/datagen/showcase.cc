@@ -181,8 +181,8 @@ void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path
 void WriteFramedExamples(const std::filesystem::path& docs) {
   const Bitmap32 photo = LandscapePhoto(Scene::kMountainLake, 540, 360);
   std::vector<Bitmap32> framed;
-  for (const char* name : {"Profi_Baroque_Gold", "Walnut_Scoop", "Aluminium_Flat"}) {
-    framed.push_back(Framed(photo, Tile(name), 11));
+  for (const char* name : {"Egg_and_Dart", "Cherry_Cove", "Black_Gloss_Box"}) {
+    framed.push_back(Framed(photo, Tile(name), 12));
   }
   Save(Row(framed, 28, 0xFFE9E4DA), docs, "framed_examples");
 }

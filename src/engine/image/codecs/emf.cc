@@ -162,11 +162,10 @@ std::string LimitFontSizes(std::string_view svg, double limit) {
       ++value;
     }
     std::size_t end = value;
-    while (end < svg.size() && std::strchr("0123456789.+-eE", svg[end]) != nullptr) ++end;
+    while (end < svg.size() && std::strchr("\"'; >", svg[end]) == nullptr) ++end;
     out.append(svg.substr(pos, value - pos));
-    const std::string number(svg.substr(value, end - value));
-    char* parsed_end = nullptr;
-    const double size = std::strtod(number.c_str(), &parsed_end);
+    const std::string number(svg.substr(value, end - value));  // "nan" and "inf" included
+    const double size = std::strtod(number.c_str(), nullptr);
     if (!number.empty() && !(size >= 0 && size <= limit)) {
       out += fmt::format("{:.4f}", size > limit ? limit : 0.0);
     } else {

@@ -96,7 +96,7 @@ class Params {
   }
   std::uint32_t U32(std::size_t word) const { return U(word) | (std::uint32_t{U(word + 1)} << 16); }
   GdiPoint PointYX(std::size_t word) const { return {1.0 * I(word + 1), 1.0 * I(word)}; }
-  ByteSpan Bytes(std::size_t byte, std::size_t count) const {
+  ByteSpan Span(std::size_t byte, std::size_t count) const {
     Need(byte, count);
     return in_.Sub(offset_ + byte, count);
   }
@@ -148,7 +148,7 @@ std::optional<Bitmap32> RecordDib(const Params& p, std::size_t at, bool palette_
                                   bool* top_down) {
   if (palette_indices) return std::nullopt;
   p.Need(at, 0);
-  const ByteReader dib(p.Bytes(at, p.size() - at), kDamaged);
+  const ByteReader dib(p.Span(at, p.size() - at), kDamaged);
   const DibHeader h = ReadDibHeader(dib, 0);
   if (top_down != nullptr) *top_down = h.top_down;
   return DecodeDib(dib, h, 0, h.ColourTableEnd());
@@ -239,7 +239,7 @@ void Player::Text(const Params& p, bool extended) {
     length = static_cast<std::uint16_t>(p.I(0));
     text_byte = 2;
   }
-  const ByteSpan bytes = p.Bytes(text_byte, length);
+  const ByteSpan bytes = p.Span(text_byte, length);
   const std::string text(bytes.begin(), bytes.end());
   const std::size_t after = (text_byte + length + 1) / 2;  // word after the padded string
   std::vector<double> dx;
@@ -329,13 +329,13 @@ void Player::Play(std::uint16_t function, const Params& p) {
       f.height = p.I(0);
       f.escapement = p.I(2);
       f.weight = p.I(4);
-      const ByteSpan flags = p.Bytes(10, 4);
+      const ByteSpan flags = p.Span(10, 4);
       f.italic = flags[0] != 0;
       f.underline = flags[1] != 0;
       f.strikeout = flags[2] != 0;
       f.charset = flags[3];
       p.Need(18, 0);
-      const ByteSpan face = p.Bytes(18, std::min<std::size_t>(32, p.size() - 18));
+      const ByteSpan face = p.Span(18, std::min<std::size_t>(32, p.size() - 18));
       for (std::uint8_t c : face) {
         if (c == 0) break;
         f.face += static_cast<char>(c);

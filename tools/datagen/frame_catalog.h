@@ -9,18 +9,18 @@ namespace obramka::datagen {
 
 struct FrameCategory {
   std::string folder;  // under Data/
-  std::vector<TileSpec> tiles;
+  std::vector<TileDesign> tiles;
 };
 
 // Every frame tile of the catalog, by category, in catalog order.
 std::vector<FrameCategory> FrameCatalog();
 
 // The categories, one function each (frames_*.cc).
-std::vector<TileSpec> SimpleFrames();
-std::vector<TileSpec> WoodFrames();
-std::vector<TileSpec> GoldFrames();
-std::vector<TileSpec> ProfiFrames();
-std::vector<TileSpec> ModernFrames();
-std::vector<TileSpec> OtherFrames();
+std::vector<TileDesign> SimpleFrames();
+std::vector<TileDesign> WoodFrames();
+std::vector<TileDesign> GoldFrames();
+std::vector<TileDesign> ProfiFrames();
+std::vector<TileDesign> ModernFrames();
+std::vector<TileDesign> OtherFrames();
 
 }  // namespace obramka::datagen

@@ -4,13 +4,13 @@
 
 namespace obramka::datagen {
 
-std::vector<TileSpec> GoldFrames() {
+std::vector<TileDesign> GoldFrames() {
   using C = Curve;
   using O = OrnamentKind;
   using F = FileFormat;
   constexpr std::uint32_t kGold = 0xD9B466;
   constexpr std::uint32_t kRedBole = 0x8A3A22;
-  std::vector<TileSpec> t;
+  std::vector<TileDesign> t;
   t.push_back({"Baroque_Leaves",
                224,
                F::kPng,

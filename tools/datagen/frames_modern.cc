@@ -4,12 +4,12 @@
 
 namespace obramka::datagen {
 
-std::vector<TileSpec> ModernFrames() {
+std::vector<TileDesign> ModernFrames() {
   using C = Curve;
   using O = OrnamentKind;
   using M = MaterialKind;
   using F = FileFormat;
-  std::vector<TileSpec> t;
+  std::vector<TileDesign> t;
   t.push_back({"Aluminium_Flat",
                128,
                F::kPng,

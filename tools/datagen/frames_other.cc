@@ -4,7 +4,7 @@
 
 namespace obramka::datagen {
 
-std::vector<TileSpec> OtherFrames() {
+std::vector<TileDesign> OtherFrames() {
   using C = Curve;
   using O = OrnamentKind;
   using M = MaterialKind;
@@ -17,7 +17,7 @@ std::vector<TileSpec> OtherFrames() {
   barn_blue.wear = 0.45;
   Material white_wash = Special(M::kDistressed, 0xECE8DF, 0, static_cast<int>(W::kOak));
   white_wash.wear = 0.2;
-  std::vector<TileSpec> t;
+  std::vector<TileDesign> t;
   t.push_back({"Jute_Rope",
                160,
                F::kPng,

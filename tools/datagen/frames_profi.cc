@@ -4,7 +4,7 @@
 
 namespace obramka::datagen {
 
-std::vector<TileSpec> ProfiFrames() {
+std::vector<TileDesign> ProfiFrames() {
   using C = Curve;
   using O = OrnamentKind;
   using M = MaterialKind;
@@ -13,7 +13,7 @@ std::vector<TileSpec> ProfiFrames() {
   constexpr int kSize = 512;
   Material linen = Special(M::kFabric, 0xD9CFBC, 0xCFC3AC, 0);
   linen.scale = 3;
-  std::vector<TileSpec> t;
+  std::vector<TileDesign> t;
   t.push_back({"Profi_Baroque_Gold",
                kSize,
                F::kJpeg,

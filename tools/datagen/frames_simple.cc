@@ -4,11 +4,11 @@
 
 namespace obramka::datagen {
 
-std::vector<TileSpec> SimpleFrames() {
+std::vector<TileDesign> SimpleFrames() {
   using C = Curve;
   using M = MaterialKind;
   using F = FileFormat;
-  std::vector<TileSpec> t;
+  std::vector<TileDesign> t;
   t.push_back({"Black_Flat",
                96,
                F::kBmp,

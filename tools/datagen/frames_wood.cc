@@ -4,12 +4,12 @@
 
 namespace obramka::datagen {
 
-std::vector<TileSpec> WoodFrames() {
+std::vector<TileDesign> WoodFrames() {
   using C = Curve;
   using O = OrnamentKind;
   using W = WoodSpecies;
   using F = FileFormat;
-  std::vector<TileSpec> t;
+  std::vector<TileDesign> t;
   t.push_back({"Oak_Ogee",
                192,
                F::kJpeg,

@@ -110,7 +110,7 @@ Vec3 Shade(const Surface& s, Vec3 n, double lit, double ao) {
     // Light that reaches the shade has bounced off the same material: a deeper colour.
     Vec3 deep{std::pow(s.albedo.x, 1.3), std::pow(s.albedo.y, 1.3), std::pow(s.albedo.z, 1.3)};
     col = deep * (0.26 * ao) + s.albedo * (1.15 * ndl * lit);
-    col += Vec3{1, 1, 1} * (s.spec * highlight * lit);
+    col += Vec3{1, 1, 1} * (s.specular * highlight * lit);
   }
   if (s.coat > 0) {
     double fresnel = 0.35 + 0.65 * std::pow(1 - n.z, 3);

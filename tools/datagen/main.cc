@@ -41,7 +41,7 @@ struct Options {
 void WriteFrames(const Options& o) {
   Bitmap32 photo = LandscapePhoto(Scene::kMountainLake, 600, 400);
   for (const FrameCategory& category : FrameCatalog()) {
-    for (const TileSpec& tile : category.tiles) {
+    for (const TileDesign& tile : category.tiles) {
       if (!o.Wanted(tile.name)) continue;
       Bitmap32 picture = RenderTile(tile);
       SavePicture(picture, o.data / "Data" / category.folder, tile.name, tile.format);
@@ -58,7 +58,7 @@ void WriteFrames(const Options& o) {
 
 void WriteMasks(const Options& o) {
   for (const MaskCategory& category : MaskCatalog()) {
-    for (const MaskSpec& mask : category.masks) {
+    for (const MaskDesign& mask : category.masks) {
       if (!o.Wanted(mask.name)) continue;
       SavePicture(RenderMask(mask), o.data / category.folder, mask.name, mask.format);
       if (o.quick) break;
@@ -67,7 +67,7 @@ void WriteMasks(const Options& o) {
 }
 
 void WriteTextures(const Options& o) {
-  for (const TextureSpec& texture : TextureCatalog()) {
+  for (const TextureDesign& texture : TextureCatalog()) {
     if (!o.Wanted(texture.name)) continue;
     SavePicture(RenderTexture(texture), o.data / "Textures", texture.name, texture.format);
     if (o.quick) break;

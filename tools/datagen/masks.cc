@@ -28,8 +28,8 @@ double Fringe(double d, Point p, double h, std::uint32_t seed, double width) {
   return (1 - d / (width * h)) * Clamp01(0.55 + 0.6 * fibre);
 }
 
-std::vector<MaskSpec> RectMasks() {
-  std::vector<MaskSpec> m;
+std::vector<MaskDesign> RectMasks() {
+  std::vector<MaskDesign> m;
   m.push_back({"Rect_Hard", F::kPng, [](double x, double y, double w, double h) {
                  return HardEdge(BoxDistance({x, y}, {w / 2, h / 2}, w / 2 - 0.08 * h, 0.42 * h));
                }});
@@ -107,8 +107,8 @@ std::vector<MaskSpec> RectMasks() {
   return m;
 }
 
-std::vector<MaskSpec> OvalMasks() {
-  std::vector<MaskSpec> m;
+std::vector<MaskDesign> OvalMasks() {
+  std::vector<MaskDesign> m;
   m.push_back(
       {"Oval_Hard", F::kPng, [](double x, double y, double w, double h) {
          return HardEdge(EllipseDistance({x, y}, {w / 2, h / 2}, w / 2 - 0.07 * h, 0.43 * h));
@@ -169,8 +169,8 @@ std::vector<MaskSpec> OvalMasks() {
   return m;
 }
 
-std::vector<MaskSpec> OtherMasks() {
-  std::vector<MaskSpec> m;
+std::vector<MaskDesign> OtherMasks() {
+  std::vector<MaskDesign> m;
   m.push_back({"Heart", F::kPng, [](double x, double y, double w, double h) {
                  return HardEdge(HeartDistance({x, y}, {w / 2, h / 2}, 0.78 * h));
                }});
@@ -274,13 +274,13 @@ std::vector<MaskCategory> MaskCatalog() {
   return {{"Masks/Rect", RectMasks()}, {"Masks/Oval", OvalMasks()}, {"Masks/Other", OtherMasks()}};
 }
 
-Bitmap32 RenderMask(const MaskSpec& spec, int width, int height) {
+Bitmap32 RenderMask(const MaskDesign& design, int width, int height) {
   Bitmap32 out(width, height);
 #pragma omp parallel for schedule(static)
   for (int y = 0; y < height; ++y) {
     TColor32* row = out.Row(y);
     for (int x = 0; x < width; ++x) {
-      double v = Clamp01(spec.shape(x + 0.5, y + 0.5, width, height));
+      double v = Clamp01(design.shape(x + 0.5, y + 0.5, width, height));
       auto g = static_cast<std::uint32_t>(std::lround(v * 255));
       row[x] = 0xFF000000u | (g << 16) | (g << 8) | g;
     }

@@ -14,7 +14,7 @@
 
 namespace obramka::datagen {
 
-struct MaskSpec {
+struct MaskDesign {
   std::string name;
   FileFormat format;
   // Cover 0 (background) .. 1 (photograph) at pixel centre (x, y) of a width x height mask.
@@ -23,13 +23,13 @@ struct MaskSpec {
 
 struct MaskCategory {
   std::string folder;  // under the application folder, e.g. "Masks/Rect"
-  std::vector<MaskSpec> masks;
+  std::vector<MaskDesign> masks;
 };
 
 inline constexpr int kMaskWidth = 600;
 inline constexpr int kMaskHeight = 400;
 
 std::vector<MaskCategory> MaskCatalog();
-Bitmap32 RenderMask(const MaskSpec& spec, int width = kMaskWidth, int height = kMaskHeight);
+Bitmap32 RenderMask(const MaskDesign& design, int width = kMaskWidth, int height = kMaskHeight);
 
 }  // namespace obramka::datagen

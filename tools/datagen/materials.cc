@@ -37,7 +37,7 @@ Surface GiltAt(const Material& m, const SurfaceInput& in, std::uint32_t seed) {
   s.metal = 1 - exposed;
   s.gloss = Mix(22, 150, burnish);
   s.blur = Mix(0.6, 0.12, burnish);
-  s.spec = 0.1;
+  s.specular = 0.1;
   s.bump = 0.0005 * grain * (1 - burnish) - 0.0012 * exposed;
   return s;
 }
@@ -60,7 +60,7 @@ Surface FabricAt(const Material& m, const SurfaceInput& in, std::uint32_t seed) 
     double pile = Fbm(in.u * 40, in.v * 40, 40, kNoWrap, 3, 0.5, seed);
     s.albedo = m.base * (1 + 0.12 * pile);
     s.sheen = 0.9;
-    s.spec = 0.02;
+    s.specular = 0.02;
     s.gloss = 6;
     s.bump = 0.0004 * pile;
     return s;
@@ -102,7 +102,7 @@ Surface FabricAt(const Material& m, const SurfaceInput& in, std::uint32_t seed) 
   Vec3 col = warp_on_top ? warp_col * (1 + 0.14 * tw) : weft_col * (1 + 0.14 * tf);
   double fibre = Noise(in.u * threads * 6, in.v * threads * 6, threads * 6, kNoWrap, seed + 7);
   s.albedo = col * (0.72 + 0.28 * h) * (1 + 0.05 * fibre);
-  s.spec = 0.05;
+  s.specular = 0.05;
   s.gloss = 12;
   s.bump = 0.0035 * h / m.scale;
   return s;
@@ -118,7 +118,7 @@ Surface MarquetryAt(const Material& m, const SurfaceInput& in, std::uint32_t see
     WoodSample ws =
         WoodAt(holly ? WoodSpecies::kBirch : WoodSpecies::kEbony, in.u, in.v, 0, 2, seed + 2);
     s.albedo = ws.albedo;
-    s.spec = 0.18;
+    s.specular = 0.18;
     s.gloss = 45;
     s.coat = 0.03;
     return s;
@@ -156,7 +156,7 @@ Surface MarquetryAt(const Material& m, const SurfaceInput& in, std::uint32_t see
     }
   }
   s.albedo = ws.albedo * (1 - 0.7 * line);
-  s.spec = 0.18;
+  s.specular = 0.18;
   s.gloss = 45;
   s.coat = 0.03;
   s.bump = -0.0004 * line - 0.0006 * ws.pore;
@@ -167,13 +167,13 @@ Surface WoodSurface(const Material& m, const SurfaceInput& in, std::uint32_t see
   WoodSample ws = WoodAt(static_cast<WoodSpecies>(m.variant), in.u, in.v, in.height, 1, seed);
   Surface s;
   s.albedo = ws.albedo;
-  s.spec = m.spec * (1 + 0.6 * ws.sheen);
+  s.specular = m.specular * (1 + 0.6 * ws.sheen);
   s.gloss = m.gloss;
   s.coat = 0.02;
   s.bump = -0.0012 * ws.pore;
   if (static_cast<WoodSpecies>(m.variant) == WoodSpecies::kDriftwood) {
     s.bump += 0.004 * ws.late;  // weathered: the soft earlywood is washed out between rings
-    s.spec = 0.03;
+    s.specular = 0.03;
     s.coat = 0;
   }
   return s;
@@ -201,7 +201,7 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
     case MaterialKind::kLacquer: {
       double peel = Fbm(in.u * 24, in.v * 24, 24, kNoWrap, 2, 0.5, seed);
       s.albedo = m.base * (1 + 0.015 * peel);
-      s.spec = m.spec;
+      s.specular = m.specular;
       s.gloss = m.gloss;
       s.coat = 0.1;
       s.bump = 0.0002 * peel;
@@ -211,7 +211,7 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
       double strokes = Noise(in.u * 8, in.v * 140, 8, kNoWrap, seed);
       double speck = Noise(in.u * 90, in.v * 90, 90, kNoWrap, seed + 1);
       s.albedo = m.base * (1 + 0.04 * strokes + 0.03 * speck);
-      s.spec = m.spec;
+      s.specular = m.specular;
       s.gloss = m.gloss;
       s.bump = 0.0004 * strokes + 0.0002 * speck;
       return s;
@@ -220,7 +220,7 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
       double fibre = Noise(in.u * 60 - in.v * 50, in.v * 4, 60, kNoWrap, seed) * 0.7 +
                      Noise(in.u * 150 - in.v * 125, in.v * 9, 150, kNoWrap, seed + 1) * 0.3;
       s.albedo = Mix(m.base, m.second, 0.5 + 0.5 * fibre) * (0.7 + 0.3 * in.raised);
-      s.spec = m.spec;
+      s.specular = m.specular;
       s.gloss = m.gloss;
       s.metal = m.base.x > 0.5 && m.gloss > 60 ? 1 : 0;  // gilded cord
       s.blur = 0.4;
@@ -237,7 +237,7 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
       double crease = 1 - SmoothStep(0.0, 0.16, c.second - c.first);
       double mottle = Fbm(in.u * 4, in.v * 4, 4, kNoWrap, 4, 0.6, seed + 1);
       s.albedo = m.base * (1 + 0.1 * (HashUnit(c.id) - 0.5) + 0.15 * mottle) * (1 - 0.3 * crease);
-      s.spec = 0.14;
+      s.specular = 0.14;
       s.gloss = 16;
       s.bump = -0.0012 * crease + 0.0004 * (1 - c.first);
       return s;
@@ -253,7 +253,7 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
       double blotch = Fbm(in.u * 5 * nodes, in.v * 6, 5 * nodes, kNoWrap, 3, 0.5, seed + 1);
       s.albedo =
           Mix(m.base * (1 + 0.06 * fibre + 0.1 * blotch), m.second, 0.7 * ridge + 0.25 * halo);
-      s.spec = 0.3;
+      s.specular = 0.3;
       s.gloss = 50;
       s.coat = 0.05;
       s.bump = 0.008 * ridge + 0.0003 * fibre;
@@ -270,7 +270,7 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
       double strokes = Noise(in.u * 6, in.v * 90, 6, kNoWrap, seed + 4);
       Vec3 paint = m.base * (1 + 0.06 * strokes);
       s.albedo = Mix(paint, ws.albedo * 0.85, exposed);
-      s.spec = Mix(0.06, 0.03, exposed);
+      s.specular = Mix(0.06, 0.03, exposed);
       s.gloss = 12;
       s.bump = 0.0009 * (1 - exposed) + 0.0003 * strokes - 0.0012 * ws.pore * exposed;
       return s;
@@ -286,7 +286,7 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
       double across = warp ? Fract(b) : Fract(a);
       double h = std::sqrt(std::max(0.0, std::sin(kPi * across)));
       s.albedo = m.base * (warp ? 1.25 : 0.7) * (0.7 + 0.3 * h);
-      s.spec = 0.55;
+      s.specular = 0.55;
       s.gloss = 180;
       s.coat = 0.12;
       s.bump = 0.0012 * h;
@@ -302,7 +302,7 @@ Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed
                       0.15 * (1 - SmoothStep(0.0, 0.4, vein)) +
                       0.2 * (1 - SmoothStep(0.0, 0.04, fine));
       s.albedo = Mix(m.base * (1 + 0.05 * clouds), m.second, amount);
-      s.spec = 0.5;
+      s.specular = 0.5;
       s.gloss = 120;
       s.coat = 0.07;
       return s;

@@ -21,13 +21,13 @@ struct SurfaceInput {
 
 struct Surface {
   Vec3 albedo;
-  double metal = 0;   // 1: the colour tints the reflection (gold, brass)
-  double gloss = 30;  // specular exponent
-  double spec = 0.1;  // specular strength of a dielectric
-  double coat = 0;    // clear-coat reflection of the surroundings
-  double blur = 0;    // 0 mirror-like .. 1 fully diffuse reflection (metals)
-  double bump = 0;    // fine relief, tile widths
-  double sheen = 0;   // velvet-like brightening at grazing angles
+  double metal = 0;       // 1: the colour tints the reflection (gold, brass)
+  double gloss = 30;      // specular exponent
+  double specular = 0.1;  // specular strength of a dielectric
+  double coat = 0;        // clear-coat reflection of the surroundings
+  double blur = 0;        // 0 mirror-like .. 1 fully diffuse reflection (metals)
+  double bump = 0;        // fine relief, tile widths
+  double sheen = 0;       // velvet-like brightening at grazing angles
 };
 
 Surface MaterialAt(const Material& m, const SurfaceInput& in, std::uint32_t seed);

@@ -2,12 +2,12 @@
 
 namespace obramka::datagen {
 
-Material Wood(WoodSpecies species, double gloss, double spec) {
+Material Wood(WoodSpecies species, double gloss, double specular) {
   Material m;
   m.kind = MaterialKind::kWood;
   m.variant = static_cast<int>(species);
   m.gloss = gloss;
-  m.spec = spec;
+  m.specular = specular;
   return m;
 }
 
@@ -29,13 +29,13 @@ Material Metal(MaterialKind kind, std::uint32_t colour, double gloss) {
   return m;
 }
 
-Material Paint(MaterialKind kind, std::uint32_t colour, double gloss, double spec) {
+Material Paint(MaterialKind kind, std::uint32_t colour, double gloss, double specular) {
   Material m;
   m.kind = kind;
   m.base = Rgb(colour);
   bool lacquer = kind == MaterialKind::kLacquer;
   m.gloss = gloss > 0 ? gloss : (lacquer ? 140 : 10);
-  m.spec = spec >= 0 ? spec : (lacquer ? 0.5 : 0.04);
+  m.specular = specular >= 0 ? specular : (lacquer ? 0.5 : 0.04);
   return m;
 }
 
@@ -46,7 +46,7 @@ Material Special(MaterialKind kind, std::uint32_t colour, std::uint32_t second, 
   m.second = Rgb(second);
   m.variant = variant;
   m.gloss = 20;
-  m.spec = 0.08;
+  m.specular = 0.08;
   return m;
 }
 

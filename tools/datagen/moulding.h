@@ -84,14 +84,14 @@ enum class WoodSpecies {
 
 struct Material {
   MaterialKind kind = MaterialKind::kPaint;
-  Vec3 base;           // main colour (linear)
-  Vec3 second;         // second colour: bole, stripe, weft, vein, paint under
-  int variant = 0;     // species or pattern
-  double gloss = 30;   // specular exponent
-  double spec = 0.2;   // specular strength (dielectrics)
-  double wear = 0;     // 0 new .. 1 much worn
-  double scale = 1;    // feature size factor
-  double burnish = 0;  // gilt: polish of the leaf where no ornament rises, 0 .. 1
+  Vec3 base;              // main colour (linear)
+  Vec3 second;            // second colour: bole, stripe, weft, vein, paint under
+  int variant = 0;        // species or pattern
+  double gloss = 30;      // specular exponent
+  double specular = 0.2;  // specular strength (dielectrics)
+  double wear = 0;        // 0 new .. 1 much worn
+  double scale = 1;       // feature size factor
+  double burnish = 0;     // gilt: polish of the leaf where no ornament rises, 0 .. 1
 };
 
 struct Segment {
@@ -99,11 +99,11 @@ struct Segment {
   Curve curve = Curve::kFlat;
   double rise = 0;   // height change over the zone, in tile widths (negative: down)
   double bulge = 0;  // extra height of a bead or depth of a scoop
-  int material = 0;  // index into TileSpec::materials
+  int material = 0;  // index into TileDesign::materials
   Ornament ornament;
 };
 
-struct TileSpec {
+struct TileDesign {
   std::string name;  // file name without extension
   int size = 128;    // side in pixels
   FileFormat format = FileFormat::kPng;
@@ -112,10 +112,10 @@ struct TileSpec {
 };
 
 // Helpers that keep the catalog readable.
-Material Wood(WoodSpecies species, double gloss = 25, double spec = 0.12);
+Material Wood(WoodSpecies species, double gloss = 25, double specular = 0.12);
 Material Gilt(std::uint32_t leaf, std::uint32_t bole, double wear = 0.2, double burnish = 0);
 Material Metal(MaterialKind kind, std::uint32_t colour, double gloss = 60);
-Material Paint(MaterialKind kind, std::uint32_t colour, double gloss = 0, double spec = -1);
+Material Paint(MaterialKind kind, std::uint32_t colour, double gloss = 0, double specular = -1);
 Material Special(MaterialKind kind, std::uint32_t colour, std::uint32_t second, int variant = 0);
 
 Segment Seg(double width, Curve curve, double rise, int material = 0, double bulge = 0);

@@ -28,7 +28,7 @@ namespace {
 
 Bitmap32 Tile(const std::string& name) {
   for (const FrameCategory& category : FrameCatalog()) {
-    for (const TileSpec& tile : category.tiles) {
+    for (const TileDesign& tile : category.tiles) {
       if (tile.name == name) return RenderTile(tile);
     }
   }
@@ -37,7 +37,7 @@ Bitmap32 Tile(const std::string& name) {
 
 Bitmap32 Mask(const std::string& name) {
   for (const MaskCategory& category : MaskCatalog()) {
-    for (const MaskSpec& mask : category.masks) {
+    for (const MaskDesign& mask : category.masks) {
       if (mask.name == name) return RenderMask(mask);
     }
   }
@@ -45,7 +45,7 @@ Bitmap32 Mask(const std::string& name) {
 }
 
 Bitmap32 Texture(const std::string& name, int width, int height) {
-  for (const TextureSpec& texture : TextureCatalog()) {
+  for (const TextureDesign& texture : TextureCatalog()) {
     if (texture.name == name) {
       Bitmap32 t = RenderTexture(texture);
       Bitmap32 out(width, height);

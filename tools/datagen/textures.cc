@@ -20,10 +20,10 @@ double P(double u, double v, int f, int octaves, double gain, std::uint32_t seed
   return Fbm(u * f, v * f, f, f, octaves, gain, seed);
 }
 
-Surface Matte(Vec3 albedo, double spec = 0.04, double gloss = 10) {
+Surface Matte(Vec3 albedo, double specular = 0.04, double gloss = 10) {
   Surface s;
   s.albedo = albedo;
-  s.spec = spec;
+  s.specular = specular;
   s.gloss = gloss;
   return s;
 }
@@ -78,7 +78,7 @@ TexturePoint Marble(double u, double v, Vec3 base, Vec3 vein_col, std::uint32_t 
                   0.2 * (1 - SmoothStep(0.0, 0.035, fine));
   TexturePoint t;
   t.surface.albedo = Mix(base * (1 + 0.05 * clouds), vein_col, amount);
-  t.surface.spec = 0.45;
+  t.surface.specular = 0.45;
   t.surface.gloss = 90;
   t.surface.coat = 0.05;
   return t;
@@ -98,8 +98,8 @@ TexturePoint Watercolour(double u, double v, Vec3 pigment, Vec3 second, std::uin
   return paper;
 }
 
-std::vector<TextureSpec> Catalog() {
-  std::vector<TextureSpec> t;
+std::vector<TextureDesign> Catalog() {
+  std::vector<TextureDesign> t;
   t.push_back({"Paper_Laid", F::kJpeg, 256, [](double u, double v) {
                  TexturePoint p = Paper(u, v, Rgb(0xF1E7D0), 0x1A1Du);
                  double laid = 0.5 + 0.5 * std::cos(2 * kPi * v * 48);
@@ -159,7 +159,7 @@ std::vector<TextureSpec> Catalog() {
                  p.surface.albedo = Rgb(0x7A4A2A) *
                                     (1 + 0.08 * (HashUnit(c.id) - 0.5) + 0.15 * mottle) *
                                     (1 - 0.3 * crease);
-                 p.surface.spec = 0.14;
+                 p.surface.specular = 0.14;
                  p.surface.gloss = 16;
                  p.height = -0.003 * crease + 0.001 * (1 - c.first);
                  return p;
@@ -184,7 +184,7 @@ std::vector<TextureSpec> Catalog() {
                               std::exp(-Sq(std::min(du, 1 - du) / 0.0025)));
                  TexturePoint p;
                  p.surface.albedo = col * (1 - 0.6 * groove);
-                 p.surface.spec = 0.15;
+                 p.surface.specular = 0.15;
                  p.surface.gloss = 30;
                  p.height = -0.002 * groove - 0.0005 * pore;
                  return p;
@@ -194,7 +194,7 @@ std::vector<TextureSpec> Catalog() {
                  double clouds = P(u, v, 4, 4, 0.5, 0xFE18u);
                  TexturePoint p;
                  p.surface.albedo = Rgb(0x2E5B3B) * (1 + 0.12 * fuzz + 0.08 * clouds);
-                 p.surface.spec = 0.01;
+                 p.surface.specular = 0.01;
                  p.surface.gloss = 4;
                  p.surface.sheen = 0.6;
                  p.height = 0.0012 * fuzz;
@@ -215,7 +215,7 @@ std::vector<TextureSpec> Catalog() {
                  TexturePoint p;
                  p.surface.albedo =
                      Rgb(0xBA8C5C) * (1 + 0.3 * tone) * (1 - 0.25 * edge) * (1 - 0.5 * pore);
-                 p.surface.spec = 0.03;
+                 p.surface.specular = 0.03;
                  p.surface.gloss = 8;
                  p.height = 0.002 * tone - 0.003 * pore - 0.001 * edge;
                  return p;
@@ -226,7 +226,7 @@ std::vector<TextureSpec> Catalog() {
                  double grit = P(u, v, 64, 2, 0.5, 0x57CEu);
                  TexturePoint p;
                  p.surface.albedo = Rgb(0xE7DFD1) * (1 + 0.03 * strokes + 0.02 * grit);
-                 p.surface.spec = 0.04;
+                 p.surface.specular = 0.04;
                  p.surface.gloss = 10;
                  p.height = 0.012 * std::pow(ridge, 4) + 0.004 * strokes + 0.0006 * grit;
                  return p;
@@ -236,11 +236,11 @@ std::vector<TextureSpec> Catalog() {
 
 }  // namespace
 
-std::vector<TextureSpec> TextureCatalog() { return Catalog(); }
+std::vector<TextureDesign> TextureCatalog() { return Catalog(); }
 
-Bitmap32 RenderTexture(const TextureSpec& spec) {
+Bitmap32 RenderTexture(const TextureDesign& design) {
   constexpr int kSamples = 2;
-  const int g = spec.size * kSamples;
+  const int g = design.size * kSamples;
   Field f;
   f.width = g;
   f.height = g;
@@ -250,7 +250,7 @@ Bitmap32 RenderTexture(const TextureSpec& spec) {
 #pragma omp parallel for schedule(static)
   for (int y = 0; y < g; ++y) {
     for (int x = 0; x < g; ++x) {
-      TexturePoint t = spec.at((x + 0.5) / g, (y + 0.5) / g);
+      TexturePoint t = design.at((x + 0.5) / g, (y + 0.5) / g);
       std::size_t i = static_cast<std::size_t>(y) * g + x;
       f.z[i] = t.height * g;
       f.surface[i] = t.surface;

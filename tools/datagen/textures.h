@@ -18,7 +18,7 @@ struct TexturePoint {
   Surface surface;
 };
 
-struct TextureSpec {
+struct TextureDesign {
   std::string name;
   FileFormat format;
   int size;
@@ -26,7 +26,7 @@ struct TextureSpec {
   std::function<TexturePoint(double u, double v)> at;
 };
 
-std::vector<TextureSpec> TextureCatalog();
-Bitmap32 RenderTexture(const TextureSpec& spec);
+std::vector<TextureDesign> TextureCatalog();
+Bitmap32 RenderTexture(const TextureDesign& design);
 
 }  // namespace obramka::datagen

@@ -1,7 +1,6 @@
 #include "tile_render.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "lighting.h"
 #include "random.h"
@@ -17,12 +16,12 @@ constexpr double kDepth = 1.8;
 
 }  // namespace
 
-Bitmap32 RenderTile(const TileSpec& spec) {
+Bitmap32 RenderTile(const TileDesign& design) {
   // Large tiles have enough pixels of their own; small ones get more samples per pixel.
-  const int ss = spec.size > 256 ? 2 : 3;
-  const int g = spec.size * ss;
-  const std::uint32_t seed = HashName(spec.name);
-  Profile profile(spec.profile);
+  const int ss = design.size > 256 ? 2 : 3;
+  const int g = design.size * ss;
+  const std::uint32_t seed = HashName(design.name);
+  Profile profile(design.profile);
 
   Field f;
   f.width = g;
@@ -33,8 +32,8 @@ Bitmap32 RenderTile(const TileSpec& spec) {
   for (int y = 0; y < g; ++y) {
     double v = (y + 0.5) / g;
     ProfilePoint p = profile.At(v);
-    const Segment& seg = spec.profile[p.segment];
-    const Material& mat = spec.materials[seg.material];
+    const Segment& seg = design.profile[p.segment];
+    const Material& mat = design.materials[seg.material];
     std::uint32_t mat_seed = seed + 7919u * static_cast<std::uint32_t>(seg.material);
     for (int x = 0; x < g; ++x) {
       double u = (x + 0.5) / g;
@@ -44,9 +43,6 @@ Bitmap32 RenderTile(const TileSpec& spec) {
       std::size_t i = static_cast<std::size_t>(y) * g + x;
       f.z[i] = (in.height + s.bump) * g * kDepth;
       f.surface[i] = s;
-      if (std::isnan(f.z[i]) || std::isnan(s.albedo.x))
-        std::fprintf(stderr, "NaN %s %d %d z=%f seg=%d\n", spec.name.c_str(), x, y, f.z[i],
-                     p.segment);
     }
   }
   return LightField(f, LightOptions{.supersample = ss});

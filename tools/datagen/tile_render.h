@@ -9,6 +9,6 @@ namespace obramka::datagen {
 // colour and reflection, and the tile is lit from the top left (the outer edge is the top row)
 // with shadows and occlusion, several samples per pixel. Left and right edges continue each
 // other.
-Bitmap32 RenderTile(const TileSpec& spec);
+Bitmap32 RenderTile(const TileDesign& design);
 
 }  // namespace obramka::datagen

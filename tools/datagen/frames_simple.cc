@@ -18,8 +18,8 @@ std::vector<TileDesign> SimpleFrames() {
   t.push_back({"White_Bevel",
                128,
                F::kBmp,
-               {Seg(0.06, C::kRound, 0.02), Seg(0.7, C::kFlat, -0.16), Seg(0.2, C::kFlat, 0),
-                Seg(0.04, C::kFlat, -0.02)},
+               {Seg(0.06, C::kRound, 0.02), Seg(0.2, C::kFlat, 0), Seg(0.56, C::kFlat, 0.1),
+                Seg(0.14, C::kRound, -0.12), Seg(0.04, C::kFlat, -0.02)},
                {Paint(M::kPaint, 0xEDEAE3, 20, 0.06)}});
   t.push_back({"Silver_Bead",
                128,

@@ -1,19 +1,19 @@
 # cmake -DSOURCE=<data folder> -DDEST=<application folder> -P CopyData.cmake
-# Copies every file of SOURCE into DEST when it is missing there or older than the source. The
-# settings files the program rewrites at shutdown are copied only when missing, so a build never
-# overwrites what the user's last session wrote.
+# Copies every file of SOURCE into DEST when it is missing there or older than the source. What
+# the program itself writes — the settings files (*.kdt, Dirs.lst), the preset lists (*.lst) and
+# the preset previews under Pre_data/ — is copied only when missing, so a build never overwrites
+# what the user saved.
 cmake_minimum_required(VERSION 3.25)
 if(NOT IS_DIRECTORY "${SOURCE}")
   return()
 endif()
-set(kept_settings View.kdt CForm.kdt Dirs.lst)
 file(GLOB_RECURSE files RELATIVE "${SOURCE}" "${SOURCE}/*")
 foreach(rel ${files})
   set(from "${SOURCE}/${rel}")
   set(to "${DEST}/${rel}")
   get_filename_component(name "${rel}" NAME)
   if(EXISTS "${to}")
-    if(name IN_LIST kept_settings)
+    if(name MATCHES "\\.(kdt|lst)$" OR rel MATCHES "^Pre_data/")
       continue()
     endif()
     if(NOT "${from}" IS_NEWER_THAN "${to}")

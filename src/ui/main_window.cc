@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QWindow>
 
 #include "ui/about_dialog.h"
+#include "ui/effects_catalog_dialog.h"
 #include "ui/full_screen_window.h"
 #include "ui/gif_dialog.h"
 #include "ui/help_window.h"
@@ -24,6 +26,8 @@
 #include "ui/jpeg_dialog.h"
 #include "ui/print_preview.h"
 #include "ui/side_panel.h"
+#include "ui/spray_dialog.h"
+#include "ui/wave_dialog.h"
 
 namespace obramka {
 
@@ -68,12 +72,19 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   gif_dialog_ = new GifDialog(this);
   jpeg_dialog_ = new JpegDialog(this);
   full_screen_ = new FullScreenWindow(this);
+  spray_dialog_ = new SprayDialog(this);
+  wave_dialog_ = new WaveDialog(this);
   about_ = new AboutDialog(this);
+  effects_catalog_ = new EffectsCatalogDialog(this);
+  all_color_ = new QColorDialog(this);
+  all_color_->setObjectName("AllColor");
+  all_color_->setOption(QColorDialog::DontUseNativeDialog);
   print_preview_ = new PrintPreviewDialog(
       &printer_, [this](QPrinter* p) { return prompts_.choose_printer(p); }, this);
   help_window_ = new HelpWindow(this);
   SetDefaultPrompts();
   ConnectCommands();
+  ConnectEffectCommands();
   LoadSettings();
 
   change_listener_ = session_.document().AddChangeListener([this] { OnPictureChanged(); });

@@ -2,8 +2,8 @@
 
 // `TMainForm`: the main window. It shows the session's picture, asks the user the program's
 // questions and calls the session's commands. Its commands are split by menu: file_menu.cc,
-// edit_menu.cc, view_menu.cc, help_menu.cc; the actions, menus and tool bar are built in
-// main_actions.cc; start-up, shutdown and command states live here.
+// edit_menu.cc, view_menu.cc, effects_menu.cc, help_menu.cc; the actions, menus and tool bar are
+// built in main_actions.cc; start-up, shutdown and command states live here.
 
 #include <QImage>
 #include <QMainWindow>
@@ -20,6 +20,7 @@
 #include "ui/file_dialogs.h"
 #include "ui/main_actions.h"
 
+class QColorDialog;
 class QLabel;
 class QSplitter;
 class QWindow;
@@ -27,6 +28,7 @@ class QWindow;
 namespace obramka {
 
 class AboutDialog;
+class EffectsCatalogDialog;
 class FullScreenWindow;
 class GifDialog;
 class HelpWindow;
@@ -34,6 +36,8 @@ class ImageView;
 class JpegDialog;
 class PrintPreviewDialog;
 class SidePanel;
+class SprayDialog;
+class WaveDialog;
 
 // The questions the main window asks the user. Each is the real dialog unless replaced (tests
 // put their answers here).
@@ -118,6 +122,11 @@ class MainWindow : public QMainWindow {
   void WheelZoom(bool towards_user);
   void InterpolationChanged();
   void FullScreen();
+  // ---- "Эффекты" (effects_menu.cc) ----
+  // "Разбрызгивание" or "Волна": the dialog with its previews, then OK or Cancel.
+  void EffectDialogCommand(EffectDialog which);
+  void Shades();  // "Оттенки одного цвета"
+  void EffectsCatalog();
   // ---- "Справка" (help_menu.cc) ----
   void Help();
   void Support();
@@ -141,6 +150,9 @@ class MainWindow : public QMainWindow {
   void CreateToolBar();
   void CreateStatusBar();
   void ConnectCommands();
+  void ConnectEffectCommands();
+  // The spray and wave dialogs' controls into the session's effect settings.
+  void TakeEffectSettings();
   void LoadSettings();
   void WriteSettings();
   void WriteRecentFiles();
@@ -176,7 +188,11 @@ class MainWindow : public QMainWindow {
   GifDialog* gif_dialog_ = nullptr;
   JpegDialog* jpeg_dialog_ = nullptr;
   FullScreenWindow* full_screen_ = nullptr;
+  SprayDialog* spray_dialog_ = nullptr;
+  WaveDialog* wave_dialog_ = nullptr;
   AboutDialog* about_ = nullptr;
+  EffectsCatalogDialog* effects_catalog_ = nullptr;
+  QColorDialog* all_color_ = nullptr;  // `AllColor`, the colour dialog of the tint commands
   PrintPreviewDialog* print_preview_ = nullptr;
   HelpWindow* help_window_ = nullptr;
   QPrinter printer_;

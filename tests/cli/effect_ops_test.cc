@@ -73,7 +73,7 @@ TEST_F(EffectOpsTest, PlainCommandsOnKnownColours) {
       {"--do sepia", 0xFFFFFFFF, 0xFFFFFFBD},                      // (200, 191, 119), then +150
       {"--do tint:color=#FF8000", 0xFFFFFFFF, 0xFFFFA300},         // (255, 128, 0), then +70
       {"--do sepia --do undo --do tint", 0xFFFFFFFF, 0xFFFEF397},  // the dialog keeps sepia
-      {"--do tint", 0xFFFFFFFF, 0xFF000000},                       // black at start
+      {"--do tint", 0xFFFFFFFF, 0xFFFEF397},                       // sepia at start
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.steps);

@@ -45,7 +45,7 @@ inline constexpr WinColor kSepiaColour = 0x0077BFC8;
 struct EffectDialogs {
   SprayDialogParams spray;
   WaveDialogParams wave;
-  WinColor colour = 0;  // AllColor: the colour dialog's colour, black until one is chosen
+  WinColor colour = kSepiaColour;  // AllColor: the colour dialog's colour, sepia at start
 };
 
 }  // namespace obramka

@@ -6,7 +6,7 @@
 #include "dib_builder.h"
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
-#include "external_tool.h"
+#include "engine/image/codec_test_util.h"
 #include "support/test_support.h"
 
 namespace obramka {
@@ -247,7 +247,7 @@ TEST(ReadBmp, CorruptFilesAreErrors) {
 }
 
 TEST(ReadBmp, ReadsPublicSamplesAsImageMagickDoes) {
-  if (!testing::ProgramAvailable("convert")) GTEST_SKIP() << "ImageMagick convert missing";
+  if (!testing::HaveProgram("convert")) GTEST_SKIP() << "ImageMagick convert missing";
   for (const char* name :
        {"jpeg/shira_bird8.bmp", "jpeg/vgl_6434_0018a.bmp", "jpeg/vgl_6548_0026a.bmp"}) {
     SCOPED_TRACE(name);
@@ -308,7 +308,7 @@ TEST(EncodeBmp, EmptyBitmapOrOtherDepthIsAnError) {
 }
 
 TEST(EncodeBmp, OtherProgramsReadTheFiles) {
-  if (!testing::ProgramAvailable("identify") || !testing::ProgramAvailable("convert")) {
+  if (!testing::HaveProgram("identify") || !testing::HaveProgram("convert")) {
     GTEST_SKIP() << "ImageMagick missing";
   }
   testing::TempDir dir;
@@ -319,7 +319,9 @@ TEST(EncodeBmp, OtherProgramsReadTheFiles) {
     EncodeBmp(b, bits, out);
     const auto path = dir / ("out" + std::to_string(bits) + ".bmp");
     WriteFileAtomically(path, out);
-    EXPECT_EQ(testing::ShellOutput("identify -format '%w %h' '" + path.string() + "'"), "3 2");
+    std::string size;
+    EXPECT_TRUE(testing::RunCapture("identify -format '%w %h' '" + path.string() + "'", size));
+    EXPECT_EQ(size, "3 2");
     EXPECT_TRUE(SamePixels(b, testing::ImageMagickPixels(path, 3, 2)));
   }
 }

@@ -41,6 +41,25 @@ inline bool RunCapture(const std::string& command, std::string& output) {
   return pclose(pipe) == 0;
 }
 
+// The picture as ImageMagick's convert decodes it, as straight 8-bit RGBA; an empty bitmap when
+// convert fails or gives another size. "-set colorspace sRGB" keeps it from applying a PNG's
+// gAMA chunk, which our readers ignore.
+inline Bitmap32 ImageMagickPixels(const std::filesystem::path& file, int width, int height) {
+  std::string rgba;
+  if (!RunCapture(fmt::format("convert '{}' -set colorspace sRGB -depth 8 rgba:- 2>/dev/null",
+                              file.string()),
+                  rgba) ||
+      rgba.size() != std::size_t{4} * width * height) {
+    return {};
+  }
+  Bitmap32 out(width, height);
+  const auto* p = reinterpret_cast<const unsigned char*>(rgba.data());
+  for (std::size_t i = 0; i < out.PixelCount(); ++i, p += 4) {
+    out.Bits()[i] = Argb(p[3], p[0], p[1], p[2]);
+  }
+  return out;
+}
+
 // A deterministic picture with what photographs have: smooth gradients in every channel plus
 // a little noise, so that every codec path (filters, DCT, quantiser) sees real work.
 inline Bitmap32 PhotoLike(int width, int height, std::uint32_t seed = 1) {

@@ -26,23 +26,6 @@ std::vector<std::filesystem::path> PngSuiteFiles() {
 
 bool SixteenBit(const std::filesystem::path& file) { return file.stem().string().ends_with("16"); }
 
-// ImageMagick's reading of the file as straight 8-bit RGBA. "-set colorspace sRGB" keeps it from
-// applying the gAMA chunk, which we ignore.
-bool ImageMagickPixels(const std::filesystem::path& file, int width, int height, Bitmap32& out) {
-  std::string rgba;
-  if (!testing::RunCapture(
-          fmt::format("convert '{}' -set colorspace sRGB -depth 8 rgba:-", file.string()), rgba) ||
-      rgba.size() != std::size_t{4} * width * height) {
-    return false;
-  }
-  out = Bitmap32(width, height);
-  for (std::size_t i = 0; i < out.PixelCount(); ++i) {
-    const auto* p = reinterpret_cast<const unsigned char*>(rgba.data()) + 4 * i;
-    out.Bits()[i] = Argb(p[3], p[0], p[1], p[2]);
-  }
-  return true;
-}
-
 TEST(ReadPng, EveryPngSuiteFileMatchesImageMagick) {
   const auto files = PngSuiteFiles();
   if (files.empty()) GTEST_SKIP() << "pngsuite not present";
@@ -50,8 +33,8 @@ TEST(ReadPng, EveryPngSuiteFileMatchesImageMagick) {
   for (const auto& file : files) {
     SCOPED_TRACE(file.filename().string());
     const Bitmap32 ours = ReadPng(FileBytes(file));
-    Bitmap32 theirs;
-    ASSERT_TRUE(ImageMagickPixels(file, ours.Width(), ours.Height(), theirs));
+    const Bitmap32 theirs = testing::ImageMagickPixels(file, ours.Width(), ours.Height());
+    ASSERT_FALSE(theirs.Empty());
     if (!SixteenBit(file)) {
       EXPECT_TRUE(testing::SamePixels(theirs, ours));
       continue;

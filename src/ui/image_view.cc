@@ -79,21 +79,26 @@ void ImageView::UpdateScrollBars() {
   // Keep the picture point at the centre of the view where it was when the scale changes.
   const float scale = document_.Scale();
   const Bitmap32& work = document_.WorkImage();
-  auto centre_value = [&](int value, int size, int picture_size) {
+  auto picture_centre = [&](int value, int size, int picture_size) {
     const double old_scaled = picture_size * static_cast<double>(shown_scale_);
     const double old_origin = old_scaled < size ? (size - old_scaled) / 2 : -value;
-    const double picture_centre = (size / 2.0 - old_origin) / shown_scale_;
-    return picture_centre * scale - size / 2.0;
+    return (size / 2.0 - old_origin) / shown_scale_;
   };
-  const double cx = centre_value(h->value(), client.width(), work.Width());
-  const double cy = centre_value(v->value(), client.height(), work.Height());
+  const QSize picture(work.Width(), work.Height());
+  if (centre_picture_ != picture) {
+    centre_ = QPointF(picture_centre(h->value(), client.width(), work.Width()),
+                      picture_centre(v->value(), client.height(), work.Height()));
+    centre_picture_ = picture;
+  }
   shown_scale_ = scale;
+  placing_ = true;
   h->setRange(0, std::max(0, static_cast<int>(std::ceil(scaled.width())) - client.width()));
   v->setRange(0, std::max(0, static_cast<int>(std::ceil(scaled.height())) - client.height()));
   h->setPageStep(client.width());
   v->setPageStep(client.height());
-  h->setValue(static_cast<int>(std::lround(cx)));
-  v->setValue(static_cast<int>(std::lround(cy)));
+  h->setValue(static_cast<int>(std::lround(centre_.x() * scale - client.width() / 2.0)));
+  v->setValue(static_cast<int>(std::lround(centre_.y() * scale - client.height() / 2.0)));
+  placing_ = false;
 }
 
 QPointF ImageView::PictureOrigin() const {
@@ -133,7 +138,10 @@ void ImageView::resizeEvent(QResizeEvent* event) {
   UpdateScrollBars();
 }
 
-void ImageView::scrollContentsBy(int, int) { viewport()->update(); }
+void ImageView::scrollContentsBy(int, int) {
+  if (!placing_) centre_picture_ = QSize();  // the user scrolled: take the centre from the bars
+  viewport()->update();
+}
 
 void ImageView::wheelEvent(QWheelEvent* event) {
   // A notch is 120 eighths of a degree; fine-grained wheels add up to whole notches.

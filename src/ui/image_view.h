@@ -58,6 +58,11 @@ class ImageView : public QAbstractScrollArea {
   bool stale_ = true;
   const void* shown_bits_ = nullptr;  // the working-image memory shown_ wraps, if it does
   float shown_scale_ = 1.0f;          // the scale the scroll position was set for
+  // The picture point the view last centred, unrounded, while the scroll bars still show it:
+  // zooming in and out again comes back to the same scroll position.
+  QPointF centre_;
+  QSize centre_picture_;  // the picture size it belongs to; empty when the user scrolled since
+  bool placing_ = false;  // the view itself is setting the scroll bars
   bool smooth_ = true;
   int wheel_remainder_ = 0;
 };

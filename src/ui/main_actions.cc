@@ -223,7 +223,7 @@ void MainWindow::ConnectCommands() {
   SetCommand(a.copy_all, [this] { CopyAll(); });
   SetCommand(
       a.paste, [this] { PasteAsNew(); }, A::kAlways);
-  SetCommand(a.remove_frame, [this] { session_.document().RemoveFrame(); });
+  SetCommand(a.remove_frame, [this] { session_.RemoveFrame(); });
   SetCommand(a.zoom_100, [this] { Zoom100(); });
   SetCommand(a.fit_to_window, [this] { FitToWindow(); });
   SetCommand(a.full_screen, [this] { FullScreen(); });

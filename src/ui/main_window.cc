@@ -19,6 +19,7 @@
 
 #include "ui/about_dialog.h"
 #include "ui/effects_catalog_dialog.h"
+#include "ui/frame_commands.h"
 #include "ui/full_screen_window.h"
 #include "ui/gif_dialog.h"
 #include "ui/help_window.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   wave_dialog_ = new WaveDialog(this);
   about_ = new AboutDialog(this);
   effects_catalog_ = new EffectsCatalogDialog(this);
+  frame_commands_ = new FrameCommands(this);  // `TSTC` and `TBackg` with the frame panel
   all_color_ = new QColorDialog(this);
   all_color_->setObjectName("AllColor");
   all_color_->setOption(QColorDialog::DontUseNativeDialog);

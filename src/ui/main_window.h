@@ -29,6 +29,7 @@ namespace obramka {
 
 class AboutDialog;
 class EffectsCatalogDialog;
+class FrameCommands;
 class FullScreenWindow;
 class GifDialog;
 class HelpWindow;
@@ -73,6 +74,8 @@ class MainWindow : public QMainWindow {
   QSplitter* view_splitter() const { return view_splitter_; }
   QLabel* status_panel(int index) const { return status_panels_[index]; }
   QPrinter* printer() { return &printer_; }
+  // The frame panel, the catalogs, the background dialog and the colour-pick tool.
+  FrameCommands* frame_commands() const { return frame_commands_; }
 
   // Shows the window as CForm.kdt left it: maximised, minimised, or at the stored bounds
   // (the designed size, centred, when there is no record).
@@ -192,6 +195,7 @@ class MainWindow : public QMainWindow {
   WaveDialog* wave_dialog_ = nullptr;
   AboutDialog* about_ = nullptr;
   EffectsCatalogDialog* effects_catalog_ = nullptr;
+  FrameCommands* frame_commands_ = nullptr;
   QColorDialog* all_color_ = nullptr;  // `AllColor`, the colour dialog of the tint commands
   PrintPreviewDialog* print_preview_ = nullptr;
   HelpWindow* help_window_ = nullptr;

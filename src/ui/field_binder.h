@@ -1,0 +1,101 @@
+#pragma once
+
+// Controls made from a parameter table and bound to the fields of its struct. Each control
+// takes the objectName, range, default, caption and list items its ParamSpec declares: a whole
+// number is an up-down number field (QSpinBox), a flag a check box carrying the caption, a choice
+// a non-editable list, a colour a swatch. The frame panel's five tabs and the background dialog
+// are laid out from these, so they cannot drift from the engine's defaults or the command line.
+
+#include <QFrame>
+#include <functional>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/image/color.h"
+#include "engine/params/param_spec.h"
+
+class QFormLayout;
+
+namespace obramka {
+
+// A colour swatch: a small sunken panel filled with a Windows colour ($00BBGGRR).
+class ColourSwatch : public QFrame {
+  Q_OBJECT
+
+ public:
+  explicit ColourSwatch(WinColor colour = 0, QWidget* parent = nullptr);
+
+  WinColor colour() const { return colour_; }
+  void SetColour(WinColor colour);
+
+ signals:
+  void ColourChanged(WinColor colour);
+
+ private:
+  WinColor colour_ = 0;
+};
+
+// The control of `spec`, named after it and set to its default.
+QWidget* MakeFieldControl(const ParamSpec& spec);
+// A control's value in the form the parameter stores it (number, 0/1, colour, list index).
+std::int64_t FieldControlValue(const QWidget* control, const ParamSpec& spec);
+// Shows a stored value; a number out of the range is clamped to it. No change signal is sent.
+void SetFieldControlValue(QWidget* control, const ParamSpec& spec, std::int64_t value);
+// Calls `changed` whenever the user (or the program) changes the control's value.
+void OnFieldControlChanged(QWidget* control, const ParamSpec& spec, std::function<void()> changed);
+// Adds a row to `form`: the caption (a check box carries its own), then the control and
+// `extras` beside it.
+void AddFieldRow(QFormLayout* form, const ParamSpec& spec, QWidget* control,
+                 std::initializer_list<QWidget*> extras = {});
+
+// The controls of one parameters struct: made one by one from its table (so a tab can put its
+// own buttons between them), then read into and written from the struct as a whole.
+template <typename Params>
+class FieldBinder {
+ public:
+  explicit FieldBinder(const std::vector<FieldSpec<Params>>& table) : table_(table) {}
+
+  // Makes the control of the field whose control is named `object_name`.
+  QWidget* Make(const char* object_name) {
+    for (const FieldSpec<Params>& f : table_) {
+      if (std::string_view(f.spec.object_name) == object_name) {
+        QWidget* control = MakeFieldControl(f.spec);
+        bound_.emplace_back(&f, control);
+        return control;
+      }
+    }
+    return nullptr;
+  }
+
+  // Adds a row to `form`: the caption (a check box carries its own), then the control and
+  // `extras` beside it. Returns the control.
+  QWidget* AddRow(QFormLayout* form, const char* object_name,
+                  std::initializer_list<QWidget*> extras = {}) {
+    QWidget* control = Make(object_name);
+    if (control != nullptr) AddFieldRow(form, bound_.back().first->spec, control, extras);
+    return control;
+  }
+
+  void Read(Params& p) const {
+    for (const auto& [f, control] : bound_) {
+      SetField(p, *f, FieldControlValue(control, f->spec));
+    }
+  }
+  void Write(const Params& p) const {
+    for (const auto& [f, control] : bound_) {
+      SetFieldControlValue(control, f->spec, GetField(p, *f));
+    }
+  }
+  // Calls `changed` after any bound control changed its value.
+  void OnChanged(const std::function<void()>& changed) const {
+    for (const auto& [f, control] : bound_) OnFieldControlChanged(control, f->spec, changed);
+  }
+
+ private:
+  const std::vector<FieldSpec<Params>>& table_;
+  std::vector<std::pair<const FieldSpec<Params>*, QWidget*>> bound_;
+};
+
+}  // namespace obramka

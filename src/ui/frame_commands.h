@@ -1,0 +1,84 @@
+#pragma once
+
+// The frame windows of the main window and what their buttons do: the frame panel in the side
+// panel's frame block, the catalogs in the bottom panel, the background dialog `TBackg`, the
+// colour-pick tool `TSTC` and the colour dialog of the swatches. It shows the catalog the active
+// tab needs, turns the controls into the session's frame state, and runs the session's frame
+// commands ("Применить", "Просмотр изменений", double clicks in the catalogs).
+
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+
+#include "engine/frames/frame_params.h"
+
+class QColorDialog;
+
+namespace obramka {
+
+class BackgroundDialog;
+class CatalogPanel;
+class ColourPickWindow;
+class FramePanel;
+class MainWindow;
+class Session;
+
+class FrameCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  // Builds the windows into `main` (its side and bottom panels) and connects the commands.
+  explicit FrameCommands(MainWindow* main);
+
+  FramePanel* panel() const { return panel_; }
+  CatalogPanel* catalogs() const { return catalogs_; }
+  BackgroundDialog* background_dialog() const { return background_; }
+  ColourPickWindow* pick_window() const { return pick_; }
+  QColorDialog* colour_dialog() const { return colour_dialog_; }
+  QTimer* reapply_timer() { return &reapply_timer_; }
+
+  // Shows and lists the catalog the active tab uses (or hides the bottom panel on "Границы"),
+  // sizes the page control to the tab and fits the picture to the view.
+  void ShowTabCatalog();
+  // "Применить" of a tab; "Просмотр изменений" for the active tab.
+  void Apply(FrameKind kind);
+  void PreviewActiveTab();
+  // After parameters were loaded for `tab`: the oval (1) or complex (4) frame is rendered
+  // about 100 ms later, once the load dialog has closed.
+  void ScheduleReapply(int tab);
+
+  // The controls of the panel and the background dialog into the session's frame state, and
+  // back (after a preset was loaded into the session).
+  void TakeControls();
+  void ShowState();
+
+ private:
+  Session& session() const;
+  void Render(FrameKind kind);
+  void FrameClicked();
+  void FrameDoubleClicked();
+  void MaskClicked();
+  void MaskDoubleClicked();
+  void ListMaskCategory();
+  void EditBackground();
+  void ChooseSwatchColour(FrameKind kind);
+  void SampleFrameColour();
+  void StartColourPick();
+  void TrackPickedColour(QPoint picture_point);
+  void TakePickedColour();
+  void ColourPickClosed();
+  void ResetLists();
+  void ReapplyAfterLoad();
+
+  MainWindow* main_;
+  FramePanel* panel_;
+  CatalogPanel* catalogs_;
+  ColourPickWindow* pick_;
+  BackgroundDialog* background_;
+  QColorDialog* colour_dialog_;
+  QTimer reapply_timer_;
+  int reapply_tab_ = -1;
+  bool showing_catalog_ = false;
+};
+
+}  // namespace obramka

@@ -1,0 +1,394 @@
+// The frame windows of the real main window: the frame panel's tabs and the catalogs under the
+// view, the catalog double click, "Применить", the colour-pick tool and the background dialog.
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "engine/frames/border.h"
+#include "engine/frames/classic_frame.h"
+#include "engine/image/picture_files.h"
+#include "ui/background_dialog.h"
+#include "ui/catalog_panel.h"
+#include "ui/colour_pick_window.h"
+#include "ui/frame_commands.h"
+#include "ui/frame_panel.h"
+#include "ui/image_view.h"
+#include "ui/side_panel.h"
+#include "ui/thumbnail_grid.h"
+#include "ui_test_support.h"
+
+namespace obramka::uitest {
+
+namespace {
+
+constexpr TColor32 kPhotoColour = 0xFF336699;
+
+// An 8 x 8 tile whose every pixel differs, so a turned or mirrored band shows.
+Bitmap32 Tile(int shade) {
+  Bitmap32 tile = Pattern(8, 8);
+  tile.SetPixel(0, 0, Argb(255, shade, 0, 0));
+  return tile;
+}
+
+}  // namespace
+
+class FramesTest : public QObject {
+  Q_OBJECT
+
+ private:
+  // The application folder with two frame tiles in "Простые", one in "Деревянные" and two masks
+  // in "Прямоугольные"; the window open on a 40 x 30 photo.
+  static MainWindow& StartWithCatalogs(Harness& h) {
+    for (const char* folder : {"Data/Simple", "Data/Wood", "Masks/Rect", "Textures"}) {
+      std::filesystem::create_directories(h.folder() / folder);
+    }
+    h.WritePicture("Data/Simple/a.bmp", Tile(10));
+    h.WritePicture("Data/Simple/B.bmp", Tile(20));
+    h.WritePicture("Data/Wood/w.bmp", Tile(30));
+    h.WritePicture("Masks/Rect/m1.bmp", Solid(6, 4, 0xFFFFFFFF));
+    h.WritePicture("Masks/Rect/m2.bmp", Solid(6, 4, 0xFF000000));
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(h.WritePicture("photo.bmp", Photo()))});
+    return w;
+  }
+  static Bitmap32 Photo() {
+    Bitmap32 photo = Solid(40, 30, kPhotoColour);
+    photo.FillRect(10, 10, 12, 12, 0xFFFF8000);  // one orange pixel pair to pick
+    return photo;
+  }
+  static FrameCommands& Frames(MainWindow& w) { return *w.frame_commands(); }
+  static bool WaitForThumbnails(ThumbnailGrid* grid) {
+    if (grid->pending() == 0) return true;
+    QSignalSpy ready(grid, &ThumbnailGrid::ThumbnailsReady);
+    return ready.wait(10000);
+  }
+  static void Click(QWidget* panel, const char* button) {
+    QAbstractButton* b = panel->findChild<QAbstractButton*>(button);
+    QVERIFY2(b != nullptr, button);
+    b->click();
+  }
+  // The mouse moved over the view to the centre of picture pixel (x, y).
+  static void MoveOver(MainWindow& w, int x, int y) {
+    QWidget* viewport = w.view()->viewport();
+    const QPoint at = ViewPoint(w, x, y);
+    QMouseEvent move(QEvent::MouseMove, at, viewport->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+  }
+  // Where the centre of a picture pixel lies in the view.
+  static QPoint ViewPoint(MainWindow& w, int x, int y) {
+    const QPointF origin = w.view()->PictureOrigin();
+    const double s = w.session().document().Scale();
+    return QPoint(static_cast<int>(origin.x() + (x + 0.5) * s),
+                  static_cast<int>(origin.y() + (y + 0.5) * s));
+  }
+
+ private slots:
+  void SwitchingTabsShowsTheCatalogTheTabNeeds() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    CatalogPanel* catalogs = Frames(w).catalogs();
+    QStringList tabs;
+    for (int i = 0; i < panel->count(); ++i) tabs << panel->tabText(i);
+    QCOMPARE(tabs, (QStringList{"Классика", "Овальные", "Маски", "Границы", "Сложные"}));
+
+    // "Классика" at start: the frame catalog under the view, listed and its first picture
+    // selected, while the chosen frame stays empty until a click.
+    QVERIFY(w.bottom_panel()->isVisible());
+    QCOMPARE(w.bottom_panel()->height(), 215);
+    QCOMPARE(catalogs->currentIndex(), int{CatalogPanel::kFramePage});
+    QCOMPARE(catalogs->frame_grid()->count(), 2);
+    QCOMPARE(catalogs->frame_grid()->SelectedFile(), h.Path("Data/Simple/a.bmp"));
+    QVERIFY(w.session().frame_panel().selected_frame_file.empty());
+
+    const struct {
+      FrameKind tab;
+      bool catalog_shown;
+      int page;
+      int height;
+    } kCases[] = {
+        {FrameKind::kBorder, false, -1, 297 + 30},
+        {FrameKind::kClassic, true, CatalogPanel::kFramePage, 300 + 30},
+        {FrameKind::kMask, true, CatalogPanel::kMaskPage, 265 + 20},
+        {FrameKind::kOval, true, CatalogPanel::kFramePage, 190 + 30},
+        {FrameKind::kComplex, true, CatalogPanel::kFramePage, 265 + 30},
+    };
+    for (const auto& c : kCases) {
+      qInfo("tab %d", static_cast<int>(c.tab));
+      panel->SetKind(c.tab);
+      QCOMPARE(w.bottom_panel()->isVisible(), c.catalog_shown);
+      QCOMPARE(w.view_splitter()->handle(1)->isVisible(), c.catalog_shown);
+      if (c.catalog_shown) QCOMPARE(catalogs->currentIndex(), c.page);
+      QCOMPARE(panel->height(), c.height);
+      // The picture is fitted to the view the catalog left.
+      const Bitmap32& work = h.doc().WorkImage();
+      const QSize client = w.view()->ClientSize();
+      QVERIFY(work.Width() * h.doc().Scale() <= client.width() + 1);
+      QVERIFY(work.Height() * h.doc().Scale() <= client.height() + 1);
+    }
+  }
+
+  void MaskTabChoosesTheFirstMaskAndCategoriesKeepTheChosenFrame() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanelState& state = w.session().frame_panel();
+    CatalogPanel* catalogs = Frames(w).catalogs();
+    Frames(w).panel()->SetKind(FrameKind::kMask);
+    QCOMPARE(state.selected_mask_file, h.Path("Masks/Rect/m1.bmp"));
+    // An empty category leaves no mask chosen.
+    catalogs->mask_categories()->setCurrentIndex(1);
+    QCOMPARE(catalogs->mask_grid()->count(), 0);
+    QVERIFY(state.selected_mask_file.empty());
+
+    Frames(w).panel()->SetKind(FrameKind::kOval);
+    ThumbnailGrid* frames = catalogs->frame_grid();
+    frames->Select(1);
+    emit frames->ThumbnailClicked();
+    QCOMPARE(state.selected_frame_file, h.Path("Data/Simple/B.bmp"));
+    catalogs->frame_categories()->setCurrentIndex(1);
+    QCOMPARE(frames->SelectedFile(), h.Path("Data/Wood/w.bmp"));
+    QCOMPARE(state.selected_frame_file, h.Path("Data/Simple/B.bmp"));
+  }
+
+  void DoubleClickInTheFrameCatalogOnClassicRendersTheFrame() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    ThumbnailGrid* grid = Frames(w).catalogs()->frame_grid();
+    QVERIFY(WaitForThumbnails(grid));
+    QVERIFY(!grid->model()
+                 ->data(grid->model()->index(1, 0), Qt::DecorationRole)
+                 .value<QPixmap>()
+                 .isNull());
+    const QRect second = grid->visualRect(grid->model()->index(1, 0));
+    // As the mouse sends it: the first click selects, the second comes as a double click.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+
+    QCOMPARE(w.session().frame_panel().selected_frame_file, h.Path("Data/Simple/B.bmp"));
+    const Bitmap32 expected =
+        BuildClassicFrame(LoadThroughPicture(h.Path("Data/Simple/B.bmp")), Photo(), {}, {});
+    QVERIFY(SamePixels(h.doc().WorkImage(), expected));
+    QCOMPARE(h.doc().CurrentFrame(), std::string("FRAME"));
+    QCOMPARE(h.doc().Layers().size(), std::size_t{1});
+    QCOMPARE(w.status_panel(1)->text(), QString("48x38"));
+    QVERIFY(h.errors.isEmpty());
+
+    // "Снять рамку" (Del) brings the photo back and keeps the last frame kind.
+    QTest::keyClick(w.view(), Qt::Key_Delete);
+    QVERIFY(SamePixels(h.doc().WorkImage(), Photo()));
+    QVERIFY(h.doc().Layers().empty());
+    QCOMPARE(h.doc().LastFrameKind(), std::string("FRAME"));
+  }
+
+  void ApplyOnClassicTakesTheGridSelectionAndPreviewTheLastClick() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    ThumbnailGrid* grid = Frames(w).catalogs()->frame_grid();
+    FramePanel* panel = Frames(w).panel();
+    // Nothing clicked yet: the preview has no frame and says so; nothing changes.
+    w.actions().preview_frame->trigger();
+    QCOMPARE(h.messages, QStringList{"Пожалуйста, выберите рамку из каталога."});
+    QVERIFY(SamePixels(h.doc().WorkImage(), Photo()));
+
+    // Keyboard: Right selects the second tile; "Применить" takes the selection.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Right);
+    QCOMPARE(grid->SelectedIndex(), 1);
+    panel->findChild<QSpinBox*>("FrameWidth")->setValue(20);
+    Click(panel, "ClassicApply");
+    ClassicFrameParams params;
+    params.frame_width = 20;
+    QVERIFY(SamePixels(
+        h.doc().WorkImage(),
+        BuildClassicFrame(LoadThroughPicture(h.Path("Data/Simple/B.bmp")), Photo(), params, {})));
+    // F9 keeps the chosen frame although the grid now selects the first tile.
+    grid->Select(0);
+    w.actions().preview_frame->trigger();
+    QCOMPARE(w.session().frame_panel().selected_frame_file, h.Path("Data/Simple/B.bmp"));
+  }
+
+  void ApplyOnBordersRendersTheBorderAndFitsTheView() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    panel->SetKind(FrameKind::kBorder);
+    panel->findChild<QSpinBox*>("UpDown1")->setValue(25);
+    panel->findChild<QComboBox*>("ChoRel")->setCurrentIndex(2);
+    panel->findChild<QCheckBox*>("COut")->setChecked(true);
+    Click(panel, "BorderApply");
+
+    BorderParams params;
+    params.up_down1 = 25;
+    params.cho_rel = 2;
+    params.c_out = true;
+    QVERIFY(SamePixels(h.doc().WorkImage(), BuildBorder(Photo(), params, {})));
+    QCOMPARE(w.status_panel(1)->text(), QString("60x38"));
+    QCOMPARE(h.doc().Selection(), 0);  // the photo layer
+    QVERIFY(h.errors.isEmpty());
+  }
+
+  void ColourPickToolTakesTheColourUnderTheMouse() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    ColourPickWindow* tool = Frames(w).pick_window();
+    QWidget* viewport = w.view()->viewport();
+    panel->SetKind(FrameKind::kBorder);
+    Click(panel, "BorderPick");
+    QVERIFY(tool->isVisible());
+    QCOMPARE(viewport->cursor().shape(), Qt::CrossCursor);
+
+    MoveOver(w, 10, 10);
+    QCOMPARE(tool->colour(), ToWinColor(0xFFFF8000));
+    MoveOver(w, 30, 20);
+    QCOMPARE(tool->colour(), ToWinColor(kPhotoColour));
+    MoveOver(w, 11, 10);
+    QCOMPARE(tool->colour(), ToWinColor(0xFFFF8000));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, ViewPoint(w, 11, 10));
+    QCOMPARE(panel->contour_swatch(FrameKind::kBorder)->colour(), ToWinColor(0xFFFF8000));
+    QCOMPARE(w.session().frame_panel().border.br_color, ToWinColor(0xFFFF8000));
+    QVERIFY(!tool->isVisible());
+    QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, ViewPoint(w, 11, 10));
+
+    // On "Овальные" a press closes the tool and no swatch changes.
+    panel->SetKind(FrameKind::kClassic);
+    Click(panel, "VK");
+    Click(panel, "PBut");
+    panel->SetKind(FrameKind::kOval);
+    MoveOver(w, 10, 10);
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, ViewPoint(w, 10, 10));
+    QVERIFY(!tool->isVisible());
+    QCOMPARE(panel->oval_background()->colour(), kWinWhite);
+    QCOMPARE(panel->contour_swatch(FrameKind::kClassic)->colour(), kDefaultContourColour);
+  }
+
+  void BackgroundDialogChangesTheFillOfTheNextFrame() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    BackgroundDialog* dialog = Frames(w).background_dialog();
+    panel->SetKind(FrameKind::kBorder);
+    // A colour chosen in the colour dialog stays although the dialog is left with Cancel.
+    WhenModalShows([dialog](QWidget*) {
+      QVERIFY(!dialog->findChild<QPushButton*>("Col1")->isEnabled());
+      WhenModalShows([](QWidget* colours) {
+        auto* cd = qobject_cast<QColorDialog*>(colours);
+        QVERIFY(cd != nullptr);
+        cd->setCurrentColor(QColor(200, 10, 20));
+        cd->accept();
+      });
+      dialog->findChild<QPushButton*>("Col")->click();
+      dialog->findChild<QPushButton*>("CancelButton")->click();
+    });
+    Click(panel, "BorderBackground");
+    QCOMPARE(w.session().frame_panel().background.s_color, WinColor{0x00140AC8});
+
+    Click(panel, "BorderApply");
+    QCOMPARE(h.doc().WorkImage().Pixel(0, 0), TColor32{0xFFC80A14});
+    QCOMPARE(h.doc().WorkImage().Pixel(2, 20), TColor32{0xFFC80A14});
+    // Nothing is drawn when the dialog closes; only the next frame takes the fill.
+    WhenModalShows([dialog](QWidget*) {
+      dialog->findChild<QRadioButton*>("GK")->click();
+      QVERIFY(dialog->findChild<QPushButton*>("Col1")->isEnabled());
+      QVERIFY(!dialog->findChild<QPushButton*>("Col")->isEnabled());
+      dialog->findChild<ColourSwatch*>("GC2")->SetColour(0x00000000);
+      dialog->findChild<QPushButton*>("OKButton")->click();
+    });
+    Click(panel, "BorderBackground");
+    QCOMPARE(h.doc().WorkImage().Pixel(0, 0), TColor32{0xFFC80A14});
+    Click(panel, "BorderApply");
+    BackgroundSettings gradient;
+    gradient.kind = BackgroundSettings::kGradient;
+    gradient.gc2 = 0;
+    gradient.s_color = 0x00140AC8;  // the solid colour chosen before stays
+    gradient.te_name.clear();       // OK takes the texture grid's selection: none here
+    QCOMPARE(w.session().frame_panel().background, gradient);
+    QVERIFY(SamePixels(h.doc().WorkImage(), BuildBorder(Photo(), {}, gradient)));
+  }
+
+  void ContourCheckBoxesEnableTheirControls() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    const struct {
+      const char* check;
+      QStringList follow;
+      QStringList stay;  // enabled whatever the box says
+      bool enables;
+    } kCases[] = {
+        {"VK", {"ConWidth", "ContUd", "UdCont", "SBut", "PBut"}, {"FrameWidth"}, true},
+        {"MCont", {"MCC", "SpeedButton3", "SpeedButton4"}, {"Panel12"}, true},
+        {"Podbor", {"Button9"}, {"DPro"}, false},
+    };
+    for (const auto& c : kCases) {
+      qInfo("%s", c.check);
+      auto* box = panel->findChild<QCheckBox*>(c.check);
+      for (bool ticked : {false, true, false}) {
+        box->setChecked(ticked);
+        for (const QString& name : c.follow) {
+          QCOMPARE(panel->findChild<QWidget*>(name)->isEnabled(), ticked == c.enables);
+        }
+        for (const QString& name : c.stay) QVERIFY(panel->findChild<QWidget*>(name)->isEnabled());
+      }
+    }
+  }
+
+  void ActivationSetsTheListsBackToTheirFirstEntries() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    for (const char* list : {"MEFECTS", "RFM", "PrForm", "ChoRel"}) {
+      panel->findChild<QComboBox*>(list)->setCurrentIndex(1);
+    }
+    w.session().frame_panel().border.b_shape = 2;
+    emit w.ActivatedFromToolWindow();
+    for (const char* list : {"MEFECTS", "RFM", "PrForm"}) {
+      QCOMPARE(panel->findChild<QComboBox*>(list)->currentIndex(), 0);
+    }
+    QCOMPARE(panel->findChild<QComboBox*>("ChoRel")->currentIndex(), 1);
+    QCOMPARE(w.session().frame_panel().border.b_shape, 0);
+    QCOMPARE(w.session().frame_panel().mask.mefects, 0);
+  }
+
+  void AHundredPicturesAreListedAtOnceAndDrawnAsTheyArrive() {
+    Harness h;
+    std::filesystem::create_directories(h.folder() / "many");
+    for (int i = 0; i < 100; ++i) {
+      h.WritePicture("many/" + std::to_string(1000 + i) + ".png", Pattern(300, 200));
+    }
+    ThumbnailGrid grid(CatalogPanel::kFrameCell, Qt::Vertical);
+    QSignalSpy ready(&grid, &ThumbnailGrid::ThumbnailsReady);
+    grid.ListFolder(h.folder() / "many");
+    // The list and its selection are there before any picture is drawn.
+    QCOMPARE(grid.count(), 100);
+    QCOMPARE(grid.pending(), 100);
+    QCOMPARE(grid.SelectedFile(), h.Path("many/1000.png"));
+    QVERIFY(ready.wait(20000));
+    QCOMPARE(grid.pending(), 0);
+    const QPixmap last =
+        grid.model()->data(grid.model()->index(99, 0), Qt::DecorationRole).value<QPixmap>();
+    QCOMPARE(last.size(), QSize(74, 49));  // 300 x 200 fitted into the cell's picture area
+    // A listing started again drops what the previous one had not finished.
+    grid.ListFolder(h.folder() / "many");
+    grid.ListFolder(h.folder() / "missing");
+    QCOMPARE(grid.count(), 0);
+    QTest::qWait(50);
+    QCOMPARE(grid.pending(), 0);
+  }
+};
+
+}  // namespace obramka::uitest
+
+OBRAMKA_UI_TEST_MAIN(obramka::uitest::FramesTest)
+#include "frames_test.moc"

@@ -48,7 +48,7 @@ class ThumbnailDelegate : public QStyledItemDelegate {
   ThumbnailDelegate(int cell, QObject* parent) : QStyledItemDelegate(parent), cell_(cell) {}
 
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-    return QSize(cell_, cell_ + kGap + option.fontMetrics.height());
+    return QSize(cell_, cell_ + 2 * kGap + option.fontMetrics.height());
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -76,10 +76,11 @@ class ThumbnailDelegate : public QStyledItemDelegate {
       painter->drawRect(button.adjusted(1, 1, -1, -1));
     }
 
+    // A little taller than the line, so underscores are not cut off.
     const QRect caption(cell.left() - kGap / 2, button.bottom() + 1 + kGap / 2, cell_ + kGap,
-                        option.fontMetrics.height());
+                        option.fontMetrics.height() + kGap);
     const QString text = option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
-                                                       Qt::ElideMiddle, caption.width());
+                                                       Qt::ElideRight, caption.width());
     painter->setPen(option.palette.color(QPalette::Text));
     painter->drawText(caption, Qt::AlignHCenter | Qt::AlignTop, text);
     painter->setOpacity(1.0);
@@ -151,7 +152,11 @@ ThumbnailGrid::ThumbnailGrid(int cell, Qt::Orientation scrolling, QWidget* paren
   setFlow(vertical ? QListView::LeftToRight : QListView::TopToBottom);
   setHorizontalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
   setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  setGridSize(QSize(cell + kGap, cell + 2 * kGap + fontMetrics().height()));
+  // Captions in a smaller type, so more of a file name fits under a small thumbnail.
+  QFont small = font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  setFont(small);
+  setGridSize(QSize(cell + kGap, cell + 3 * kGap + fontMetrics().height()));
   QPalette p = palette();
   p.setColor(QPalette::Base, Qt::white);
   p.setColor(QPalette::Text, Qt::black);

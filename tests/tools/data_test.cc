@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -11,6 +12,7 @@
 #include "engine/frames/catalog.h"
 #include "engine/image/color.h"
 #include "engine/image/picture_files.h"
+#include "engine/settings/cp1251.h"
 #include "engine/settings/links_file.h"
 #include "engine/settings/settings_files.h"
 #include "seam.h"
@@ -25,6 +27,33 @@ using testing::MeasureRows;
 using testing::SeamMeasure;
 
 std::filesystem::path DataFolder() { return std::filesystem::path(OBRAMKA_SOURCE_DIR) / "data"; }
+
+// Every folder of the frame, mask and texture catalogs.
+std::vector<std::filesystem::path> CatalogFolders() {
+  std::vector<std::filesystem::path> folders;
+  for (const auto* categories : {&FrameCategories(), &MaskCategories()}) {
+    for (const CatalogCategory& c : *categories) folders.push_back(CategoryFolder(DataFolder(), c));
+  }
+  folders.push_back(TextureFolder(DataFolder()));
+  return folders;
+}
+
+bool HasPicture(const std::filesystem::path& folder, const std::string& stem) {
+  for (const auto& file : ListCatalogFolder(folder)) {
+    if (file.stem().string() == stem) return true;
+  }
+  return false;
+}
+
+// Windows-1251 text in small letters: Latin A..Z, Cyrillic А..Я and Ё folded.
+std::string FoldCp1251(std::string text) {
+  for (char& c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDF)) c = static_cast<char>(b + 0x20);
+    if (b == 0xA8) c = static_cast<char>(0xB8);
+  }
+  return text;
+}
 
 TEST(SeamMeasureTest, TellsARepeatingPictureFromABrokenOne) {
   // Repeated, 10 20 30 20 | 10 ... climbs and falls back smoothly; 10 20 30 40 | 10 jumps.
@@ -101,6 +130,44 @@ TEST(TextureCatalogTest, EveryTextureRepeatsWithoutASeamBothWays) {
   }
 }
 
+// The program captions a catalog picture with its file name and keeps picture paths in
+// Windows-1251 files. Names are Russian words: Cyrillic letters, spaces and hyphens (a comma
+// would split obramka-cli's KEY=VALUE pairs), unique within their folder in any letter case.
+TEST(CatalogNamesTest, EveryPictureHasARussianNameThatWindows1251Holds) {
+  std::size_t pictures = 0;
+  for (const auto& folder : CatalogFolders()) {
+    SCOPED_TRACE(folder.string());
+    std::set<std::string> folded;
+    std::vector<std::string> stems;
+    for (const auto& file : ListCatalogFolder(folder)) {
+      ++pictures;
+      const std::string stem = file.stem().string();
+      SCOPED_TRACE(stem);
+      bool lossy = true;
+      const std::string cp1251 = Utf8ToCp1251(file.filename().string(), &lossy);
+      EXPECT_FALSE(lossy);
+      const std::string stem1251 = Utf8ToCp1251(stem);
+      ASSERT_FALSE(stem1251.empty());
+      const auto first = static_cast<unsigned char>(stem1251.front());
+      EXPECT_TRUE((first >= 0xC0 && first <= 0xDF) || first == 0xA8) << "not a capital letter";
+      EXPECT_NE(stem1251.back(), ' ');
+      EXPECT_TRUE(std::all_of(stem1251.begin(), stem1251.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0xC0 || b == 0xA8 || b == 0xB8 || b == ' ' || b == '-';
+      })) << "not only letters, spaces and hyphens";
+      EXPECT_TRUE(folded.insert(FoldCp1251(stem1251)).second) << "name taken in another case";
+      stems.push_back(stem);
+    }
+    // The listing sorts whole file names, extension included: "Овал.png" would come after
+    // "Овал размытый.png". No name is another name with words added, so folders list
+    // alphabetically.
+    for (const std::string& a : stems) {
+      for (const std::string& b : stems) EXPECT_NE(b.rfind(a + " ", 0), 0u) << a << " / " << b;
+    }
+  }
+  EXPECT_GE(pictures, 100u);
+}
+
 TEST(InstalledFilesTest, SettingsFilesReadAsTheProgramReadsThem) {
   const auto data = DataFolder();
   EXPECT_EQ(std::filesystem::file_size(data / kWindowSettingsFile), WindowSettings::kSize);
@@ -162,6 +229,30 @@ TEST(HelpTest, EveryPageLinksOnlyToPagesAndPicturesThatExist) {
   }
   EXPECT_GE(pages, 6);
   EXPECT_GE(pictures.size(), 8u);
+}
+
+TEST(HelpTest, MasksAndTexturesNamedInThePagesAreInTheCatalogs) {
+  const std::regex named("(Маска|текстура) «(.+?)»");
+  int names = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(DataFolder() / "Help")) {
+    if (entry.path().extension() != ".html") continue;
+    const std::string text = testing::ReadFileBytes(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it) {
+      const std::string name = (*it)[2];
+      SCOPED_TRACE(entry.path().filename().string() + ": " + name);
+      ++names;
+      bool found = false;
+      if ((*it)[1] == "текстура") {
+        found = HasPicture(TextureFolder(DataFolder()), name);
+      } else {
+        for (const CatalogCategory& c : MaskCategories()) {
+          found = found || HasPicture(CategoryFolder(DataFolder(), c), name);
+        }
+      }
+      EXPECT_TRUE(found);
+    }
+  }
+  EXPECT_GE(names, 4);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QTextOption>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -93,9 +94,11 @@ QImage Sheet(const QString& title, const std::vector<Section>& sections, const L
       p.setFont(caption_font);
       p.setPen(kInk);
       QString name = QString::fromStdString(s.files[i].filename().string());
+      QTextOption caption_option(Qt::AlignHCenter | Qt::AlignTop);
+      caption_option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
       p.drawText(
-          QRect(x - kGap / 2, top + layout.cell_height + 2, layout.cell_width + kGap, kCaption),
-          Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, name);
+          QRectF(x - kGap / 2, top + layout.cell_height + 2, layout.cell_width + kGap, kCaption),
+          name, caption_option);
     }
     int rows = static_cast<int>((s.files.size() + layout.columns - 1) / layout.columns);
     y += rows * (layout.cell_height + kCaption + kGap);

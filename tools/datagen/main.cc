@@ -5,8 +5,8 @@
 // noise, so two runs write identical files. --docs also writes the framed examples shown in
 // the documentation; --previews writes every frame tile around a photograph, for looking at;
 // --quick writes only the first picture of each catalog folder and the help without its
-// pictures (for tests); --only writes only
-// the catalog pictures whose names contain TEXT and nothing else (for working on them).
+// pictures (for tests); --only writes only the catalog pictures whose design or file names
+// contain TEXT and nothing else (for working on them). The file names come from file_names.cc.
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "engine/frames/classic_frame.h"
+#include "file_names.h"
 #include "frame_catalog.h"
 #include "installed_files.h"
 #include "masks.h"
@@ -33,8 +34,9 @@ struct Options {
   bool quick = false;
   std::string only;
 
-  bool Wanted(const std::string& name) const {
-    return only.empty() || name.find(only) != std::string::npos;
+  bool Wanted(const std::string& design) const {
+    return only.empty() || design.find(only) != std::string::npos ||
+           FileName(design).find(only) != std::string::npos;
   }
 };
 
@@ -44,12 +46,12 @@ void WriteFrames(const Options& o) {
     for (const TileDesign& tile : category.tiles) {
       if (!o.Wanted(tile.name)) continue;
       Bitmap32 picture = RenderTile(tile);
-      SavePicture(picture, o.data / "Data" / category.folder, tile.name, tile.format);
+      SavePicture(picture, o.data / "Data" / category.folder, FileName(tile.name), tile.format);
       if (!o.previews.empty()) {
         ClassicFrameParams params;
         params.frame_width = 12;
         SavePicture(BuildClassicFrame(picture, photo, params, BackgroundSettings{}),
-                    o.previews / category.folder, tile.name, FileFormat::kJpeg);
+                    o.previews / category.folder, FileName(tile.name), FileFormat::kJpeg);
       }
       if (o.quick) break;
     }
@@ -60,7 +62,7 @@ void WriteMasks(const Options& o) {
   for (const MaskCategory& category : MaskCatalog()) {
     for (const MaskDesign& mask : category.masks) {
       if (!o.Wanted(mask.name)) continue;
-      SavePicture(RenderMask(mask), o.data / category.folder, mask.name, mask.format);
+      SavePicture(RenderMask(mask), o.data / category.folder, FileName(mask.name), mask.format);
       if (o.quick) break;
     }
   }
@@ -69,7 +71,8 @@ void WriteMasks(const Options& o) {
 void WriteTextures(const Options& o) {
   for (const TextureDesign& texture : TextureCatalog()) {
     if (!o.Wanted(texture.name)) continue;
-    SavePicture(RenderTexture(texture), o.data / "Textures", texture.name, texture.format);
+    SavePicture(RenderTexture(texture), o.data / "Textures", FileName(texture.name),
+                texture.format);
     if (o.quick) break;
   }
 }
@@ -97,6 +100,7 @@ int Run(int argc, char** argv) {
                  "[--quick] [--only TEXT]\n");
     return 2;
   }
+  CheckFileNames();
   WriteFrames(o);
   WriteMasks(o);
   WriteTextures(o);

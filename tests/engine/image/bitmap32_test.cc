@@ -167,5 +167,32 @@ TEST(Bitmap24, ConversionsDropAndRestoreAlpha) {
   EXPECT_TRUE(SamePixels(MakeBitmap(2, 1, {0xFF345678, 0xFFABCDEF}), back));
 }
 
+TEST(Bitmap24, LargeConversionsMatchThePlainDefinition) {
+  // Sizes that leave a tail after the 16-pixel groups and span several work chunks.
+  for (auto [w, h] : {std::pair{37, 29}, std::pair{301, 250}}) {
+    SCOPED_TRACE(w);
+    Bitmap32 src(w, h);
+    std::uint32_t seed = 12345;
+    for (std::size_t i = 0; i < src.PixelCount(); ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      src.Bits()[i] = seed;
+    }
+    Bitmap24 b24;
+    ConvertTo24(src, b24);
+    bool same = true;
+    for (std::size_t i = 0; i < src.PixelCount() && same; ++i) {
+      const TColor32 c = src.Bits()[i];
+      same = b24.Bits()[3 * i] == BlueOf(c) && b24.Bits()[3 * i + 1] == GreenOf(c) &&
+             b24.Bits()[3 * i + 2] == RedOf(c);
+      EXPECT_TRUE(same) << "pixel " << i;
+    }
+    Bitmap32 back;
+    AssignFrom24(back, b24);
+    Bitmap32 expected = src;
+    expected.ResetAlpha();
+    EXPECT_TRUE(SamePixels(expected, back));
+  }
+}
+
 }  // namespace
 }  // namespace obramka

@@ -1,9 +1,14 @@
+// The GDI canvas's state: mapping, saved states, clipping, and how pens and brushes become
+// cairo's source and stroke style. Shapes and paths are in gdi_shapes.cc, bitmaps in
+// gdi_bitmap.cc, text in gdi_text.cc.
+
 #include "engine/image/codecs/gdi_canvas.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
+
+#include "engine/image/codecs/gdi_cairo.h"
 
 namespace obramka {
 
@@ -11,6 +16,8 @@ namespace {
 
 // GDI constants used below.
 constexpr int kPsNull = 5;
+constexpr int kPsUserStyle = 7;
+constexpr int kPsAlternate = 8;
 constexpr int kBsSolid = 0;
 constexpr int kBsNull = 1;
 constexpr int kBsHatched = 2;
@@ -18,48 +25,19 @@ constexpr int kR2Black = 1;
 constexpr int kR2Not = 6;
 constexpr int kR2Nop = 11;
 constexpr int kR2White = 16;
-constexpr std::uint32_t kPatCopy = 0x00F00021;
-constexpr std::uint32_t kBlackness = 0x00000042;
-constexpr std::uint32_t kWhiteness = 0x00FF0062;
-constexpr std::uint32_t kSrcAnd = 0x008800C6;
-constexpr std::uint32_t kSrcPaint = 0x00EE0086;
-constexpr std::uint32_t kSrcInvert = 0x00660046;
+constexpr int kMmText = 1;
+constexpr int kMmTwips = 6;
+constexpr int kMmIsotropic = 7;
+constexpr int kMmAnisotropic = 8;
+constexpr int kRgnAnd = 1;
+constexpr int kRgnOr = 2;
+constexpr int kRgnXor = 3;
+constexpr int kRgnDiff = 4;
+constexpr int kRgnCopy = 5;
 
-// Device coordinates far outside the picture are pulled in so that cairo's fixed-point
-// arithmetic stays exact; nothing that far out is visible anyway.
-constexpr double kFarAway = 1e6;
 constexpr int kMaxSavedStates = 4096;
-
-void SetSourceColour(cairo_t* cr, TColor32 c) {
-  cairo_set_source_rgb(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0);
-}
-
-double Clamp(double v) {
-  if (!(v > -kFarAway)) return -kFarAway;  // NaN lands here too
-  return v < kFarAway ? v : kFarAway;
-}
-
-// An opaque cairo copy of (part of) a bitmap; `key` pixels become transparent.
-enum class ColourKey { kNone, kWhite, kBlack };
-cairo_surface_t* OpaqueSurface(const Bitmap32& b, int x, int y, int w, int h, ColourKey key) {
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) return s;
-  cairo_surface_flush(s);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int r = 0; r < h; ++r) {
-    const TColor32* src = b.Row(y + r) + x;
-    auto* dst = reinterpret_cast<TColor32*>(data + static_cast<std::size_t>(r) * stride);
-    for (int c = 0; c < w; ++c) {
-      const TColor32 rgb = src[c] & 0x00FFFFFF;
-      const bool hidden =
-          (key == ColourKey::kWhite && rgb == 0x00FFFFFF) || (key == ColourKey::kBlack && rgb == 0);
-      dst[c] = hidden ? 0 : (rgb | 0xFF000000);
-    }
-  }
-  cairo_surface_mark_dirty(s);
-  return s;
-}
+// Millimetres per logical unit of MM_LOMETRIC .. MM_TWIPS.
+constexpr std::array<double, 5> kMetricUnits = {0.1, 0.01, 0.254, 0.0254, 25.4 / 1440};
 
 // The 8 x 8 hatch patterns: lines in the brush colour over the background colour when the
 // background mode is opaque.
@@ -102,33 +80,100 @@ cairo_surface_t* HatchSurface(int hatch, TColor32 colour, TColor32 background, b
   return s;
 }
 
-void SetSourceSurface(cairo_t* cr, cairo_surface_t* surface, cairo_extend_t extend) {
-  cairo_pattern_t* p = cairo_pattern_create_for_surface(surface);
-  cairo_pattern_set_extend(p, extend);
-  cairo_set_source(cr, p);
-  cairo_pattern_destroy(p);
-  cairo_surface_destroy(surface);  // the pattern holds it
+cairo_matrix_t Identity() {
+  cairo_matrix_t m;
+  cairo_matrix_init_identity(&m);
+  return m;
 }
 
 }  // namespace
 
 GdiCanvas::GdiCanvas(int width, int height, GdiPoint window_origin, GdiPoint window_extent)
-    : surface_(width, height), cr_(surface_.context()), width_(width), height_(height) {
+    : surface_(width, height), cr_(surface_.context()), width_(width), height_(height), wmf_(true) {
   state_.window_org = window_origin;
   state_.window_ext = window_extent;
+  UpdateMapping();
+}
+
+GdiCanvas::GdiCanvas(int width, int height, const GdiDevice& device)
+    : surface_(width, height),
+      cr_(surface_.context()),
+      width_(width),
+      height_(height),
+      device_(device),
+      wmf_(false) {
+  UpdateMapping();
 }
 
 GdiCanvas::~GdiCanvas() = default;
 
-// ---- State ---------------------------------------------------------------------------------
+// ---- Mapping -------------------------------------------------------------------------------
+
+void GdiCanvas::UpdateMapping() {
+  const State& s = state_;
+  // Page to device: device = (page - window origin) * scale + viewport origin.
+  GdiPoint scale{1, 1};
+  GdiPoint viewport_org = s.viewport_org;
+  if (wmf_) {
+    scale = {width_ / s.window_ext.x, height_ / s.window_ext.y};
+    viewport_org = {};
+  } else if (s.map_mode >= kMmIsotropic) {
+    scale = {s.viewport_ext.x / s.window_ext.x, s.viewport_ext.y / s.window_ext.y};
+    if (s.map_mode == kMmIsotropic) {  // one unit is as long across as it is down
+      const double m = std::min(std::abs(scale.x), std::abs(scale.y));
+      scale = {std::copysign(m, scale.x), std::copysign(m, scale.y)};
+    }
+  } else if (s.map_mode > kMmText) {  // metric modes: y grows upwards
+    const double mm = kMetricUnits[s.map_mode - 2];
+    scale = {mm * device_.pixels_per_mm.x, -mm * device_.pixels_per_mm.y};
+  }
+  cairo_matrix_t page;
+  cairo_matrix_init(
+      &page, scale.x * device_.scale.x, 0, 0, scale.y * device_.scale.y,
+      ((viewport_org.x - s.window_org.x * scale.x) * device_.scale.x) + device_.offset.x,
+      ((viewport_org.y - s.window_org.y * scale.y) * device_.scale.y) + device_.offset.y);
+  cairo_matrix_multiply(&to_picture_, &s.world, &page);
+}
+
+GdiPoint GdiCanvas::Device(GdiPoint p) const {
+  const cairo_matrix_t& m = to_picture_;
+  return {ClampFar(m.xx * p.x + m.xy * p.y + m.x0), ClampFar(m.yx * p.x + m.yy * p.y + m.y0)};
+}
+
+double GdiCanvas::ScaleX() const {
+  const double s = std::hypot(to_picture_.xx, to_picture_.yx);
+  return std::isfinite(s) ? s : kFarAway;
+}
+
+void GdiCanvas::SetMapMode(int mode) {
+  if (mode < kMmText || mode > kMmAnisotropic) return;
+  // Entering a scalable mode from a fixed one keeps the scale the fixed mode had.
+  if (mode >= kMmIsotropic && state_.map_mode < kMmIsotropic) {
+    state_.window_ext = {1, 1};
+    state_.viewport_ext = {1, 1};
+    if (state_.map_mode > kMmText && state_.map_mode <= kMmTwips) {
+      const double mm = kMetricUnits[state_.map_mode - 2];
+      state_.viewport_ext = {mm * device_.pixels_per_mm.x, -mm * device_.pixels_per_mm.y};
+    }
+  }
+  state_.map_mode = mode;
+  UpdateMapping();
+}
+
+void GdiCanvas::SetWindowOrg(GdiPoint p) {
+  state_.window_org = p;
+  UpdateMapping();
+}
 
 void GdiCanvas::SetWindowExt(GdiPoint e) {
-  if (e.x != 0 && e.y != 0) state_.window_ext = e;  // GDI refuses a zero extent
+  // GDI refuses a zero extent, and takes extents only in the scalable modes.
+  if (e.x == 0 || e.y == 0 || !(wmf_ || state_.map_mode >= kMmIsotropic)) return;
+  state_.window_ext = e;
+  UpdateMapping();
 }
 
 void GdiCanvas::OffsetWindowOrg(GdiPoint d) {
-  state_.window_org.x += d.x;
-  state_.window_org.y += d.y;
+  SetWindowOrg({state_.window_org.x + d.x, state_.window_org.y + d.y});
 }
 
 void GdiCanvas::ScaleWindowExt(double x_num, double x_denom, double y_num, double y_denom) {
@@ -136,6 +181,61 @@ void GdiCanvas::ScaleWindowExt(double x_num, double x_denom, double y_num, doubl
   SetWindowExt({std::trunc(state_.window_ext.x * x_num / x_denom),
                 std::trunc(state_.window_ext.y * y_num / y_denom)});
 }
+
+void GdiCanvas::SetViewportOrg(GdiPoint p) {
+  state_.viewport_org = p;
+  UpdateMapping();
+}
+
+void GdiCanvas::SetViewportExt(GdiPoint e) {
+  if (e.x == 0 || e.y == 0 || state_.map_mode < kMmIsotropic) return;
+  state_.viewport_ext = e;
+  UpdateMapping();
+}
+
+void GdiCanvas::OffsetViewportOrg(GdiPoint d) {
+  SetViewportOrg({state_.viewport_org.x + d.x, state_.viewport_org.y + d.y});
+}
+
+void GdiCanvas::ScaleViewportExt(double x_num, double x_denom, double y_num, double y_denom) {
+  if (x_denom == 0 || y_denom == 0) return;
+  SetViewportExt({std::trunc(state_.viewport_ext.x * x_num / x_denom),
+                  std::trunc(state_.viewport_ext.y * y_num / y_denom)});
+}
+
+// Transforms that are not finite, that flatten the plane, or that enlarge beyond any use are
+// refused: nothing sensible could be drawn through them.
+void GdiCanvas::SetWorldTransform(const GdiXform& x) {
+  cairo_matrix_t m;
+  cairo_matrix_init(&m, x.m11, x.m12, x.m21, x.m22, x.dx, x.dy);
+  const double largest = std::max({std::abs(m.xx), std::abs(m.yx), std::abs(m.xy), std::abs(m.yy),
+                                   std::abs(m.x0), std::abs(m.y0)});
+  if (!Invertible(m) || !(largest < 1e12)) return;
+  state_.world = m;
+  UpdateMapping();
+}
+
+void GdiCanvas::ModifyWorldTransform(const GdiXform& x, int mode) {
+  constexpr int kIdentity = 1, kLeftMultiply = 2, kRightMultiply = 3, kSet = 4;
+  if (mode == kIdentity) {
+    state_.world = Identity();
+    UpdateMapping();
+    return;
+  }
+  if (mode == kSet) return SetWorldTransform(x);
+  if (mode != kLeftMultiply && mode != kRightMultiply) return;
+  cairo_matrix_t m, product;
+  cairo_matrix_init(&m, x.m11, x.m12, x.m21, x.m22, x.dx, x.dy);
+  // Left multiplication applies the new transform first, right multiplication last.
+  if (mode == kLeftMultiply) {
+    cairo_matrix_multiply(&product, &m, &state_.world);
+  } else {
+    cairo_matrix_multiply(&product, &state_.world, &m);
+  }
+  SetWorldTransform({product.xx, product.yx, product.xy, product.yy, product.x0, product.y0});
+}
+
+// ---- Saved states and clipping -------------------------------------------------------------
 
 void GdiCanvas::SaveDC() {
   if (saved_.size() >= kMaxSavedStates) return;
@@ -152,46 +252,77 @@ void GdiCanvas::RestoreDC(int n) {
     saved_.pop_back();
     cairo_restore(cr_);
   }
-}
-
-double GdiCanvas::Dx(double x) const {
-  return Clamp((x - state_.window_org.x) * width_ / state_.window_ext.x);
-}
-
-double GdiCanvas::Dy(double y) const {
-  return Clamp((y - state_.window_org.y) * height_ / state_.window_ext.y);
-}
-
-GdiCanvas::Box GdiCanvas::DeviceBox(double left, double top, double right, double bottom) const {
-  Box b{Dx(left), Dy(top), Dx(right), Dy(bottom)};
-  if (b.x0 > b.x1) std::swap(b.x0, b.x1);
-  if (b.y0 > b.y1) std::swap(b.y0, b.y1);
-  return b;
+  UpdateMapping();
 }
 
 void GdiCanvas::IntersectClipRect(double left, double top, double right, double bottom) {
-  const Box b = DeviceBox(left, top, right, bottom);
-  cairo_new_path(cr_);
-  cairo_rectangle(cr_, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-  cairo_clip(cr_);
+  Clip(Quad(Box(left, top, right, bottom, 0)), kRgnAnd, true);
 }
 
 void GdiCanvas::ExcludeClipRect(double left, double top, double right, double bottom) {
-  const Box b = DeviceBox(left, top, right, bottom);
-  cairo_new_path(cr_);
-  cairo_rectangle(cr_, -kFarAway, -kFarAway, 2 * kFarAway, 2 * kFarAway);
-  cairo_rectangle(cr_, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_clip(cr_);
+  Clip(Quad(Box(left, top, right, bottom, 0)), kRgnDiff, true);
 }
 
 void GdiCanvas::ResetClip() { cairo_reset_clip(cr_); }
 
+void GdiCanvas::SelectClipRegion(const std::vector<GdiRect>& device_rects, int mode) {
+  if (mode == kRgnCopy && device_rects.empty()) return ResetClip();
+  Shape region;
+  const GdiPoint s = device_.scale, o = device_.offset;
+  for (const GdiRect& r : device_rects) {
+    // Each rectangle the same way round, so that overlapping ones join under winding.
+    const double x0 = ClampFar(std::min(r.left, r.right) * s.x + o.x);
+    const double x1 = ClampFar(std::max(r.left, r.right) * s.x + o.x);
+    const double y0 = ClampFar(std::min(r.top, r.bottom) * s.y + o.y);
+    const double y1 = ClampFar(std::max(r.top, r.bottom) * s.y + o.y);
+    region.MoveTo({std::min(x0, x1), std::min(y0, y1)});
+    region.LineTo({std::max(x0, x1), std::min(y0, y1)});
+    region.LineTo({std::max(x0, x1), std::max(y0, y1)});
+    region.LineTo({std::min(x0, x1), std::max(y0, y1)});
+    region.Close();
+  }
+  Clip(region, mode, true);
+}
+
+void GdiCanvas::Clip(const Shape& shape, int mode, bool winding) {
+  if (mode < kRgnAnd || mode > kRgnCopy) return;
+  cairo_new_path(cr_);
+  if (mode == kRgnOr || mode == kRgnXor) {
+    // cairo can only narrow a clip. A union (or the symmetric difference, which lies within
+    // it) is taken as the bounding box of the old clip and the new shape.
+    double x0, y0, x1, y1, cx0, cy0, cx1, cy1;
+    shape.AddTo(cr_, 0);
+    cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
+    cairo_clip_extents(cr_, &cx0, &cy0, &cx1, &cy1);
+    cairo_new_path(cr_);
+    cairo_reset_clip(cr_);
+    if (shape.Empty()) {
+      x0 = cx0, y0 = cy0, x1 = cx1, y1 = cy1;
+    } else {
+      x0 = std::min(x0, cx0), y0 = std::min(y0, cy0), x1 = std::max(x1, cx1);
+      y1 = std::max(y1, cy1);
+    }
+    cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
+    cairo_clip(cr_);
+    return;
+  }
+  if (mode == kRgnCopy) cairo_reset_clip(cr_);
+  if (mode == kRgnDiff) {
+    cairo_rectangle(cr_, -kFarAway, -kFarAway, 2 * kFarAway, 2 * kFarAway);
+    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+  } else {
+    cairo_set_fill_rule(cr_, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  }
+  shape.AddTo(cr_, 0);
+  cairo_clip(cr_);
+}
+
 // ---- Pens and brushes ----------------------------------------------------------------------
 
 double GdiCanvas::PenWidth() const {
-  const double w = std::abs(state_.pen.width * width_ / state_.window_ext.x);
-  return std::clamp(w, 1.0, kFarAway);
+  if (state_.pen.cosmetic) return 1;
+  const double w = std::abs(state_.pen.width) * ScaleX();
+  return w < 1 ? 1 : std::min(w, kFarAway);  // NaN lands on 1
 }
 
 bool GdiCanvas::PenVisible() const {
@@ -221,17 +352,35 @@ bool GdiCanvas::UsePen() {
                              : join == 0x2000 ? CAIRO_LINE_JOIN_MITER
                                               : CAIRO_LINE_JOIN_ROUND);
   }
-  // Styled lines exist for thin pens only, as in GDI. A path far larger than the picture
-  // is drawn solid: dashing it would cost millions of invisible dashes.
+  // Styled lines exist for thin pens only, as in GDI, except the pen's own dashes. A path far
+  // larger than the picture, or dashes shorter than a pixel, are drawn solid: dashing them
+  // would cost millions of invisible dashes.
   static constexpr std::array<std::array<double, 6>, 5> kDashes = {
       {{18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}, {}}};
   static constexpr std::array<int, 5> kDashCount = {2, 2, 4, 6, 0};
-  const int kind = (style & 0x0F) - 1;
+  const int kind = style & 0x0F;
+  std::array<double, 16> dashes{};
+  int count = 0;
+  if (kind == kPsUserStyle) {
+    const double unit = state_.pen.cosmetic ? 1 : ScaleX();
+    for (double d : state_.pen.dashes) {
+      if (count == static_cast<int>(dashes.size())) break;
+      dashes[count++] = std::clamp(std::abs(d) * unit, 0.0, kFarAway);  // NaN stays NaN
+    }
+  } else if (kind == kPsAlternate) {
+    dashes[count++] = 1;
+    dashes[count++] = 1;
+  } else if (width <= 1.5 && kind >= 1 && kind <= 4) {
+    std::copy_n(kDashes[kind - 1].begin(), kDashCount[kind - 1], dashes.begin());
+    count = kDashCount[kind - 1];
+  }
+  double total = 0;
+  for (int i = 0; i < count; ++i) total += dashes[i];
   double x0, y0, x1, y1;
   cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
   const double limit = 4.0 * std::max(width_, height_) + 1000;
-  if (width <= 1.5 && kind >= 0 && kind < 4 && x1 - x0 < limit && y1 - y0 < limit) {
-    cairo_set_dash(cr_, kDashes[kind].data(), kDashCount[kind], 0);
+  if (total >= 2 && total < kFarAway && x1 - x0 < limit && y1 - y0 < limit) {
+    cairo_set_dash(cr_, dashes.data(), count, 0);
   } else {
     cairo_set_dash(cr_, nullptr, 0, 0);
   }
@@ -251,205 +400,48 @@ bool GdiCanvas::UseBrush() {
                      CAIRO_EXTEND_REPEAT);
   } else if (brush.style != kBsSolid && brush.pattern && !brush.pattern->Empty()) {
     const Bitmap32& p = *brush.pattern;
-    SetSourceSurface(cr_, OpaqueSurface(p, 0, 0, p.Width(), p.Height(), ColourKey::kNone),
-                     CAIRO_EXTEND_REPEAT);
+    cairo_surface_t* surface = BitmapSurface(p, 0, 0, p.Width(), p.Height(), {});
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+      SetSourceSurface(cr_, surface, CAIRO_EXTEND_REPEAT);
+    } else {  // no memory for the pattern: its brush colour instead
+      cairo_surface_destroy(surface);
+      SetSourceColour(cr_, brush.colour);
+    }
   } else {
     SetSourceColour(cr_, brush.colour);
   }
   return true;
 }
 
-// ---- Shapes --------------------------------------------------------------------------------
+// ---- Drawing shapes ------------------------------------------------------------------------
 
-void GdiCanvas::FillAndStroke() {
-  if (UseBrush()) cairo_fill_preserve(cr_);
-  if (UsePen()) cairo_stroke_preserve(cr_);
+void GdiCanvas::Fill(const Shape& shape) {
+  cairo_new_path(cr_);
+  shape.AddTo(cr_, 0);
+  if (UseBrush()) cairo_fill(cr_);
   cairo_new_path(cr_);
 }
 
-void GdiCanvas::LineTo(GdiPoint p) {
-  const GdiPoint a = Device(state_.position), b = Device(p);
-  state_.position = p;
+void GdiCanvas::Stroke(const Shape& shape, double offset) {
   cairo_new_path(cr_);
-  cairo_move_to(cr_, a.x + 0.5, a.y + 0.5);
-  cairo_line_to(cr_, b.x + 0.5, b.y + 0.5);
+  shape.AddTo(cr_, offset);
   if (UsePen()) cairo_stroke(cr_);
   cairo_new_path(cr_);
 }
 
-void GdiCanvas::Polyline(const std::vector<GdiPoint>& points) {
-  if (points.size() < 2) return;
-  cairo_new_path(cr_);
-  for (const GdiPoint& p : points) {
-    const GdiPoint d = Device(p);
-    cairo_line_to(cr_, d.x + 0.5, d.y + 0.5);
-  }
-  if (UsePen()) cairo_stroke(cr_);
-  cairo_new_path(cr_);
-}
-
-void GdiCanvas::PolyPolygon(const std::vector<std::vector<GdiPoint>>& polygons) {
-  // Fill on the pixel grid, outline through pixel centres.
-  for (const double offset : {0.0, 0.5}) {
-    cairo_new_path(cr_);
-    for (const auto& polygon : polygons) {
-      if (polygon.size() < 2) continue;
-      cairo_new_sub_path(cr_);
-      for (const GdiPoint& p : polygon) {
-        const GdiPoint d = Device(p);
-        cairo_line_to(cr_, d.x + offset, d.y + offset);
-      }
-      cairo_close_path(cr_);
-    }
-    if (offset == 0.0) {
-      if (UseBrush()) cairo_fill(cr_);
-    } else if (UsePen()) {
-      cairo_stroke(cr_);
-    }
-  }
-  cairo_new_path(cr_);
-}
-
-// Shapes in a box keep their outline inside the box: the path runs half a pen inside it.
-namespace {
-struct Inset {
-  double x, y, w, h;
-};
-Inset InsetBox(double x0, double y0, double x1, double y1, double pen) {
-  const double half_w = std::min(pen / 2, (x1 - x0) / 2), half_h = std::min(pen / 2, (y1 - y0) / 2);
-  return {x0 + half_w, y0 + half_h, x1 - x0 - 2 * half_w, y1 - y0 - 2 * half_h};
-}
-}  // namespace
-
-void GdiCanvas::Rectangle(double left, double top, double right, double bottom) {
-  const Box b = DeviceBox(left, top, right, bottom);
-  const Inset r = InsetBox(b.x0, b.y0, b.x1, b.y1, PenVisible() ? PenWidth() : 0);
-  cairo_new_path(cr_);
-  cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
-  FillAndStroke();
-}
-
-void GdiCanvas::RoundRect(double left, double top, double right, double bottom, double w,
-                          double h) {
-  const Box b = DeviceBox(left, top, right, bottom);
-  const Inset r = InsetBox(b.x0, b.y0, b.x1, b.y1, PenVisible() ? PenWidth() : 0);
-  const double rx = std::min(std::abs(w * width_ / state_.window_ext.x) / 2, r.w / 2);
-  const double ry = std::min(std::abs(h * height_ / state_.window_ext.y) / 2, r.h / 2);
-  cairo_new_path(cr_);
-  if (rx <= 0 || ry <= 0) {
-    cairo_rectangle(cr_, r.x, r.y, r.w, r.h);
-  } else {
-    constexpr double kPi = std::numbers::pi;
-    auto corner = [&](double cx, double cy, double from) {
-      cairo_save(cr_);
-      cairo_translate(cr_, cx, cy);
-      cairo_scale(cr_, rx, ry);
-      cairo_arc(cr_, 0, 0, 1, from, from + kPi / 2);
-      cairo_restore(cr_);
-    };
-    corner(r.x + r.w - rx, r.y + ry, -kPi / 2);
-    corner(r.x + r.w - rx, r.y + r.h - ry, 0);
-    corner(r.x + rx, r.y + r.h - ry, kPi / 2);
-    corner(r.x + rx, r.y + ry, kPi);
-    cairo_close_path(cr_);
-  }
-  FillAndStroke();
-}
-
-void GdiCanvas::Ellipse(double left, double top, double right, double bottom) {
-  const Box b = DeviceBox(left, top, right, bottom);
-  const Inset r = InsetBox(b.x0, b.y0, b.x1, b.y1, PenVisible() ? PenWidth() : 0);
-  if (r.w <= 0 || r.h <= 0) return;
-  cairo_new_path(cr_);
-  cairo_save(cr_);
-  cairo_translate(cr_, r.x + r.w / 2, r.y + r.h / 2);
-  cairo_scale(cr_, r.w / 2, r.h / 2);
-  cairo_arc(cr_, 0, 0, 1, 0, 2 * std::numbers::pi);
-  cairo_restore(cr_);
-  cairo_close_path(cr_);
-  FillAndStroke();
-}
-
-void GdiCanvas::Arc(ArcKind kind, double left, double top, double right, double bottom,
-                    GdiPoint start, GdiPoint end) {
-  const Box b = DeviceBox(left, top, right, bottom);
-  const Inset r = InsetBox(b.x0, b.y0, b.x1, b.y1, PenVisible() ? PenWidth() : 0);
-  if (r.w <= 0 || r.h <= 0) return;
-  const double cx = r.x + r.w / 2, cy = r.y + r.h / 2, rx = r.w / 2, ry = r.h / 2;
-  // The radials through the start and end points give the angles.
-  const GdiPoint s = Device(start), e = Device(end);
-  const double a0 = std::atan2((s.y - cy) / ry, (s.x - cx) / rx);
-  const double a1 = std::atan2((e.y - cy) / ry, (e.x - cx) / rx);
-  // GDI draws counter-clockwise in logical space; a mirrored window turns that round.
-  const bool mirrored = (state_.window_ext.x < 0) != (state_.window_ext.y < 0);
-  cairo_new_path(cr_);
-  if (kind == ArcKind::kPie) cairo_move_to(cr_, cx, cy);
-  cairo_save(cr_);
-  cairo_translate(cr_, cx, cy);
-  cairo_scale(cr_, rx, ry);
-  if (mirrored) {
-    cairo_arc(cr_, 0, 0, 1, a0, a1 > a0 ? a1 : a1 + 2 * std::numbers::pi);
-  } else {
-    cairo_arc_negative(cr_, 0, 0, 1, a0, a1 < a0 ? a1 : a1 - 2 * std::numbers::pi);
-  }
-  cairo_restore(cr_);
-  if (kind == ArcKind::kArc) {
-    if (UsePen()) cairo_stroke(cr_);
-    cairo_new_path(cr_);
+void GdiCanvas::Draw(const Shape& shape, bool closed, double stroke_offset, bool continues) {
+  if (shape.Empty()) return;
+  if (recording_) {
+    // A path holds the figures as the shapes give them; a continuing shape leaves out its
+    // move to the current position when a figure is open there.
+    constexpr std::size_t kMaxPathElements = std::size_t{1} << 22;
+    if (path_.Size() + shape.Size() > kMaxPathElements) return;
+    path_.Append(shape, continues && figure_open_ ? 2 : 0);
+    figure_open_ = !closed;
     return;
   }
-  cairo_close_path(cr_);
-  FillAndStroke();
-}
-
-void GdiCanvas::SetPixel(GdiPoint p, TColor32 c) {
-  const GdiPoint d = Device(p);
-  cairo_new_path(cr_);
-  cairo_rectangle(cr_, std::floor(d.x), std::floor(d.y), 1, 1);
-  SetSourceColour(cr_, c);
-  cairo_fill(cr_);
-}
-
-void GdiCanvas::PatBlt(double left, double top, double width, double height, std::uint32_t rop) {
-  const Box b = DeviceBox(left, top, left + width, top + height);
-  cairo_new_path(cr_);
-  cairo_rectangle(cr_, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-  if (rop == kBlackness || rop == kWhiteness) {
-    SetSourceColour(cr_, rop == kBlackness ? kBlack32 : kWhite32);
-    cairo_fill(cr_);
-  } else if (rop == kPatCopy && UseBrush()) {
-    cairo_fill(cr_);
-  }
-  cairo_new_path(cr_);
-}
-
-void GdiCanvas::DrawBitmap(double left, double top, double width, double height,
-                           const Bitmap32& source, double sx, double sy, double sw, double sh,
-                           std::uint32_t rop) {
-  // The source part, clipped to the bitmap.
-  const int x0 = static_cast<int>(std::clamp(std::floor(sx), 0.0, 1.0 * source.Width()));
-  const int y0 = static_cast<int>(std::clamp(std::floor(sy), 0.0, 1.0 * source.Height()));
-  const int x1 = static_cast<int>(std::clamp(std::ceil(sx + sw), 0.0, 1.0 * source.Width()));
-  const int y1 = static_cast<int>(std::clamp(std::ceil(sy + sh), 0.0, 1.0 * source.Height()));
-  if (x1 <= x0 || y1 <= y0 || sw <= 0 || sh <= 0) return;
-  const double dx0 = Dx(left), dy0 = Dy(top), dx1 = Dx(left + width), dy1 = Dy(top + height);
-  if (dx0 == dx1 || dy0 == dy1) return;
-
-  const ColourKey key = rop == kSrcAnd                            ? ColourKey::kWhite
-                        : (rop == kSrcPaint || rop == kSrcInvert) ? ColourKey::kBlack
-                                                                  : ColourKey::kNone;
-  cairo_surface_t* surface = OpaqueSurface(source, x0, y0, x1 - x0, y1 - y0, key);
-  cairo_save(cr_);
-  cairo_new_path(cr_);
-  cairo_rectangle(cr_, std::min(dx0, dx1), std::min(dy0, dy1), std::abs(dx1 - dx0),
-                  std::abs(dy1 - dy0));
-  cairo_clip(cr_);
-  cairo_translate(cr_, dx0, dy0);
-  cairo_scale(cr_, (dx1 - dx0) / sw, (dy1 - dy0) / sh);
-  cairo_translate(cr_, x0 - sx, y0 - sy);
-  SetSourceSurface(cr_, surface, CAIRO_EXTEND_PAD);
-  cairo_paint(cr_);
-  cairo_restore(cr_);
+  if (closed) Fill(shape);
+  Stroke(shape, stroke_offset);
 }
 
 }  // namespace obramka

@@ -1,6 +1,7 @@
-// Text output of the GDI canvas: the metafile's 8-bit text in its font's character set,
-// positioned by GDI's alignment rules and drawn as outlines with cairo's font selection
-// (fontconfig finds the nearest installed face for a Windows face name).
+// Text output of the GDI canvas: the metafile's 8-bit text in its font's character set (or
+// UTF-8 made from an enhanced metafile's UTF-16), positioned by GDI's alignment rules and drawn
+// as outlines with cairo's font selection (fontconfig finds the nearest installed face for a
+// Windows face name).
 
 #include <iconv.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/image/codecs/gdi_cairo.h"
 #include "engine/image/codecs/gdi_canvas.h"
 
 namespace obramka {
@@ -27,6 +29,8 @@ constexpr int kTaBottom = 0x08;
 constexpr int kTaBaseline = 0x18;
 constexpr double kDefaultSize = 16;  // 12 points at 96 dpi
 constexpr double kMaxSize = 20000;
+// Characters of one call beyond this lie far outside any picture.
+constexpr std::size_t kMaxCharacters = 65536;
 
 // Windows code page of a LOGFONT character set. DEFAULT_CHARSET means the system's own code
 // page, which for this program's users is Windows-1251.
@@ -89,10 +93,11 @@ std::string ToUtf8(const std::string& text, int charset) {
   return out;
 }
 
-// One string per character; an embedded zero ends the text as it ends a C string.
+// One string per character, at most kMaxCharacters; an embedded zero ends the text as it ends
+// a C string.
 std::vector<std::string> SplitCharacters(const std::string& utf8) {
   std::vector<std::string> chars;
-  for (std::size_t i = 0; i < utf8.size() && utf8[i] != '\0';) {
+  for (std::size_t i = 0; i < utf8.size() && utf8[i] != '\0' && chars.size() < kMaxCharacters;) {
     std::size_t n = 1;
     while (i + n < utf8.size() && (static_cast<unsigned char>(utf8[i + n]) & 0xC0) == 0x80) ++n;
     chars.push_back(utf8.substr(i, n));
@@ -101,38 +106,49 @@ std::vector<std::string> SplitCharacters(const std::string& utf8) {
   return chars;
 }
 
-void FillBox(cairo_t* cr, double x, double y, double w, double h, TColor32 c) {
-  cairo_new_path(cr);
-  cairo_rectangle(cr, x, y, w, h);
-  cairo_set_source_rgb(cr, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0);
-  cairo_fill(cr);
-}
-
 }  // namespace
 
 void GdiCanvas::TextOut(GdiPoint p, const std::string& text, const std::vector<double>& dx,
                         int options, const double rect[4]) {
+  TextOutUtf8(p, ToUtf8(text, state_.font.charset), dx, options, rect);
+}
+
+void GdiCanvas::TextOutUtf8(GdiPoint p, const std::string& text, const std::vector<double>& dx,
+                            int options, const double rect[4]) {
+  if (recording_) return;  // outlines of text in a path are not kept
   const GdiFont& font = state_.font;
-  const double scale_x = std::abs(width_ / state_.window_ext.x);
-  const double scale_y = std::abs(height_ / state_.window_ext.y);
+  // The baseline runs along the image of the logical x axis and the glyphs stand upright on
+  // it, never mirrored, as tall as the mapping makes the font across the baseline. A
+  // transform that shears draws them unsheared.
+  const cairo_matrix_t& m = to_picture_;
+  const double scale_x = ScaleX();
+  const double area = std::abs(m.xx * m.yy - m.xy * m.yx);
+  const double scale_y = scale_x > 0 ? std::min(area / scale_x, kFarAway) : 0;
+  const bool turned = std::abs(m.yx) + std::abs(m.xy) > 1e-9 * (std::abs(m.xx) + std::abs(m.yy));
+  const double angle = turned ? std::atan2(m.yx, m.xx) : 0;
   cairo_save(cr_);
   if (rect != nullptr && (options & (kEtoOpaque | kEtoClipped)) != 0) {
-    const Box b = DeviceBox(rect[0], rect[1], rect[2], rect[3]);
-    if (options & kEtoOpaque) FillBox(cr_, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, state_.bk_colour);
+    const Shape box = Quad(Box(rect[0], rect[1], rect[2], rect[3], 0));
+    if (options & kEtoOpaque) {
+      cairo_new_path(cr_);
+      box.AddTo(cr_, 0);
+      SetSourceColour(cr_, state_.bk_colour);
+      cairo_fill(cr_);
+    }
     if (options & kEtoClipped) {
       cairo_new_path(cr_);
-      cairo_rectangle(cr_, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+      box.AddTo(cr_, 0);
       cairo_clip(cr_);
     }
   }
-  const std::vector<std::string> chars = SplitCharacters(ToUtf8(text, font.charset));
+  const std::vector<std::string> chars = SplitCharacters(text);
   double size = font.height == 0 ? kDefaultSize : std::abs(font.height) * scale_y;
   if (chars.empty() || (options & kEtoGlyphIndex) != 0 || !(size >= 0.5)) {
     cairo_restore(cr_);
     return;
   }
 
-  const std::string face = ToUtf8(font.face, font.charset);
+  const std::string face = font.face_is_utf8 ? font.face : ToUtf8(font.face, font.charset);
   cairo_select_font_face(cr_, face.empty() ? "sans-serif" : face.c_str(),
                          font.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          font.weight >= 600 ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
@@ -157,13 +173,14 @@ void GdiCanvas::TextOut(GdiPoint p, const std::string& text, const std::vector<d
       cairo_text_extents(cr_, chars[i].c_str(), &te);
       advances[i] = te.x_advance + state_.char_extra * scale_x;
     }
-    total += advances[i];
+    advances[i] = std::clamp(advances[i], -kFarAway, kFarAway);
+    total = std::clamp(total + advances[i], -kFarAway, kFarAway);
   }
 
   const int align = state_.text_align;
   const GdiPoint origin = Device((align & kTaUpdateCp) ? state_.position : p);
   cairo_translate(cr_, origin.x, origin.y);
-  cairo_rotate(cr_, -font.escapement / 10.0 * std::numbers::pi / 180.0);
+  cairo_rotate(cr_, angle - font.escapement / 10.0 * std::numbers::pi / 180.0);
   const double start = (align & kTaCenter) == kTaCenter ? -total / 2
                        : (align & kTaRight) != 0        ? -total
                                                         : 0;
@@ -171,26 +188,32 @@ void GdiCanvas::TextOut(GdiPoint p, const std::string& text, const std::vector<d
                           : (align & kTaBottom) != 0           ? -fe.descent
                                                                : fe.ascent;
   if (state_.bk_opaque && (options & kEtoOpaque) == 0) {
-    FillBox(cr_, start, baseline - fe.ascent, total, fe.ascent + fe.descent, state_.bk_colour);
+    cairo_new_path(cr_);
+    cairo_rectangle(cr_, start, baseline - fe.ascent, total, fe.ascent + fe.descent);
+    SetSourceColour(cr_, state_.bk_colour);
+    cairo_fill(cr_);
   }
 
   cairo_new_path(cr_);
   double x = start;
   for (std::size_t i = 0; i < chars.size(); ++i) {
-    cairo_move_to(cr_, x, baseline);
-    cairo_text_path(cr_, chars[i].c_str());
+    if (std::abs(x) < kFarAway) {
+      cairo_move_to(cr_, x, baseline);
+      cairo_text_path(cr_, chars[i].c_str());
+    }
     x += advances[i];
   }
   const double line = std::max(1.0, size / 14);
   if (font.underline) cairo_rectangle(cr_, start, baseline + size / 10, total, line);
   if (font.strikeout) cairo_rectangle(cr_, start, baseline - fe.ascent * 0.3, total, line);
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-  const TColor32 c = state_.text_colour;
-  cairo_set_source_rgb(cr_, RedOf(c) / 255.0, GreenOf(c) / 255.0, BlueOf(c) / 255.0);
+  SetSourceColour(cr_, state_.text_colour);
   cairo_fill(cr_);
   cairo_restore(cr_);
 
-  if (align & kTaUpdateCp) state_.position.x += total / width_ * state_.window_ext.x;
+  // The current position moves along the logical x axis by the text's length.
+  const double per_unit = turned ? scale_x : m.xx;
+  if ((align & kTaUpdateCp) && per_unit != 0) state_.position.x += total / per_unit;
 }
 
 }  // namespace obramka

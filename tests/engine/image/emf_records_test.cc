@@ -284,6 +284,21 @@ std::vector<EmfCase> Cases() {
         Rect(0, 0, 40, 40, et);
       },
       {{5, 20, kRed}, {20, 20, kTransparent}, {35, 20, kRed}});
+  add("clip region cleared by RGN_COPY without a region",
+      [=](EMFTRACK* et, EMFHANDLES* eht) {
+        Red(et, eht);
+        U_RECTL rect{0, 0, 10, 10};
+        PU_RGNDATA data = rgndata_set(rgndataheader_set(1, rect), &rect);
+        Append(U_EMREXTSELECTCLIPRGN_set(U_RGN_COPY, data), et);
+        std::free(data);
+        Bytes clear;
+        for (const std::uint32_t word : {75u, 16u, 0u, 5u}) {  // no data, RGN_COPY
+          testing::Put32(clear, word);
+        }
+        testing::AppendBytes(clear, et);
+        Rect(0, 0, 40, 40, et);
+      },
+      {{5, 5, kRed}, {20, 20, kRed}});
   add("region filled with its own brush",
       [=](EMFTRACK* et, EMFHANDLES* eht) {
         std::uint32_t brush = 0;
@@ -390,6 +405,38 @@ TEST(ReadEmf, AlphaBlendDrawsAtItsConstantAlpha) {
   EXPECT_NEAR(AlphaOf(c), 128, 2);
   EXPECT_EQ(c & 0x00FFFFFF, 0x00FF0000u);
   EXPECT_EQ(AlphaOf(b.Pixel(15, 15)), 0u);
+}
+
+// GradientFill: a rectangle shaded across from red to blue, and a triangle whose corners are
+// red, green and blue.
+TEST(ReadEmf, GradientFillShadesRectanglesAndTriangles) {
+  const Bitmap32 b = ReadEmf(MakeEmf(48, 48, [](EMFTRACK* et, EMFHANDLES*) {
+    U_TRIVERTEX v[5] = {{0, 0, 0xFF00, 0, 0, 0},
+                        {48, 20, 0, 0, 0xFF00, 0},
+                        {0, 47, 0xFF00, 0, 0, 0},
+                        {47, 47, 0, 0xFF00, 0, 0},
+                        {0, 24, 0, 0, 0xFF00, 0}};
+    const uint32_t rect[2] = {0, 1}, triangle[3] = {0, 1, 2};
+    Append(U_EMRGRADIENTFILL_set(U_RECTL{0, 0, 47, 47}, 2, 1, U_GRADIENT_FILL_RECT_H, v, rect), et);
+    Append(U_EMRGRADIENTFILL_set(U_RECTL{0, 0, 47, 47}, 3, 1, U_GRADIENT_FILL_TRIANGLE, v + 2,
+                                 triangle),
+           et);
+  }));
+  auto near = [&](int x, int y, TColor32 expected) {
+    SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
+    const TColor32 c = b.Pixel(x, y);
+    EXPECT_EQ(AlphaOf(c), 255u);
+    EXPECT_NEAR(RedOf(c), RedOf(expected), 40);
+    EXPECT_NEAR(GreenOf(c), GreenOf(expected), 40);
+    EXPECT_NEAR(BlueOf(c), BlueOf(expected), 40);
+  };
+  near(0, 10, kRed);
+  near(47, 10, kBlue);
+  near(24, 10, 0xFF800080);
+  near(1, 45, kRed);
+  near(40, 46, kGreen);
+  near(1, 26, kBlue);
+  EXPECT_EQ(AlphaOf(b.Pixel(40, 28)), 0u);  // beside the triangle
 }
 
 }  // namespace

@@ -89,9 +89,11 @@ void EmfPlayer::PolyDraw(const EmfRecord& r, bool sixteen) {
   canvas_.PolyDraw(points, {types.begin(), types.end()});
 }
 
-// RGNDATA: a 32-byte header (its size, type, rectangle count, ...) and the rectangles.
+// RGNDATA: a 32-byte header (its size, type, rectangle count, ...) and the rectangles. No data
+// at all is no region (RGN_COPY with it clears the clipping).
 std::vector<GdiRect> EmfPlayer::Region(const EmfRecord& r, std::size_t at,
                                        std::uint32_t size) const {
+  if (size == 0) return {};
   r.Need(at, size);
   if (size < kRegionHeaderSize) r.Fail("область обрезана");
   const std::uint32_t count = r.U32(at + 8);
@@ -108,6 +110,34 @@ void EmfPlayer::FillRegion(const std::vector<GdiRect>& rects, const GdiBrush& br
     canvas_.PatBlt(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, kPatCopy);
   }
   canvas_.SelectBrush(selected);
+}
+
+// Bounds, the numbers of vertices and of shapes, the mode, the vertices (x, y, and 16-bit red,
+// green, blue, alpha), then per shape the indexes of its two or three vertices.
+void EmfPlayer::GradientFill(const EmfRecord& r) {
+  constexpr std::uint32_t kRectH = 0, kRectV = 1, kTriangle = 2;
+  const std::uint32_t vertices = r.U32(24), shapes = r.U32(28), mode = r.U32(32);
+  if (mode != kRectH && mode != kRectV && mode != kTriangle) return;
+  r.NeedItems(36, vertices, 16);
+  const std::size_t corners = mode == kTriangle ? 3 : 2;
+  const std::size_t shapes_at = 36 + std::size_t{vertices} * 16;
+  r.NeedItems(shapes_at, shapes, 4 * corners);
+  GdiPoint points[3];
+  TColor32 colours[3];
+  for (std::size_t s = 0; s < shapes; ++s) {
+    for (std::size_t i = 0; i < corners; ++i) {
+      const std::uint32_t v = r.U32(shapes_at + (s * corners + i) * 4);
+      if (v >= vertices) r.Fail("неверный номер вершины");
+      const std::size_t at = 36 + std::size_t{v} * 16;
+      points[i] = r.Point(at);
+      colours[i] = Argb(255, r.U16(at + 8) >> 8, r.U16(at + 10) >> 8, r.U16(at + 12) >> 8);
+    }
+    if (mode == kTriangle) {
+      canvas_.GradientTriangle(points, colours);
+    } else {
+      canvas_.GradientRect(points[0], points[1], colours[0], colours[1], mode == kRectV);
+    }
+  }
 }
 
 void EmfPlayer::Play(const EmfRecord& r) {
@@ -332,6 +362,9 @@ void EmfPlayer::Play(const EmfRecord& r) {
       break;
     case kEmrSetDiBitsToDevice:
       SetDibToDevice(r);
+      break;
+    case kEmrGradientFill:
+      GradientFill(r);
       break;
     case kEmrExtTextOutA:
     case kEmrExtTextOutW:

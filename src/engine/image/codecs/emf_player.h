@@ -33,6 +33,7 @@ class EmfPlayer {
   // The rectangles of region data (RGNDATA) of `size` bytes at `at`.
   std::vector<GdiRect> Region(const EmfRecord& r, std::size_t at, std::uint32_t size) const;
   void FillRegion(const std::vector<GdiRect>& rects, const GdiBrush& brush);
+  void GradientFill(const EmfRecord& r);
 
   // emf_objects.cc: the object table, bitmaps and text.
   void Store(std::uint32_t index, Object object);

@@ -93,6 +93,7 @@ enum EmfType : std::uint32_t {
   kEmrExtCreatePen = 95,
   kEmrAlphaBlend = 114,
   kEmrTransparentBlt = 116,
+  kEmrGradientFill = 118,
 };
 
 class EmfRecord {

@@ -1,5 +1,5 @@
-// Pixels and bitmaps on the GDI canvas: SetPixel, pattern blits and the bitmap records, whose
-// destination rectangle the mapping may stretch, mirror or turn.
+// Pixels, bitmaps and gradients on the GDI canvas: SetPixel, pattern blits, the bitmap records
+// (whose destination rectangle the mapping may stretch, mirror or turn) and GradientFill.
 
 #include <algorithm>
 #include <cmath>
@@ -140,6 +140,60 @@ void GdiCanvas::PatBlt(double left, double top, double width, double height, std
     cairo_fill(cr_);
   }
   cairo_new_path(cr_);
+}
+
+void GdiCanvas::GradientRect(GdiPoint a, GdiPoint b, TColor32 from, TColor32 to, bool vertical) {
+  const Shape rect = Quad(Box(a.x, a.y, b.x, b.y, 0));
+  const GdiPoint start = Device(a),
+                 end = Device(vertical ? GdiPoint{a.x, b.y} : GdiPoint{b.x, a.y});
+  cairo_pattern_t* p = cairo_pattern_create_linear(start.x, start.y, end.x, end.y);
+  cairo_pattern_add_color_stop_rgb(p, 0, RedOf(from) / 255.0, GreenOf(from) / 255.0,
+                                   BlueOf(from) / 255.0);
+  cairo_pattern_add_color_stop_rgb(p, 1, RedOf(to) / 255.0, GreenOf(to) / 255.0,
+                                   BlueOf(to) / 255.0);
+  cairo_new_path(cr_);
+  rect.AddTo(cr_, 0);
+  cairo_set_source(cr_, p);
+  cairo_pattern_destroy(p);
+  cairo_fill(cr_);
+}
+
+void GdiCanvas::GradientTriangle(const GdiPoint (&p)[3], const TColor32 (&c)[3]) {
+  GdiPoint d[3];
+  double x0 = kFarAway, y0 = kFarAway, x1 = -kFarAway, y1 = -kFarAway;
+  for (int i = 0; i < 3; ++i) {
+    d[i] = Device(p[i]);
+    x0 = std::min(x0, d[i].x), y0 = std::min(y0, d[i].y);
+    x1 = std::max(x1, d[i].x), y1 = std::max(y1, d[i].y);
+  }
+  cairo_new_path(cr_);
+  cairo_move_to(cr_, d[0].x, d[0].y);
+  cairo_line_to(cr_, d[1].x, d[1].y);
+  cairo_line_to(cr_, d[2].x, d[2].y);
+  cairo_close_path(cr_);
+  // cairo shades a mesh by dividing it down to pixels, the parts outside the picture too: a
+  // triangle far larger than the picture takes the mean of its colours instead.
+  const double limit = 4.0 * std::max(width_, height_) + 1000;
+  if (x1 - x0 > limit || y1 - y0 > limit) {
+    const auto mean = [&](std::uint32_t (*channel)(TColor32)) {
+      return (channel(c[0]) + channel(c[1]) + channel(c[2])) / (3 * 255.0);
+    };
+    cairo_set_source_rgb(cr_, mean(RedOf), mean(GreenOf), mean(BlueOf));
+  } else {
+    cairo_pattern_t* mesh = cairo_pattern_create_mesh();
+    cairo_mesh_pattern_begin_patch(mesh);
+    cairo_mesh_pattern_move_to(mesh, d[0].x, d[0].y);
+    cairo_mesh_pattern_line_to(mesh, d[1].x, d[1].y);
+    cairo_mesh_pattern_line_to(mesh, d[2].x, d[2].y);
+    for (unsigned i = 0; i < 3; ++i) {
+      cairo_mesh_pattern_set_corner_color_rgb(mesh, i, RedOf(c[i]) / 255.0, GreenOf(c[i]) / 255.0,
+                                              BlueOf(c[i]) / 255.0);
+    }
+    cairo_mesh_pattern_end_patch(mesh);
+    cairo_set_source(cr_, mesh);
+    cairo_pattern_destroy(mesh);
+  }
+  cairo_fill(cr_);
 }
 
 }  // namespace obramka

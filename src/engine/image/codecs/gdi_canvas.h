@@ -169,6 +169,10 @@ class GdiCanvas {
   // TransparentBlt: pixels of the colour `transparent` are left out.
   void TransparentBlt(double left, double top, double width, double height, const Bitmap32& source,
                       double sx, double sy, double sw, double sh, TColor32 transparent);
+  // GradientFill: a rectangle from corner `a` to corner `b` shaded from `from` to `to` across
+  // (or down), and a triangle shaded between its corners' colours.
+  void GradientRect(GdiPoint a, GdiPoint b, TColor32 from, TColor32 to, bool vertical);
+  void GradientTriangle(const GdiPoint (&p)[3], const TColor32 (&c)[3]);
   // ETO_* options; `text` in the font's character set; `dx` (logical advances) may be empty;
   // `rect` is used when options ask for clipping or an opaque background.
   void TextOut(GdiPoint p, const std::string& text, const std::vector<double>& dx, int options,

@@ -71,7 +71,7 @@ struct GdiDevice {
   GdiPoint pixels_per_mm{96 / 25.4, 96 / 25.4};
 };
 
-// A rectangle in device units (regions are lists of them).
+// Left, top, right, bottom (regions are lists of them, in device units).
 struct GdiRect {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
@@ -97,9 +97,9 @@ class GdiCanvas {
   void SetViewportExt(GdiPoint e);
   void OffsetViewportOrg(GdiPoint d);
   void ScaleViewportExt(double x_num, double x_denom, double y_num, double y_denom);
-  // Transforms that are not finite or squash the plane flat are refused, as GDI refuses them.
+  // Transforms that are not finite, flatten the plane or enlarge beyond any use are refused.
   void SetWorldTransform(const GdiXform& x);
-  // MWT_IDENTITY (1), MWT_LEFTMULTIPLY (2), MWT_RIGHTMULTIPLY (3).
+  // MWT_IDENTITY (1), MWT_LEFTMULTIPLY (2), MWT_RIGHTMULTIPLY (3), MWT_SET (4).
   void ModifyWorldTransform(const GdiXform& x, int mode);
 
   // ---- State
@@ -124,7 +124,8 @@ class GdiCanvas {
   void ExcludeClipRect(double left, double top, double right, double bottom);
   void ResetClip();
   // RGN_AND (1), RGN_OR (2), RGN_XOR (3), RGN_DIFF (4), RGN_COPY (5) with the union of the
-  // rectangles; RGN_COPY with none clears the clipping.
+  // rectangles; RGN_COPY with none clears the clipping. cairo can only narrow a clip, so RGN_OR
+  // and RGN_XOR clip to the bounding box of the old clip and the new region.
   void SelectClipRegion(const std::vector<GdiRect>& device_rects, int mode);
 
   // ---- Drawing

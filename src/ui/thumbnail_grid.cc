@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <mutex>
 
 #include "engine/frames/catalog.h"
 #include "engine/image/picture_files.h"
@@ -24,12 +23,7 @@ constexpr int kThreads = 2;  // decoders per grid
 
 // The picture shrunk (never enlarged) to fit a side x side square, keeping its proportions.
 QImage MakeThumbnail(const std::filesystem::path& file, int side) {
-  // The libraries that turn an EMF into pixels are not known to be safe on two threads at once.
-  static std::mutex metafiles;
-  std::unique_lock<std::mutex> lock(metafiles, std::defer_lock);
-  if (FormatOfExtension(file) == PictureFormat::kEmf) lock.lock();
   Bitmap32 picture = LoadThroughPicture(file);
-  if (lock.owns_lock()) lock.unlock();
   if (picture.Empty()) return {};
   const double fit = std::min(1.0, std::min(static_cast<double>(side) / picture.Width(),
                                             static_cast<double>(side) / picture.Height()));

@@ -21,7 +21,7 @@ namespace {
 template <typename Params>
 std::vector<ParamSpec> KeysOf(const std::vector<FieldSpec<Params>>& table) {
   std::vector<ParamSpec> keys;
-  for (const FieldSpec<Params>& f : table) keys.push_back(f.spec);
+  for (const FieldSpec<Params>& f : table) keys.push_back(f.param);
   return keys;
 }
 
@@ -29,7 +29,7 @@ template <typename Params>
 void ApplyGiven(Params& params, const std::vector<FieldSpec<Params>>& table,
                 const StepValues& values) {
   for (const FieldSpec<Params>& f : table) {
-    if (auto given = values.Given(f.spec.key)) SetFieldFromText(params, f, given->text);
+    if (auto given = values.Given(f.param.key)) SetFieldFromText(params, f, given->text);
   }
 }
 
@@ -147,16 +147,16 @@ void RunFilter(Session& session, const StepValues& v) {
   const FilterEntry& entry = Filters()[index];
   int values[kKeyCount] = {};
   for (int k = 0; k < kKeyCount; ++k) {
-    const ParamSpec& spec = FilterKeys()[static_cast<std::size_t>(k)];
+    const ParamSpec& param = FilterKeys()[static_cast<std::size_t>(k)];
     const bool wanted = std::find(entry.keys.begin(), entry.keys.end(), k) != entry.keys.end();
-    auto given = v.Given(spec.key);
+    auto given = v.Given(param.key);
     if (wanted && !given) {
-      throw UsageError(fmt::format("filter: {} needs the key {}", entry.name, spec.key));
+      throw UsageError(fmt::format("filter: {} needs the key {}", entry.name, param.key));
     }
     if (!wanted && given) {
-      throw UsageError(fmt::format("filter: {} takes no key {}", entry.name, spec.key));
+      throw UsageError(fmt::format("filter: {} takes no key {}", entry.name, param.key));
     }
-    if (given) values[k] = static_cast<int>(CheckValue(spec, given->text).number);
+    if (given) values[k] = static_cast<int>(CheckValue(param, given->text).number);
   }
   session.ApplyFilter(MakeFilter(index, values, session.random()));
 }

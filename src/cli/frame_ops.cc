@@ -11,7 +11,7 @@ namespace {
 
 template <typename Params>
 void AppendKeys(std::vector<ParamSpec>& keys, const std::vector<FieldSpec<Params>>& table) {
-  for (const FieldSpec<Params>& f : table) keys.push_back(f.spec);
+  for (const FieldSpec<Params>& f : table) keys.push_back(f.param);
 }
 
 template <typename Params>
@@ -26,7 +26,7 @@ template <typename Params>
 void ApplyGiven(Params& params, const std::vector<FieldSpec<Params>>& table,
                 const StepValues& values) {
   for (const FieldSpec<Params>& f : table) {
-    if (auto given = values.Given(f.spec.key)) SetFieldFromText(params, f, given->text);
+    if (auto given = values.Given(f.param.key)) SetFieldFromText(params, f, given->text);
   }
 }
 
@@ -38,7 +38,7 @@ void RunBackground(Session& session, const StepValues& v) {
 
 void RunClassic(Session& session, const StepValues& v) {
   FramePanelState& panel = session.frame_panel();
-  if (auto tile = v.Given(TileChoice().spec.key)) {
+  if (auto tile = v.Given(TileChoice().param.key)) {
     SetFieldFromText(panel, TileChoice(), tile->text);
   }
   ApplyGiven(panel.classic, ClassicFrameSpecs(), v);
@@ -51,7 +51,7 @@ void RunBorder(Session& session, const StepValues& v) {
 }
 
 std::vector<ParamSpec> ClassicKeys() {
-  std::vector<ParamSpec> keys = {TileChoice().spec};
+  std::vector<ParamSpec> keys = {TileChoice().param};
   AppendKeys(keys, ClassicFrameSpecs());
   return keys;
 }

@@ -62,12 +62,12 @@ Step ParseStep(const std::string& text) {
       throw UsageError(fmt::format("{}: expected KEY=VALUE, not '{}'", name, pair));
     }
     std::string key = pair.substr(0, eq);
-    const ParamSpec* spec = nullptr;
+    const ParamSpec* param = nullptr;
     for (const ParamSpec& k : step.op->keys) {
-      if (key == k.key) spec = &k;
+      if (key == k.key) param = &k;
     }
-    if (spec == nullptr) throw UsageError(fmt::format("{}: unknown key '{}'", name, key));
-    step.given[key] = CheckValue(*spec, pair.substr(eq + 1));
+    if (param == nullptr) throw UsageError(fmt::format("{}: unknown key '{}'", name, key));
+    step.given[key] = CheckValue(*param, pair.substr(eq + 1));
     start = end + 1;
   }
   return step;

@@ -33,7 +33,7 @@ BackgroundDialog::BackgroundDialog(const std::filesystem::path& app_folder, QWid
   auto* grid = new QGridLayout;
   layout->addLayout(grid);
 
-  const ParamSpec& kind = BackgroundSpecs().front().spec;
+  const ParamSpec& kind = BackgroundSpecs().front().param;
   auto* group = new QButtonGroup(this);
   for (int i = 0; i < 3; ++i) {
     kinds_[i] = new QRadioButton(QString::fromUtf8(kind.items[static_cast<std::size_t>(i)]));

@@ -42,22 +42,22 @@ void ColourSwatch::SetColour(WinColor colour) {
   emit ColourChanged(colour);
 }
 
-QWidget* MakeFieldControl(const ParamSpec& spec) {
+QWidget* MakeFieldControl(const ParamSpec& param) {
   QWidget* control = nullptr;
-  switch (spec.kind) {
+  switch (param.kind) {
     case ParamKind::kInt: {
       auto* number = new QSpinBox;
-      number->setRange(spec.min, spec.max);
+      number->setRange(param.min, param.max);
       number->setFixedWidth(kNumberWidth);
       control = number;
       break;
     }
     case ParamKind::kBool:
-      control = new QCheckBox(QString::fromUtf8(spec.label));
+      control = new QCheckBox(QString::fromUtf8(param.label));
       break;
     case ParamKind::kChoice: {
       auto* list = new QComboBox;
-      for (const char* item : spec.items) list->addItem(QString::fromUtf8(item));
+      for (const char* item : param.items) list->addItem(QString::fromUtf8(item));
       control = list;
       break;
     }
@@ -69,13 +69,13 @@ QWidget* MakeFieldControl(const ParamSpec& spec) {
       control->hide();
       break;
   }
-  control->setObjectName(spec.object_name);
-  SetFieldControlValue(control, spec, spec.default_value);
+  control->setObjectName(param.object_name);
+  SetFieldControlValue(control, param, param.default_value);
   return control;
 }
 
-std::int64_t FieldControlValue(const QWidget* control, const ParamSpec& spec) {
-  switch (spec.kind) {
+std::int64_t FieldControlValue(const QWidget* control, const ParamSpec& param) {
+  switch (param.kind) {
     case ParamKind::kInt:
       return static_cast<const QSpinBox*>(control)->value();
     case ParamKind::kBool:
@@ -90,12 +90,12 @@ std::int64_t FieldControlValue(const QWidget* control, const ParamSpec& spec) {
   return 0;
 }
 
-void SetFieldControlValue(QWidget* control, const ParamSpec& spec, std::int64_t value) {
+void SetFieldControlValue(QWidget* control, const ParamSpec& param, std::int64_t value) {
   const QSignalBlocker quiet(control);
-  switch (spec.kind) {
+  switch (param.kind) {
     case ParamKind::kInt:
       static_cast<QSpinBox*>(control)->setValue(
-          static_cast<int>(std::clamp<std::int64_t>(value, spec.min, spec.max)));
+          static_cast<int>(std::clamp<std::int64_t>(value, param.min, param.max)));
       break;
     case ParamKind::kBool:
       static_cast<QCheckBox*>(control)->setChecked(value != 0);
@@ -113,9 +113,9 @@ void SetFieldControlValue(QWidget* control, const ParamSpec& spec, std::int64_t 
   }
 }
 
-void OnFieldControlChanged(QWidget* control, const ParamSpec& spec, std::function<void()> changed) {
+void OnFieldControlChanged(QWidget* control, const ParamSpec& param, std::function<void()> changed) {
   auto call = [changed = std::move(changed)] { changed(); };
-  switch (spec.kind) {
+  switch (param.kind) {
     case ParamKind::kInt:
       QObject::connect(static_cast<QSpinBox*>(control), &QSpinBox::valueChanged, control, call);
       break;
@@ -135,7 +135,7 @@ void OnFieldControlChanged(QWidget* control, const ParamSpec& spec, std::functio
   }
 }
 
-void AddFieldRow(QFormLayout* form, const ParamSpec& spec, QWidget* control,
+void AddFieldRow(QFormLayout* form, const ParamSpec& param, QWidget* control,
                  std::initializer_list<QWidget*> extras) {
   QWidget* field = control;
   if (extras.size() > 0) {
@@ -146,11 +146,11 @@ void AddFieldRow(QFormLayout* form, const ParamSpec& spec, QWidget* control,
     for (QWidget* extra : extras) row->addWidget(extra);
     row->addStretch(1);
   }
-  if (spec.kind == ParamKind::kBool || *spec.label == '\0') {
+  if (param.kind == ParamKind::kBool || *param.label == '\0') {
     form->addRow(field);
     return;
   }
-  auto* caption = new QLabel(QString::fromUtf8(spec.label));
+  auto* caption = new QLabel(QString::fromUtf8(param.label));
   caption->setBuddy(control);
   form->addRow(caption, field);
 }

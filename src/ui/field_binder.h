@@ -37,17 +37,17 @@ class ColourSwatch : public QFrame {
   WinColor colour_ = 0;
 };
 
-// The control of `spec`, named after it and set to its default.
-QWidget* MakeFieldControl(const ParamSpec& spec);
+// The control of `param`, named after it and set to its default.
+QWidget* MakeFieldControl(const ParamSpec& param);
 // A control's value in the form the parameter stores it (number, 0/1, colour, list index).
-std::int64_t FieldControlValue(const QWidget* control, const ParamSpec& spec);
+std::int64_t FieldControlValue(const QWidget* control, const ParamSpec& param);
 // Shows a stored value; a number out of the range is clamped to it. No change signal is sent.
-void SetFieldControlValue(QWidget* control, const ParamSpec& spec, std::int64_t value);
+void SetFieldControlValue(QWidget* control, const ParamSpec& param, std::int64_t value);
 // Calls `changed` whenever the user (or the program) changes the control's value.
-void OnFieldControlChanged(QWidget* control, const ParamSpec& spec, std::function<void()> changed);
+void OnFieldControlChanged(QWidget* control, const ParamSpec& param, std::function<void()> changed);
 // Adds a row to `form`: the caption (a check box carries its own), then the control and
 // `extras` beside it.
-void AddFieldRow(QFormLayout* form, const ParamSpec& spec, QWidget* control,
+void AddFieldRow(QFormLayout* form, const ParamSpec& param, QWidget* control,
                  std::initializer_list<QWidget*> extras = {});
 
 // The controls of one parameters struct: made one by one from its table (so a tab can put its
@@ -60,8 +60,8 @@ class FieldBinder {
   // Makes the control of the field whose control is named `object_name`.
   QWidget* Make(const char* object_name) {
     for (const FieldSpec<Params>& f : table_) {
-      if (std::string_view(f.spec.object_name) == object_name) {
-        QWidget* control = MakeFieldControl(f.spec);
+      if (std::string_view(f.param.object_name) == object_name) {
+        QWidget* control = MakeFieldControl(f.param);
         bound_.emplace_back(&f, control);
         return control;
       }
@@ -74,23 +74,23 @@ class FieldBinder {
   QWidget* AddRow(QFormLayout* form, const char* object_name,
                   std::initializer_list<QWidget*> extras = {}) {
     QWidget* control = Make(object_name);
-    if (control != nullptr) AddFieldRow(form, bound_.back().first->spec, control, extras);
+    if (control != nullptr) AddFieldRow(form, bound_.back().first->param, control, extras);
     return control;
   }
 
   void Read(Params& p) const {
     for (const auto& [f, control] : bound_) {
-      SetField(p, *f, FieldControlValue(control, f->spec));
+      SetField(p, *f, FieldControlValue(control, f->param));
     }
   }
   void Write(const Params& p) const {
     for (const auto& [f, control] : bound_) {
-      SetFieldControlValue(control, f->spec, GetField(p, *f));
+      SetFieldControlValue(control, f->param, GetField(p, *f));
     }
   }
   // Calls `changed` after any bound control changed its value.
   void OnChanged(const std::function<void()>& changed) const {
-    for (const auto& [f, control] : bound_) OnFieldControlChanged(control, f->spec, changed);
+    for (const auto& [f, control] : bound_) OnFieldControlChanged(control, f->param, changed);
   }
 
  private:

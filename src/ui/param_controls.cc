@@ -13,16 +13,16 @@ namespace {
 
 constexpr int kGaugeMinWidth = 220;
 
-QWidget* MakeGauge(QGridLayout* grid, int row, const ParamSpec& spec) {
+QWidget* MakeGauge(QGridLayout* grid, int row, const ParamSpec& param) {
   auto* slider = new QSlider(Qt::Horizontal);
-  slider->setObjectName(spec.object_name);
-  slider->setRange(spec.min, spec.max);
-  slider->setValue(static_cast<int>(spec.default_value));
+  slider->setObjectName(param.object_name);
+  slider->setRange(param.min, param.max);
+  slider->setValue(static_cast<int>(param.default_value));
   slider->setMinimumWidth(kGaugeMinWidth);
-  slider->setPageStep(std::max(1, (spec.max - spec.min) / 10));
+  slider->setPageStep(std::max(1, (param.max - param.min) / 10));
   auto* number = new QSpinBox;
-  number->setObjectName(QString("%1Number").arg(spec.object_name));
-  number->setRange(spec.min, spec.max);
+  number->setObjectName(QString("%1Number").arg(param.object_name));
+  number->setRange(param.min, param.max);
   number->setValue(slider->value());
   number->setAlignment(Qt::AlignRight);
   QObject::connect(slider, &QSlider::valueChanged, number, &QSpinBox::setValue);
@@ -32,22 +32,22 @@ QWidget* MakeGauge(QGridLayout* grid, int row, const ParamSpec& spec) {
   return slider;
 }
 
-QWidget* MakeList(QGridLayout* grid, int row, const ParamSpec& spec) {
+QWidget* MakeList(QGridLayout* grid, int row, const ParamSpec& param) {
   auto* list = new QComboBox;
-  list->setObjectName(spec.object_name);
-  for (const char* item : spec.items) list->addItem(QString::fromUtf8(item));
-  list->setCurrentIndex(static_cast<int>(spec.default_value));
+  list->setObjectName(param.object_name);
+  for (const char* item : param.items) list->addItem(QString::fromUtf8(item));
+  list->setCurrentIndex(static_cast<int>(param.default_value));
   grid->addWidget(list, row, 1, 1, 2);
   return list;
 }
 
 }  // namespace
 
-void AddParamRow(QGridLayout* grid, int row, const ParamSpec& spec) {
+void AddParamRow(QGridLayout* grid, int row, const ParamSpec& param) {
   QWidget* control =
-      spec.kind == ParamKind::kChoice ? MakeList(grid, row, spec) : MakeGauge(grid, row, spec);
-  if (*spec.label != '\0') {
-    auto* label = new QLabel(QString::fromUtf8(spec.label));
+      param.kind == ParamKind::kChoice ? MakeList(grid, row, param) : MakeGauge(grid, row, param);
+  if (*param.label != '\0') {
+    auto* label = new QLabel(QString::fromUtf8(param.label));
     label->setBuddy(control);
     grid->addWidget(label, row, 0);
   }

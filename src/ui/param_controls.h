@@ -13,10 +13,10 @@ class QWidget;
 
 namespace obramka {
 
-// Fills row `row` of `grid` for `spec`: its caption (when it has one), then the control. A whole
+// Fills row `row` of `grid` for `param`: its caption (when it has one), then the control. A whole
 // number is a gauge (a QSlider named after the control) with its value in a spin box beside it
 // (named "<name>Number"); a choice is a non-editable QComboBox of the item texts.
-void AddParamRow(QGridLayout* grid, int row, const ParamSpec& spec);
+void AddParamRow(QGridLayout* grid, int row, const ParamSpec& param);
 
 // The value the control named `object_name` under `root` holds (a slider's position or a list's
 // item index); 0 when there is no such control.
@@ -25,7 +25,7 @@ int ControlValue(const QWidget* root, const char* object_name);
 template <typename Params>
 Params ReadParams(const QWidget* root, const std::vector<FieldSpec<Params>>& table) {
   Params p{};
-  for (const FieldSpec<Params>& f : table) SetField(p, f, ControlValue(root, f.spec.object_name));
+  for (const FieldSpec<Params>& f : table) SetField(p, f, ControlValue(root, f.param.object_name));
   return p;
 }
 

@@ -13,7 +13,7 @@ SprayDialog::SprayDialog(QWidget* parent) : EffectPreviewDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   int row = 0;
-  for (const auto& f : SprayDialogSpecs()) AddParamRow(grid, row++, f.spec);
+  for (const auto& f : SprayDialogSpecs()) AddParamRow(grid, row++, f.param);
   grid->setColumnStretch(1, 1);
   layout->addLayout(grid);
   layout->addSpacing(8);

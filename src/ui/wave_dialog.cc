@@ -16,7 +16,7 @@ WaveDialog::WaveDialog(QWidget* parent) : EffectPreviewDialog(parent) {
   auto* group = new QGroupBox(QString::fromUtf8(kWaveSettingsGroup));
   auto* grid = new QGridLayout(group);
   int row = 0;
-  for (const auto& f : WaveDialogSpecs()) AddParamRow(grid, row++, f.spec);
+  for (const auto& f : WaveDialogSpecs()) AddParamRow(grid, row++, f.param);
   grid->setColumnStretch(1, 1);
   layout->addWidget(group);
   layout->addSpacing(4);
@@ -28,8 +28,8 @@ WaveDialogParams WaveDialog::Params() const { return ReadParams(this, WaveDialog
 
 void WaveDialog::showEvent(QShowEvent* event) {
   for (const auto& f : WaveDialogSpecs()) {
-    if (f.spec.kind != ParamKind::kChoice) continue;
-    if (auto* list = findChild<QComboBox*>(f.spec.object_name)) list->setCurrentIndex(0);
+    if (f.param.kind != ParamKind::kChoice) continue;
+    if (auto* list = findChild<QComboBox*>(f.param.object_name)) list->setCurrentIndex(0);
   }
   EffectPreviewDialog::showEvent(event);
 }

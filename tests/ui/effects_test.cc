@@ -61,22 +61,22 @@ class EffectsTest : public QObject {
     QVERIFY(order.indexOf("TWaves") < order.indexOf("TAboutKDR"));
     QVERIFY(order.indexOf("TAboutKDR") < order.indexOf("TBrowser"));
 
-    auto check = [](QWidget* dialog, const ParamSpec& spec) {
-      if (spec.kind == ParamKind::kChoice) {
-        auto* list = dialog->findChild<QComboBox*>(spec.object_name);
-        return list != nullptr && list->count() == static_cast<int>(spec.items.size()) &&
-               list->itemText(2) == QString::fromUtf8(spec.items[2]);
+    auto check = [](QWidget* dialog, const ParamSpec& param) {
+      if (param.kind == ParamKind::kChoice) {
+        auto* list = dialog->findChild<QComboBox*>(param.object_name);
+        return list != nullptr && list->count() == static_cast<int>(param.items.size()) &&
+               list->itemText(2) == QString::fromUtf8(param.items[2]);
       }
-      auto* gauge = dialog->findChild<QSlider*>(spec.object_name);
-      return gauge != nullptr && gauge->minimum() == spec.min && gauge->maximum() == spec.max &&
-             gauge->value() == spec.default_value;
+      auto* gauge = dialog->findChild<QSlider*>(param.object_name);
+      return gauge != nullptr && gauge->minimum() == param.min && gauge->maximum() == param.max &&
+             gauge->value() == param.default_value;
     };
     auto* spray = w.findChild<SprayDialog*>("TSprayWin");
     auto* wave = w.findChild<WaveDialog*>("TWaves");
     QCOMPARE(spray->windowTitle(), QString("Эффект разбрызгивания"));
     QCOMPARE(wave->windowTitle(), QString("Эффект волны"));
-    for (const auto& f : SprayDialogSpecs()) QVERIFY2(check(spray, f.spec), f.spec.object_name);
-    for (const auto& f : WaveDialogSpecs()) QVERIFY2(check(wave, f.spec), f.spec.object_name);
+    for (const auto& f : SprayDialogSpecs()) QVERIFY2(check(spray, f.param), f.param.object_name);
+    for (const auto& f : WaveDialogSpecs()) QVERIFY2(check(wave, f.param), f.param.object_name);
   }
 
   void SprayPreviewsThenCancelLeaveEveryByteAndNoStep() {

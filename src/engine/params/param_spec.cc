@@ -6,13 +6,13 @@
 
 namespace obramka {
 
-std::optional<std::int64_t> ParseParamValue(const ParamSpec& spec, std::string_view text) {
-  switch (spec.kind) {
+std::optional<std::int64_t> ParseParamValue(const ParamSpec& param, std::string_view text) {
+  switch (param.kind) {
     case ParamKind::kInt: {
       int v = 0;
       auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
       if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return {};
-      if (v < spec.min || v > spec.max) return {};
+      if (v < param.min || v > param.max) return {};
       return v;
     }
     case ParamKind::kBool:
@@ -27,8 +27,8 @@ std::optional<std::int64_t> ParseParamValue(const ParamSpec& spec, std::string_v
       return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
     }
     case ParamKind::kChoice:
-      for (std::size_t i = 0; i < spec.choices.size(); ++i) {
-        if (text == spec.choices[i]) return static_cast<std::int64_t>(i);
+      for (std::size_t i = 0; i < param.choices.size(); ++i) {
+        if (text == param.choices[i]) return static_cast<std::int64_t>(i);
       }
       return {};
     case ParamKind::kText:
@@ -37,15 +37,15 @@ std::optional<std::int64_t> ParseParamValue(const ParamSpec& spec, std::string_v
   return {};
 }
 
-std::string FormatParamValue(const ParamSpec& spec, std::int64_t value) {
-  switch (spec.kind) {
+std::string FormatParamValue(const ParamSpec& param, std::int64_t value) {
+  switch (param.kind) {
     case ParamKind::kColour: {
       auto c = static_cast<std::uint32_t>(value);
       return fmt::format("#{:02X}{:02X}{:02X}", c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
     }
     case ParamKind::kChoice:
-      if (value >= 0 && static_cast<std::size_t>(value) < spec.choices.size()) {
-        return spec.choices[static_cast<std::size_t>(value)];
+      if (value >= 0 && static_cast<std::size_t>(value) < param.choices.size()) {
+        return param.choices[static_cast<std::size_t>(value)];
       }
       return std::to_string(value);
     case ParamKind::kText:
@@ -55,16 +55,16 @@ std::string FormatParamValue(const ParamSpec& spec, std::int64_t value) {
   }
 }
 
-std::string DescribeParam(const ParamSpec& spec) {
-  switch (spec.kind) {
+std::string DescribeParam(const ParamSpec& param) {
+  switch (param.kind) {
     case ParamKind::kInt:
-      return fmt::format("a whole number from {} to {}", spec.min, spec.max);
+      return fmt::format("a whole number from {} to {}", param.min, param.max);
     case ParamKind::kBool:
       return "0 or 1";
     case ParamKind::kColour:
       return "a colour #RRGGBB";
     case ParamKind::kChoice:
-      return fmt::format("one of {}", fmt::join(spec.choices, ", "));
+      return fmt::format("one of {}", fmt::join(param.choices, ", "));
     case ParamKind::kText:
       return "text";
   }

@@ -35,18 +35,18 @@ struct ParamSpec {
   std::vector<const char*> items = {};
 };
 
-// Parses a command-line value for spec: the stored value (int, 0/1, colour $00BBGGRR, choice
+// Parses a command-line value for param: the stored value (int, 0/1, colour $00BBGGRR, choice
 // index), or nothing when the text is not a valid value (out of range included).
-std::optional<std::int64_t> ParseParamValue(const ParamSpec& spec, std::string_view text);
+std::optional<std::int64_t> ParseParamValue(const ParamSpec& param, std::string_view text);
 // The command-line form of a stored value.
-std::string FormatParamValue(const ParamSpec& spec, std::int64_t value);
+std::string FormatParamValue(const ParamSpec& param, std::int64_t value);
 // "whole number from 1 to 35", "0 or 1", "#RRGGBB", "one of a, b, c".
-std::string DescribeParam(const ParamSpec& spec);
+std::string DescribeParam(const ParamSpec& param);
 
 // A parameter bound to a field of a parameters struct.
 template <typename Params>
 struct FieldSpec {
-  ParamSpec spec;
+  ParamSpec param;
   std::variant<int Params::*, bool Params::*, std::uint32_t Params::*, std::string Params::*>
       field;
 };
@@ -82,7 +82,7 @@ bool SetFieldFromText(Params& p, const FieldSpec<Params>& f, std::string_view te
     p.**member = std::string(text);
     return true;
   }
-  std::optional<std::int64_t> v = ParseParamValue(f.spec, text);
+  std::optional<std::int64_t> v = ParseParamValue(f.param, text);
   if (!v) return false;
   SetField(p, f, *v);
   return true;
@@ -92,7 +92,7 @@ bool SetFieldFromText(Params& p, const FieldSpec<Params>& f, std::string_view te
 template <typename Params>
 Params DefaultParams(const std::vector<FieldSpec<Params>>& table) {
   Params p{};
-  for (const FieldSpec<Params>& f : table) SetField(p, f, f.spec.default_value);
+  for (const FieldSpec<Params>& f : table) SetField(p, f, f.param.default_value);
   return p;
 }
 

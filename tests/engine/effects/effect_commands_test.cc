@@ -240,7 +240,7 @@ TEST_F(EffectCommandsTest, OpeningTheWaveDialogResetsOnlyItsFrequency) {
 TEST(EffectDialogSpecs, DefaultsAreTheStructsInitialValues) {
   EXPECT_EQ(DefaultParams(SprayDialogSpecs()), SprayDialogParams{});
   EXPECT_EQ(DefaultParams(WaveDialogSpecs()), WaveDialogParams{});
-  EXPECT_EQ(WaveDialogSpecs()[2].spec.items.size(), 3u);
+  EXPECT_EQ(WaveDialogSpecs()[2].param.items.size(), 3u);
 }
 
 // ---- tints ----

@@ -17,14 +17,14 @@ void CheckTable(const std::vector<FieldSpec<Params>>& table) {
   std::set<std::string> keys;
   std::set<std::string> objects;
   for (const FieldSpec<Params>& f : table) {
-    SCOPED_TRACE(f.spec.key);
-    EXPECT_TRUE(keys.insert(f.spec.key).second);
-    if (*f.spec.object_name) {
-      EXPECT_TRUE(objects.insert(f.spec.object_name).second);
+    SCOPED_TRACE(f.param.key);
+    EXPECT_TRUE(keys.insert(f.param.key).second);
+    if (*f.param.object_name) {
+      EXPECT_TRUE(objects.insert(f.param.object_name).second);
     }
-    if (f.spec.kind == ParamKind::kChoice) {
-      EXPECT_EQ(f.spec.items.size(), f.spec.choices.size());
-      EXPECT_EQ(f.spec.max + 1, static_cast<int>(f.spec.choices.size()));
+    if (f.param.kind == ParamKind::kChoice) {
+      EXPECT_EQ(f.param.items.size(), f.param.choices.size());
+      EXPECT_EQ(f.param.max + 1, static_cast<int>(f.param.choices.size()));
     }
   }
 }
@@ -51,7 +51,7 @@ TEST(FrameParams, StartValuesOfThePanel) {
 template <typename Params>
 const FieldSpec<Params>& Key(const std::vector<FieldSpec<Params>>& table, const std::string& key) {
   for (const FieldSpec<Params>& f : table) {
-    if (key == f.spec.key) return f;
+    if (key == f.param.key) return f;
   }
   throw std::out_of_range(key);
 }

@@ -44,9 +44,9 @@ struct VariantCase {
 
 std::vector<VariantCase> Variants() {
   std::vector<VariantCase> cases;
-  auto add = [&](const char* name, const DibSpec& spec, Bitmap32 expected, std::size_t gap = 0,
+  auto add = [&](const char* name, const DibSpec& dib, Bitmap32 expected, std::size_t gap = 0,
                  std::optional<std::uint32_t> offset = std::nullopt) {
-    cases.push_back({name, BmpFile(spec, gap, offset), std::move(expected), spec.bits});
+    cases.push_back({name, BmpFile(dib, gap, offset), std::move(expected), dib.bits});
   };
   // Rows are stored bottom row first unless the height is negative.
   add("1 bit",

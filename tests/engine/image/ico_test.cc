@@ -37,12 +37,12 @@ Bytes IcoFile(const std::vector<Bytes>& pictures, std::uint16_t type = 1) {
 }
 
 // A DIB of an icon: the header's height counts the colour rows and the mask rows.
-Bytes IconDib(DibSpec spec, const Bytes& xor_rows, const Bytes& and_rows) {
-  spec.height *= 2;
-  spec.pixels = xor_rows;
-  spec.pixels.insert(spec.pixels.end(), and_rows.begin(), and_rows.end());
-  Bytes out = testing::DibHeaderBytes(spec);
-  out.insert(out.end(), spec.pixels.begin(), spec.pixels.end());
+Bytes IconDib(DibSpec dib, const Bytes& xor_rows, const Bytes& and_rows) {
+  dib.height *= 2;
+  dib.pixels = xor_rows;
+  dib.pixels.insert(dib.pixels.end(), and_rows.begin(), and_rows.end());
+  Bytes out = testing::DibHeaderBytes(dib);
+  out.insert(out.end(), dib.pixels.begin(), dib.pixels.end());
   return out;
 }
 

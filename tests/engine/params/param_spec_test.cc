@@ -38,11 +38,11 @@ TEST(ParamSpec, ParsesCommandLineValues) {
       {3, "smooth", 1},    {3, "Smooth", std::nullopt},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(t[c.field].spec.key) + "=" + c.text);
-    EXPECT_EQ(ParseParamValue(t[c.field].spec, c.text), c.expected);
+    SCOPED_TRACE(std::string(t[c.field].param.key) + "=" + c.text);
+    EXPECT_EQ(ParseParamValue(t[c.field].param, c.text), c.expected);
   }
-  EXPECT_EQ(FormatParamValue(t[2].spec, 0x00E35400), "#0054E3");
-  EXPECT_EQ(FormatParamValue(t[3].spec, 0), "natural");
+  EXPECT_EQ(FormatParamValue(t[2].param, 0x00E35400), "#0054E3");
+  EXPECT_EQ(FormatParamValue(t[3].param, 0), "natural");
 }
 
 TEST(ParamSpec, DefaultsAndFieldAccess) {

@@ -92,7 +92,6 @@ class Document {
   void RecordEffectUndo();
   void RecordSizeUndo();
   void RecordCanvasUndo();
-  void SetUndoLayerIndex(std::int32_t index) { undo_.layer_index = index; }
   void ClearUndoRedo();
   void Undo();
   void Redo();

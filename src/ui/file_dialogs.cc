@@ -1,8 +1,10 @@
 #include "ui/file_dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <filesystem>
 
 #include "engine/image/picture_files.h"
@@ -11,6 +13,8 @@
 namespace obramka {
 
 namespace {
+
+constexpr char kProjectFilter[] = "Проект Obramka (*.kdr)";
 
 // "Desc (*.a *.A *.b *.B)": the description stays as the program writes it.
 QString Filter(const QString& description, const QStringList& extensions) {
@@ -52,12 +56,65 @@ void AddPreview(QFileDialog& dialog) {
   });
 }
 
+// The position of the dialog's chosen type in `filters`. With HideNameFilterDetails the dialog
+// may report the type as it shows it, without the patterns at the end, so both are matched.
+int ChosenFilter(const QFileDialog& dialog, const QStringList& filters) {
+  const QString chosen = dialog.selectedNameFilter();
+  for (int i = 0; i < filters.size(); ++i) {
+    const QString& f = filters[i];
+    if (f == chosen || f.left(f.lastIndexOf(" (")).trimmed() == chosen.trimmed()) return i;
+  }
+  return 0;
+}
+
+// The save dialog asks about replacing the file that will really be written: the program
+// appends the type's extension to the typed name, so the dialog's own question (about the
+// typed name) is turned off and this one asked instead. "Нет" keeps the dialog open.
+class SavePictureDialog : public QFileDialog {
+ public:
+  SavePictureDialog(QWidget* parent, const QString& folder, QStringList filters)
+      : QFileDialog(parent, "Сохранить как", folder), filters_(std::move(filters)) {
+    setObjectName("SavePictureDialog");
+    setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
+               QFileDialog::DontConfirmOverwrite);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setNameFilters(filters_);
+  }
+
+  SaveAsFormat Format() const {
+    return static_cast<SaveAsFormat>(ChosenFilter(*this, filters_) + 1);
+  }
+
+  void accept() override {
+    const QStringList typed = selectedFiles();
+    // An empty name or a folder: the dialog itself stays open or goes into the folder.
+    if (typed.isEmpty() || typed.front().isEmpty() || QFileInfo(typed.front()).isDir()) {
+      QFileDialog::accept();
+      return;
+    }
+    const QFileInfo written(
+        QString::fromStdString(SaveAsFileName(typed.front().toStdString(), Format())));
+    if (written.exists()) {
+      const auto answer = QMessageBox::question(
+          this, "Obramka",
+          QString("Файл «%1» уже существует.\nЗаменить его?").arg(written.fileName()),
+          QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+      if (answer != QMessageBox::Yes) return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  QStringList filters_;
+};
+
 }  // namespace
 
 QStringList OpenFilters() {
   return {
-      Filter("Все форматы",
-             {"gif", "jpg", "jpeg", "bmp", "ico", "emf", "wmf", "png", "jpe", "tif", "tiff"}),
+      Filter("Все форматы", {"gif", "jpg", "jpeg", "bmp", "ico", "emf", "wmf", "png", "jpe", "tif",
+                             "tiff", "kdr"}),
       Filter("GIF Image (*.gif)", {"gif"}),
       Filter("JPEG Image File (*.jpg)", {"jpg", "jpeg", "jpe"}),
       Filter("Bitmaps (*.bmp)", {"bmp"}),
@@ -66,6 +123,7 @@ QStringList OpenFilters() {
       Filter("Metafiles (*.wmf)", {"wmf"}),
       Filter("TIFF Image (*.tif;*.tiff)", {"tif", "tiff"}),
       Filter("PNG Image (*.png)", {"png"}),
+      Filter(kProjectFilter, {"kdr"}),
   };
 }
 
@@ -73,7 +131,7 @@ QStringList SaveFilters() {
   return {
       Filter("Bitmaps (*.bmp)", {"bmp"}),           Filter("JPEG Image File (*.jpg)", {"jpg"}),
       Filter("GIF Image (*.gif)", {"gif"}),         Filter("PNG Image (*.png)", {"png"}),
-      Filter("TIFF Image (*.tiff:*.tif)", {"tif"}),
+      Filter("TIFF Image (*.tiff:*.tif)", {"tif"}), Filter(kProjectFilter, {"kdr"}),
   };
 }
 
@@ -89,20 +147,13 @@ QString AskOpenFileName(QWidget* parent, const QString& folder) {
 }
 
 std::optional<SaveAsChoice> AskSaveFileName(QWidget* parent, const QString& folder) {
-  QFileDialog dialog(parent, "Сохранить как", folder);
-  dialog.setObjectName("SavePictureDialog");
-  dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  const QStringList filters = SaveFilters();
-  dialog.setNameFilters(filters);
+  SavePictureDialog dialog(parent, folder, SaveFilters());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
   const QString name = dialog.selectedFiles().front();
   if (name.isEmpty()) return std::nullopt;
-  const int index = std::max(0, static_cast<int>(filters.indexOf(dialog.selectedNameFilter())));
-  return SaveAsChoice{name, static_cast<SaveAsFormat>(index + 1)};
+  return SaveAsChoice{name, dialog.Format()};
 }
 
 }  // namespace obramka

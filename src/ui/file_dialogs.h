@@ -15,16 +15,17 @@ class QWidget;
 namespace obramka {
 
 QStringList OpenFilters();
-// In the order of SaveAsFormat: BMP, JPEG, GIF, PNG, TIFF.
+// In the order of SaveAsFormat: BMP, JPEG, GIF, PNG, TIFF, the project file.
 QStringList SaveFilters();
 
 // The chosen file name, or empty when the dialog was cancelled.
 QString AskOpenFileName(QWidget* parent, const QString& folder);
 
 struct SaveAsChoice {
-  QString name;  // exactly as typed: no extension is added by the dialog
+  QString name;  // exactly as typed: the session appends the type's extension
   SaveAsFormat format = SaveAsFormat::kBmp;
 };
+// The real dialog asks before replacing the file that will be written (SaveAsFileName).
 std::optional<SaveAsChoice> AskSaveFileName(QWidget* parent, const QString& folder);
 
 }  // namespace obramka

@@ -3,10 +3,17 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
 
 #include "engine/image/picture_files.h"
 #include "ui/side_panel.h"
@@ -27,6 +34,29 @@ class OpenSaveTest : public QObject {
   static void Modify(Document& doc, TColor32 colour) {
     doc.MutableWorkImage().Clear(colour);
     doc.NotifyChanged();
+  }
+
+  // What the user does in the real save dialog: picks the file type from its list with the
+  // keyboard, types a name and presses Enter.
+  static void ChooseTypeAndName(QWidget* dialog, int type_index, const QString& typed) {
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(types != nullptr && name != nullptr);
+    types->setFocus();
+    QTest::keyClick(types, Qt::Key_Home);
+    for (int i = 0; i < type_index; ++i) QTest::keyClick(types, Qt::Key_Down);
+    QCOMPARE(types->currentIndex(), type_index);
+    name->setFocus();
+    name->selectAll();
+    QTest::keyClicks(name, typed);
+    QTest::keyClick(name, Qt::Key_Return);
+  }
+
+  // The first bytes that tell a file's format.
+  static QByteArray Head(const std::string& path, int n) {
+    QFile f(QString::fromStdString(path));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.read(n);
   }
 
  private slots:
@@ -186,6 +216,120 @@ class OpenSaveTest : public QObject {
                    std::abs(static_cast<int>(p & 0xFF) - 0x30) <= 2,
                c.written);
     }
+  }
+
+  void TheRealSaveDialogWritesTheChosenType() {
+    struct Case {
+      int type;  // position in the dialog's list
+      const char* typed;
+      const char* written;
+      QByteArray head;  // the written file's first bytes
+    };
+    const Case cases[] = {
+        {0, "photo", "photo.bmp", "BM"},
+        {1, "photo", "photo.jpg", "\xFF\xD8\xFF"},
+        {1, "photo.jpg", "photo.jpg", "\xFF\xD8\xFF"},
+        {2, "photo", "photo.gif", "GIF8"},
+        {3, "photo", "photo.png", "\x89PNG"},
+        {4, "photo", "photo.tif", "II*"},
+        {5, "photo", "photo.kdr", "BM"},  // the project begins with its first layer's bitmap
+    };
+    for (const Case& c : cases) {
+      qInfo("typed %s, type %d", c.typed, c.type);
+      Harness h;
+      const std::string source = h.WritePicture("source.bmp", Pattern(6, 5));
+      MainWindow& w = h.Start();
+      w.OpenCommandLine({QString::fromStdString(source)});
+      h.doc().AddLayer(BitmapLayer{.bitmap = Solid(2, 2, 0xFF00FF00), .location = {1, 1, 3, 3}});
+      h.doc().AddLayer(BitmapLayer{.bitmap = Solid(1, 1, 0xFF0000FF), .location = {0, 0, 1, 1}});
+      h.doc().NotifyChanged();
+      const Bitmap32 flat = h.doc().BuildFlatImage();
+      w.SetDefaultPrompts();
+      QString title;
+      WhenDialogShows("SavePictureDialog", [&](QWidget* dialog) {
+        title = dialog->windowTitle();
+        // The quality and colour dialogs follow for their types.
+        if (c.type == 1) {
+          WhenDialogShows("TCompress", [](QWidget* jpeg) {
+            jpeg->findChild<QSpinBox*>("Quality")->setValue(40);
+            jpeg->findChild<QPushButton*>("SaveButton")->click();
+          });
+        } else if (c.type == 2) {
+          WhenDialogShows("TGifType", [](QWidget* gif) {
+            gif->findChildren<QRadioButton*>().at(1)->click();  // "16"
+            gif->findChild<QPushButton*>()->click();
+          });
+        }
+        ChooseTypeAndName(dialog, c.type, QString::fromStdString(h.Path(c.typed)));
+      });
+      QVERIFY(w.SaveAs());
+      QCOMPARE(title, QString("Сохранить как"));
+      const std::string written = h.Path(c.written);
+      QVERIFY2(std::filesystem::exists(written), c.written);
+      QCOMPARE(Head(written, c.head.size()), c.head);
+      // Nothing else was written.
+      QCOMPARE(std::distance(std::filesystem::directory_iterator(h.folder()),
+                             std::filesystem::directory_iterator()),
+               2);
+      QCOMPARE(w.status_panel(0)->text(), QString::fromStdString(written));
+      const Project back = LoadPictureFile(written);
+      QCOMPARE(back.work_image.Width(), 6);
+      if (c.type == 1) {
+        // At the quality chosen in the real JPEG dialog.
+        Bytes expected;
+        EncodeJpeg(flat, JpegOptions{.quality = 40}, expected);
+        QCOMPARE(ReadFileBytes(written), expected);
+      } else if (c.type == 5) {
+        QCOMPARE(back.layers.size(), std::size_t{2});
+      } else if (c.type != 2) {
+        QVERIFY(SamePixels(flat, back.work_image));
+      }
+      QVERIFY(!h.doc().IsModified());
+    }
+  }
+
+  void SaveAsAsksBeforeReplacingTheFileItWillWrite() {
+    Harness h;
+    const std::string source = h.WritePicture("source.bmp", Pattern(6, 5));
+    const std::string old = h.WritePicture("photo.png", Solid(3, 3, 0xFF123456));
+    const Bytes old_bytes = ReadFileBytes(old);
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(source)});
+    w.SetDefaultPrompts();
+    h.doc().MutableWorkImage().Clear(0xFF00FF00);
+    h.doc().NotifyChanged();
+    // "photo" with PNG chosen becomes photo.png, which exists: the question names it. "Нет"
+    // keeps the dialog open and the file unchanged; the user then cancels.
+    QStringList questions;
+    auto answer_then = [&](QMessageBox::StandardButton button, std::function<void()> after) {
+      WhenDialogShows("QMessageBox", [&questions, button, after](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        questions << box->text();
+        box->button(button)->click();
+        after();
+      });
+    };
+    WhenDialogShows("SavePictureDialog", [&](QWidget* dialog) {
+      answer_then(QMessageBox::No, [dialog] {
+        QTimer::singleShot(50, dialog, [dialog] {
+          QVERIFY(dialog->isVisible());
+          qobject_cast<QDialog*>(dialog)->reject();
+        });
+      });
+      ChooseTypeAndName(dialog, 3, QString::fromStdString(h.Path("photo")));
+    });
+    QVERIFY(!w.SaveAs());
+    QCOMPARE(questions.size(), 1);
+    QVERIFY2(questions.front().contains("photo.png"), qPrintable(questions.front()));
+    QCOMPARE(ReadFileBytes(old), old_bytes);
+    // Typed with its extension, the file is asked about once; "Да" replaces it.
+    WhenDialogShows("SavePictureDialog", [&](QWidget* dialog) {
+      answer_then(QMessageBox::Yes, [] {});
+      ChooseTypeAndName(dialog, 3, QString::fromStdString(h.Path("photo.png")));
+    });
+    QVERIFY(w.SaveAs());
+    QCOMPARE(questions.size(), 2);
+    QVERIFY(SamePixels(Solid(6, 5, 0xFF00FF00), LoadPictureFile(old).work_image));
   }
 
   void SaveOnAFormatWithoutWriterRunsSaveAs() {

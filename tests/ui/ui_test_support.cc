@@ -137,17 +137,32 @@ MainWindow& Harness::Start() {
 
 bool Harness::Close() { return window_->close(); }
 
-void WhenModalShows(std::function<void(QWidget*)> answer) {
+namespace {
+void WhenModalMatches(std::function<bool(QWidget*)> match, std::function<void(QWidget*)> answer) {
   auto* timer = new QTimer;
   timer->setInterval(20);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer = std::move(answer)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    answer(modal);
-  });
+  QObject::connect(timer, &QTimer::timeout,
+                   [timer, match = std::move(match), answer = std::move(answer)] {
+                     QWidget* modal = QApplication::activeModalWidget();
+                     if (modal == nullptr || !modal->isVisible() || !match(modal)) return;
+                     timer->stop();
+                     timer->deleteLater();
+                     answer(modal);
+                   });
   timer->start();
+}
+}  // namespace
+
+void WhenModalShows(std::function<void(QWidget*)> answer) {
+  WhenModalMatches([](QWidget*) { return true; }, std::move(answer));
+}
+
+void WhenDialogShows(const QString& name, std::function<void(QWidget*)> answer) {
+  WhenModalMatches(
+      [name](QWidget* modal) {
+        return modal->objectName() == name || QString(modal->metaObject()->className()) == name;
+      },
+      std::move(answer));
 }
 
 }  // namespace obramka::uitest

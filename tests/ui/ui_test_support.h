@@ -69,6 +69,9 @@ class Harness {
 
 // Runs `answer` on the next modal dialog once it is showing (for the real dialogs).
 void WhenModalShows(std::function<void(QWidget*)> answer);
+// The same for the next modal dialog with that object name or, failing that, class name
+// ("QMessageBox"), so a chain of dialogs can be answered one after the other.
+void WhenDialogShows(const QString& name, std::function<void(QWidget*)> answer);
 
 }  // namespace obramka::uitest
 

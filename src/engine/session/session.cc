@@ -1,9 +1,9 @@
 #include "engine/session/session.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
-
-#include <fmt/format.h>
 
 #include "engine/error.h"
 
@@ -32,6 +32,8 @@ PictureFormat WriterOf(SaveAsFormat format) {
       return PictureFormat::kPng;
     case SaveAsFormat::kTiff:
       return PictureFormat::kTiff;
+    case SaveAsFormat::kProject:
+      return PictureFormat::kProject;
   }
   return PictureFormat::kBmp;
 }
@@ -48,11 +50,18 @@ const char* ExtensionOf(SaveAsFormat format) {
       return ".png";
     case SaveAsFormat::kTiff:
       return ".tif";
+    case SaveAsFormat::kProject:
+      return ".kdr";
   }
   return ".bmp";
 }
 
 }  // namespace
+
+std::string SaveAsFileName(const std::string& typed, SaveAsFormat format) {
+  if (EndsWithIgnoringCase(typed, ExtensionOf(format))) return typed;
+  return typed + ExtensionOf(format);
+}
 
 Session::Session(std::filesystem::path app_folder) : app_folder_(std::move(app_folder)) {}
 
@@ -103,8 +112,7 @@ std::string Session::SaveTarget() const {
   return document_.save_file_name;
 }
 
-void Session::WriteFile(const std::string& name, PictureFormat format,
-                        const SaveOptions& options) {
+void Session::WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options) {
   const Bitmap32& flat = document_.BuildFlatImage();
   SavePictureFile(name, format, flat, document_.WorkImage(), document_.Layers(), options);
   document_.ReleaseFlatImage();
@@ -123,8 +131,7 @@ bool Session::Save(const SaveOptions& options) {
 std::string Session::SaveAs(const std::string& name, SaveAsFormat format,
                             const SaveOptions& options) {
   if (!document_.HasPicture()) throw Error("Нет изображения для сохранения.");
-  std::string written = name;
-  if (!EndsWithIgnoringCase(name, ExtensionOf(format))) written += ExtensionOf(format);
+  const std::string written = SaveAsFileName(name, format);
   WriteFile(written, WriterOf(format), options);
   document_.open_file_name.clear();
   document_.save_file_name = written;

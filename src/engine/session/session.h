@@ -18,8 +18,14 @@
 
 namespace obramka {
 
-// The formats of "Сохранить как...", in the order of its file-type list.
-enum class SaveAsFormat { kBmp = 1, kJpeg = 2, kGif = 3, kPng = 4, kTiff = 5 };
+// The formats of "Сохранить как...", in the order of its file-type list; the program's own
+// project file comes last.
+enum class SaveAsFormat { kBmp = 1, kJpeg = 2, kGif = 3, kPng = 4, kTiff = 5, kProject = 6 };
+
+// The file "Сохранить как..." writes for the typed name: the format's extension is appended
+// unless the name already ends with it (any letter case), so "photo" and "photo.jpg" both
+// give "photo.jpg".
+std::string SaveAsFileName(const std::string& typed, SaveAsFormat format);
 
 class Session {
  public:
@@ -52,8 +58,7 @@ class Session {
   // "Сохранить как..." with the typed name and the chosen format; the format's extension is
   // appended unless the name already ends with it (any letter case). Returns the written name,
   // which "Сохранить..." writes from then on.
-  std::string SaveAs(const std::string& name, SaveAsFormat format,
-                     const SaveOptions& options = {});
+  std::string SaveAs(const std::string& name, SaveAsFormat format, const SaveOptions& options = {});
 
   // ---- undo ----
   void Undo() { document_.Undo(); }

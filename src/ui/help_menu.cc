@@ -22,7 +22,7 @@ void MainWindow::Support() {
     return;
   }
   if (!mail.startsWith("mailto:", Qt::CaseInsensitive)) mail.prepend("mailto:");
-  prompts_.open_url(QUrl(mail));
+  OpenOutside(QUrl(mail));
 }
 
 void MainWindow::Site() {
@@ -31,7 +31,18 @@ void MainWindow::Site() {
     prompts_.show_message("Адрес сайта не указан (файл Links.ini).");
     return;
   }
-  prompts_.open_url(QUrl::fromUserInput(site));
+  OpenOutside(QUrl::fromUserInput(site));
+}
+
+void MainWindow::OpenOutside(const QUrl& url) {
+  if (prompts_.open_url(url)) return;
+  if (url.scheme() == "mailto") {
+    prompts_.show_message(
+        QString("Не удалось открыть почтовую программу для адреса %1.").arg(url.path()));
+  } else {
+    prompts_.show_message(
+        QString("Не удалось открыть адрес %1: браузер не найден.").arg(url.toString()));
+  }
 }
 
 void MainWindow::About() { about_->exec(); }

@@ -1,21 +1,39 @@
 #include "ui/help_window.h"
 
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace obramka {
 
-HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+HelpWindow::HelpWindow(OpenOutside open_outside, QWidget* parent)
+    : QWidget(parent, Qt::Window), open_outside_(std::move(open_outside)) {
   setObjectName("HelpWindow");
   setWindowTitle("Справка — Obramka");
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   browser_ = new QTextBrowser;
   browser_->setObjectName("HelpBrowser");
-  browser_->setOpenExternalLinks(true);
+  // Pages of the help open here; anything else goes to the system's handlers.
+  browser_->setOpenLinks(false);
+  connect(browser_, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) {
+    if (url.isLocalFile() || url.isRelative()) {
+      browser_->setSource(browser_->source().resolved(url));
+    } else if (open_outside_) {
+      open_outside_(url);
+    }
+  });
   layout->addWidget(browser_);
   resize(820, 640);
+}
+
+void HelpWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 bool HelpWindow::ShowIndex(const std::filesystem::path& index) {

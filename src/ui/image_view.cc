@@ -60,6 +60,26 @@ void ImageView::RebuildIfStale() {
   }
 }
 
+void ImageView::AnchorNextZoom(QPoint viewport_point) {
+  // From the unrounded centre while the view placed the scroll bars itself, so that zooming
+  // in and out about one point comes back to the same place.
+  const QSize client = viewport()->size();
+  const QSizeF scaled = ScaledSize();
+  const double s = document_.Scale();
+  const Bitmap32& work = document_.WorkImage();
+  const bool exact = centre_picture_ == QSize(work.Width(), work.Height());
+  auto along = [&](int at, int size, double scaled_size, double centre, int scroll) {
+    if (scaled_size < size) return (at - (size - scaled_size) / 2) / s;
+    if (exact) return centre + (at - size / 2.0) / s;
+    return (at + scroll) / s;
+  };
+  anchor_ = std::make_pair(
+      viewport_point, QPointF(along(viewport_point.x(), client.width(), scaled.width(), centre_.x(),
+                                    horizontalScrollBar()->value()),
+                              along(viewport_point.y(), client.height(), scaled.height(),
+                                    centre_.y(), verticalScrollBar()->value())));
+}
+
 const QImage& ImageView::ShownImage() {
   RebuildIfStale();
   return shown_;
@@ -85,7 +105,14 @@ void ImageView::UpdateScrollBars() {
     return (size / 2.0 - old_origin) / shown_scale_;
   };
   const QSize picture(work.Width(), work.Height());
-  if (centre_picture_ != picture) {
+  if (anchor_ && scale > 0) {
+    // The anchored picture point stays under its viewport point at the new scale.
+    const auto [at, point] = *anchor_;
+    centre_ =
+        point - QPointF(at.x() - client.width() / 2.0, at.y() - client.height() / 2.0) / scale;
+    centre_picture_ = picture;
+    anchor_.reset();
+  } else if (centre_picture_ != picture) {
     centre_ = QPointF(picture_centre(h->value(), client.width(), work.Width()),
                       picture_centre(v->value(), client.height(), work.Height()));
     centre_picture_ = picture;
@@ -136,6 +163,7 @@ void ImageView::paintEvent(QPaintEvent* event) {
 void ImageView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollBars();
+  emit Resized();
 }
 
 void ImageView::scrollContentsBy(int, int) {
@@ -147,13 +175,14 @@ void ImageView::wheelEvent(QWheelEvent* event) {
   // A notch is 120 eighths of a degree; fine-grained wheels add up to whole notches.
   wheel_remainder_ += event->angleDelta().y();
   // Qt counts a turn away from the user as positive.
+  const QPoint at = event->position().toPoint();
   while (wheel_remainder_ >= 120) {
     wheel_remainder_ -= 120;
-    emit WheelTurned(false);
+    emit WheelTurned(false, at);
   }
   while (wheel_remainder_ <= -120) {
     wheel_remainder_ += 120;
-    emit WheelTurned(true);
+    emit WheelTurned(true, at);
   }
   event->accept();
 }

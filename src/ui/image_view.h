@@ -7,6 +7,8 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPointF>
+#include <optional>
+#include <utility>
 
 #include "engine/document/document.h"
 
@@ -34,9 +36,16 @@ class ImageView : public QAbstractScrollArea {
   // The composed picture as shown (built on demand).
   const QImage& ShownImage();
 
+  // The next scale change keeps the picture point now under `viewport_point` where it is
+  // (as far as the picture is larger than the view), as zooming with the wheel does.
+  void AnchorNextZoom(QPoint viewport_point);
+
  signals:
-  // One wheel notch per call: towards the user zooms in, away zooms out.
-  void WheelTurned(bool towards_user);
+  // One wheel notch per call: towards the user zooms in, away zooms out; `at` is the cursor
+  // in viewport coordinates.
+  void WheelTurned(bool towards_user, QPoint at);
+  // The view changed size (the window or a panel beside it was resized).
+  void Resized();
   void PictureMouseMoved(QPoint picture_point);
   void PicturePressed(QPoint picture_point, Qt::MouseButton button);
 
@@ -63,6 +72,7 @@ class ImageView : public QAbstractScrollArea {
   QPointF centre_;
   QSize centre_picture_;  // the picture size it belongs to; empty when the user scrolled since
   bool placing_ = false;  // the view itself is setting the scroll bars
+  std::optional<std::pair<QPoint, QPointF>> anchor_;  // see AnchorNextZoom
   bool smooth_ = true;
   int wheel_remainder_ = 0;
 };

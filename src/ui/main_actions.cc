@@ -241,6 +241,7 @@ void MainWindow::ConnectCommands() {
   connect(zoom_list->lineEdit(), &QLineEdit::textEdited, this, &MainWindow::ZoomListChanged);
   connect(zoom_list, &QComboBox::textActivated, this, &MainWindow::ZoomListChanged);
   connect(view_, &ImageView::WheelTurned, this, &MainWindow::WheelZoom);
+  connect(view_, &ImageView::Resized, this, &MainWindow::ViewResized);
   connect(side_panel_->interpolate_check(), &QCheckBox::clicked, this,
           &MainWindow::InterpolationChanged);
   connect(side_panel_->fit_check(), &QCheckBox::clicked, this, &MainWindow::InterpolationChanged);

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -83,7 +84,7 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   all_color_->setOption(QColorDialog::DontUseNativeDialog);
   print_preview_ = new PrintPreviewDialog(
       &printer_, [this](QPrinter* p) { return prompts_.choose_printer(p); }, this);
-  help_window_ = new HelpWindow(this);
+  help_window_ = new HelpWindow([this](const QUrl& url) { OpenOutside(url); }, this);
   SetDefaultPrompts();
   ConnectCommands();
   ConnectEffectCommands();
@@ -92,6 +93,7 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   change_listener_ = session_.document().AddChangeListener([this] { OnPictureChanged(); });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::UpdateActions);
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusWindowChanged);
+  qApp->installEventFilter(this);
   RebuildRecentMenu();
   UpdateActions();
 }
@@ -179,11 +181,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A text field (the zoom list above all) would take Ctrl+A and Ctrl+F for itself; in this
+  // window they are "Масштаб 100%" and "Уместить в окне" wherever the focus is.
+  if (event->type() != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
+  const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+  for (const QAction* action : {actions_.zoom_100, actions_.fit_to_window}) {
+    if (action->isEnabled() && action->shortcut() == pressed) {
+      event->ignore();
+      return true;
+    }
+  }
+  return false;
+}
+
 void MainWindow::SetCommand(QAction* action, std::function<void()> command,
                             Availability availability) {
   disconnect(action, &QAction::triggered, nullptr, nullptr);
-  connect(action, &QAction::triggered, this,
-          [this, command = std::move(command)] { RunCommand(command); });
+  // Whatever the command did, every action's state is brought up to date after it.
+  connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+    RunCommand(command);
+    UpdateActions();
+  });
   bool found = false;
   for (auto& [a, rule] : availability_) {
     if (a == action) {
@@ -246,7 +267,9 @@ void MainWindow::CreateStatusBar() {
   bar->setSizeGripEnabled(false);
   status_panels_[0] = new QLabel(kStatusHint);
   status_panels_[0]->setObjectName("StatusPanel0");
-  status_panels_[0]->setFixedWidth(350);
+  // Wide enough for the whole hint in the font in use.
+  status_panels_[0]->setFixedWidth(
+      std::max(350, status_panels_[0]->fontMetrics().horizontalAdvance(kStatusHint) + 16));
   status_panels_[1] = new QLabel;
   status_panels_[1]->setObjectName("StatusPanel1");
   status_panels_[1]->setFixedWidth(0);
@@ -272,6 +295,7 @@ void MainWindow::AfterOpen() {
   // The view's new size counts for the fit below.
   if (layout() != nullptr) layout()->activate();
   // A picture larger than the view is fitted; a smaller one shows at 100 %.
+  fitted_ = false;
   const QSize client = view_->ClientSize();
   if (client.width() - 20 < doc.WorkImage().Width() ||
       client.height() - 20 < doc.WorkImage().Height()) {

@@ -122,7 +122,8 @@ class MainWindow : public QMainWindow {
   void FitToWindow();
   void Zoom100();
   void ZoomListChanged(const QString& text);
-  void WheelZoom(bool towards_user);
+  // One wheel step about the viewport point `at`, which stays under the cursor.
+  void WheelZoom(bool towards_user, QPoint at);
   void InterpolationChanged();
   void FullScreen();
   // ---- "Эффекты" (effects_menu.cc) ----
@@ -135,6 +136,8 @@ class MainWindow : public QMainWindow {
   void Support();
   void Site();
   void About();
+  // Hands a mail or web link to the system; says so in a message box when nothing took it.
+  void OpenOutside(const QUrl& url);
 
  signals:
   // The main window became active at start-up, or again after a non-modal window of the
@@ -144,6 +147,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Keeps the view commands' shortcuts for the window when a text field has the focus.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -163,6 +168,9 @@ class MainWindow : public QMainWindow {
   // After a picture arrived: lists, status bar, side panel, fitting a large picture.
   void AfterOpen();
   void OnPictureChanged();
+  // The view changed size: with "Уместить в окне" ticked, or when the picture is shown fitted,
+  // it is fitted to the new size.
+  void ViewResized();
   void FocusWindowChanged(QWindow* window);
   bool ClipboardHasImage() const;
   std::filesystem::path AppFile(const char* name) const { return app_folder_ / name; }
@@ -175,6 +183,8 @@ class MainWindow : public QMainWindow {
   MainActions actions_;
   std::vector<std::pair<QAction*, Availability>> availability_;
   int change_listener_ = 0;
+  // The last zoom was a fit to the view (not the user's own zoom).
+  bool fitted_ = false;
   bool activated_once_ = false;
   // Whether another window of the program had the focus since the main window had it, and
   // whether that window was modal.

@@ -5,6 +5,8 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -15,22 +17,47 @@
 namespace obramka {
 
 namespace {
-constexpr double kMmPerInch = 25.4;
+constexpr double kCmPerInch = 2.54;
 constexpr double kPixelsPerInch = 96;  // the picture's size at 100 %
+// A placement that overhangs the printable area by less than this still fits (rounding).
+constexpr double kToleranceCm = 0.005;
 }  // namespace
 
-QRectF PlacePicture(const QSize& picture, const QSizeF& printable_mm,
+QRectF PlacePicture(const QSize& picture, const QSizeF& printable_cm,
                     const PrintPlacement& placement) {
-  if (picture.isEmpty() || printable_mm.isEmpty()) return {};
+  if (picture.isEmpty() || printable_cm.isEmpty()) return {};
   if (placement.fit_to_page) {
-    QSizeF fitted = QSizeF(picture).scaled(printable_mm, Qt::KeepAspectRatio);
-    return QRectF(QPointF((printable_mm.width() - fitted.width()) / 2,
-                          (printable_mm.height() - fitted.height()) / 2),
+    QSizeF fitted = QSizeF(picture).scaled(printable_cm, Qt::KeepAspectRatio);
+    return QRectF(QPointF((printable_cm.width() - fitted.width()) / 2,
+                          (printable_cm.height() - fitted.height()) / 2),
                   fitted);
   }
-  const double mm_per_pixel = kMmPerInch / kPixelsPerInch * placement.scale_percent / 100.0;
-  return QRectF(placement.left_mm, placement.top_mm, picture.width() * mm_per_pixel,
-                picture.height() * mm_per_pixel);
+  const double cm_per_pixel = kCmPerInch / kPixelsPerInch * placement.scale_percent / 100.0;
+  return QRectF(placement.left_cm, placement.top_cm, picture.width() * cm_per_pixel,
+                picture.height() * cm_per_pixel);
+}
+
+PrintedSize MeasurePlacement(const QSize& picture, const QSizeF& printable_cm,
+                             const PrintPlacement& placement) {
+  const QRectF place = PlacePicture(picture, printable_cm, placement);
+  if (place.isEmpty()) return {};
+  PrintedSize printed;
+  printed.size_cm = place.size();
+  printed.dpi = picture.width() / (place.width() / kCmPerInch);
+  printed.off_page = place.right() > printable_cm.width() + kToleranceCm ||
+                     place.bottom() > printable_cm.height() + kToleranceCm;
+  return printed;
+}
+
+QString PrintedSizeText(const PrintedSize& printed) {
+  if (printed.size_cm.isEmpty()) return {};
+  const QLocale russian(QLocale::Russian);
+  QString text = QString("Отпечаток: %1 × %2 см, %3 dpi")
+                     .arg(russian.toString(printed.size_cm.width(), 'f', 1),
+                          russian.toString(printed.size_cm.height(), 'f', 1))
+                     .arg(qRound(printed.dpi));
+  if (printed.off_page) text += "\nИзображение не помещается на странице.";
+  return text;
 }
 
 PrintPreviewDialog::PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_printer,
@@ -52,7 +79,7 @@ PrintPreviewDialog::PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_p
   orientation_->addItems({"Книжная", "Альбомная"});
   connect(orientation_, &QComboBox::currentIndexChanged, this, [this](int index) {
     printer_->setPageOrientation(index == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (preview_->isVisible()) preview_->updatePreview();
+    PlacementChanged();
   });
   form->addRow("Ориентация:", orientation_);
   fit_ = new QCheckBox("По размеру страницы");
@@ -64,10 +91,11 @@ PrintPreviewDialog::PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_p
   top_ = new QDoubleSpinBox;
   top_->setObjectName("PrintTop");
   for (QDoubleSpinBox* box : {left_, top_}) {
-    box->setRange(0, 1000);
-    box->setDecimals(1);
-    box->setSuffix(" мм");
-    box->setValue(10);
+    box->setRange(0, 100);
+    box->setDecimals(2);
+    box->setSingleStep(0.5);
+    box->setSuffix(" см");
+    box->setValue(1);
   }
   form->addRow("Слева:", left_);
   form->addRow("Сверху:", top_);
@@ -77,6 +105,10 @@ PrintPreviewDialog::PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_p
   scale_->setValue(100);
   scale_->setSuffix(" %");
   form->addRow("Масштаб:", scale_);
+  printed_ = new QLabel;
+  printed_->setObjectName("PrintedSize");
+  printed_->setWordWrap(true);
+  form->addRow(printed_);
   panel->addLayout(form);
   panel->addStretch(1);
   auto* print = new QPushButton("Печать...");
@@ -104,8 +136,8 @@ PrintPlacement PrintPreviewDialog::placement() const {
 
 void PrintPreviewDialog::SetPlacement(const PrintPlacement& p) {
   fit_->setChecked(p.fit_to_page);
-  left_->setValue(p.left_mm);
-  top_->setValue(p.top_mm);
+  left_->setValue(p.left_cm);
+  top_->setValue(p.top_cm);
   scale_->setValue(p.scale_percent);
   PlacementChanged();
 }
@@ -115,19 +147,26 @@ void PrintPreviewDialog::PlacementChanged() {
   left_->setEnabled(manual);
   top_->setEnabled(manual);
   scale_->setEnabled(manual);
+  const PrintedSize printed = MeasurePlacement(picture_.size(), PrintableCm(), placement());
+  printed_->setText(PrintedSizeText(printed));
+  printed_->setStyleSheet(printed.off_page ? "color: #b00000;" : "");
   // The preview draws itself when first shown; before that there is nothing to update.
   if (preview_->isVisible()) preview_->updatePreview();
 }
 
+QSizeF PrintPreviewDialog::PrintableCm() const {
+  return printer_->pageRect(QPrinter::Millimeter).size() / 10.0;
+}
+
 void PrintPreviewDialog::SetPicture(const QImage& picture) {
   picture_ = picture;
-  if (preview_->isVisible()) preview_->updatePreview();
+  PlacementChanged();
 }
 
 void PrintPreviewDialog::Run(const QImage& picture) {
-  // The page may have been turned in the printer set-up meanwhile.
-  orientation_->setCurrentIndex(printer_->pageLayout().orientation() == QPageLayout::Landscape ? 1
-                                                                                               : 0);
+  const bool wide = picture.width() > picture.height();
+  orientation_->setCurrentIndex(wide ? 1 : 0);
+  printer_->setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
   SetPicture(picture);
   exec();
   picture_ = QImage();
@@ -143,11 +182,11 @@ void PrintPreviewDialog::PaintPage(QPrinter* printer) const {
   QPainter painter(printer);
   if (picture_.isNull() || !painter.isActive()) return;
   const QRectF page_px = printer->pageRect(QPrinter::DevicePixel);
-  const QRectF page_mm = printer->pageRect(QPrinter::Millimeter);
-  const QRectF place = PlacePicture(picture_.size(), page_mm.size(), placement());
-  // The painter's origin is the printable area's corner; scale millimetres to device pixels.
-  const double sx = page_px.width() / page_mm.width();
-  const double sy = page_px.height() / page_mm.height();
+  const QSizeF page_cm = printer->pageRect(QPrinter::Millimeter).size() / 10.0;
+  const QRectF place = PlacePicture(picture_.size(), page_cm, placement());
+  // The painter's origin is the printable area's corner; scale centimetres to device pixels.
+  const double sx = page_px.width() / page_cm.width();
+  const double sy = page_px.height() / page_cm.height();
   const QRectF target(place.left() * sx, place.top() * sy, place.width() * sx, place.height() * sy);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
   painter.drawImage(target, picture_);

@@ -11,23 +11,36 @@
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QPrintPreviewWidget;
 class QPrinter;
 class QSpinBox;
 
 namespace obramka {
 
-// How the picture lies on the page.
+// How the picture lies on the page, in centimetres.
 struct PrintPlacement {
   bool fit_to_page = true;  // as large as the printable area allows, centred
-  double left_mm = 10;      // otherwise: from the printable area's top-left corner
-  double top_mm = 10;
+  double left_cm = 1;       // otherwise: from the printable area's top-left corner
+  double top_cm = 1;
   int scale_percent = 100;  // 100 % prints one picture pixel as 1/96 inch
 };
 
-// The picture's rectangle in millimetres of the printable area.
-QRectF PlacePicture(const QSize& picture, const QSizeF& printable_mm,
+// The picture's rectangle in centimetres of the printable area.
+QRectF PlacePicture(const QSize& picture, const QSizeF& printable_cm,
                     const PrintPlacement& placement);
+
+// What the panel says about a placement: the printed size, the resolution the picture prints
+// at, and whether it runs off the printable area.
+struct PrintedSize {
+  QSizeF size_cm;
+  double dpi = 0;
+  bool off_page = false;
+};
+PrintedSize MeasurePlacement(const QSize& picture, const QSizeF& printable_cm,
+                             const PrintPlacement& placement);
+// "Отпечаток: 21,0 × 14,0 см, 150 dpi", and the warning when the picture runs off the page.
+QString PrintedSizeText(const PrintedSize& printed);
 
 class PrintPreviewDialog : public QDialog {
   Q_OBJECT
@@ -38,7 +51,8 @@ class PrintPreviewDialog : public QDialog {
 
   PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_printer, QWidget* parent = nullptr);
 
-  // Shows the picture on the page, modally, until the user closes the preview.
+  // Shows the picture on the page, modally, until the user closes the preview. The page starts
+  // turned like the picture (landscape for a wide one).
   void Run(const QImage& picture);
   // "Печать": asks for the printer, then prints; false when nothing was printed.
   bool Print();
@@ -51,6 +65,7 @@ class PrintPreviewDialog : public QDialog {
 
  private:
   void PlacementChanged();
+  QSizeF PrintableCm() const;
 
   QPrinter* printer_;
   ChoosePrinter choose_printer_;
@@ -61,6 +76,7 @@ class PrintPreviewDialog : public QDialog {
   QDoubleSpinBox* left_;
   QDoubleSpinBox* top_;
   QSpinBox* scale_;
+  QLabel* printed_;  // the printed size and resolution
 };
 
 }  // namespace obramka

@@ -113,8 +113,8 @@ class ThumbnailModel : public QAbstractListModel {
     switch (role) {
       case Qt::DisplayRole:
         return QString::fromStdString(files_[row].filename().string());
-      case Qt::ToolTipRole:
-        return QString::fromStdString(files_[row].string());
+      case Qt::ToolTipRole:  // the whole name, which the caption may have to cut short
+        return QString::fromStdString(files_[row].filename().string());
       case Qt::DecorationRole:
         return pictures_[row];
       default:

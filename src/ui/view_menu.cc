@@ -34,9 +34,17 @@ void MainWindow::FitToWindow() {
       obramka::FitScale(work.Width(), work.Height(), client.width(), client.height());
   SetScaleKeepingModified(scale);
   ShowPercent(side_panel_->scale_combo(), PercentOf(scale));
+  fitted_ = true;
+}
+
+void MainWindow::ViewResized() {
+  // "Уместить в окне" ticked keeps the picture fitted to the view; a fit made just before the
+  // view got its new size (the side panel fits when it changes size) is made again as well.
+  if (side_panel_->fit_check()->isChecked() || fitted_) FitToWindow();
 }
 
 void MainWindow::Zoom100() {
+  fitted_ = false;
   SetScaleKeepingModified(1.0f);
   ShowPercent(side_panel_->scale_combo(), 100);
 }
@@ -45,6 +53,7 @@ void MainWindow::ZoomListChanged(const QString& text) {
   const std::optional<TypedZoom> zoom =
       ZoomFromText(text.toStdString(), session_.document().Scale());
   if (!zoom) return;
+  fitted_ = false;
   SetScaleKeepingModified(zoom->scale);
   QComboBox* list = side_panel_->scale_combo();
   ShowPercent(list, zoom->percent);
@@ -52,8 +61,11 @@ void MainWindow::ZoomListChanged(const QString& text) {
   list->lineEdit()->setCursorPosition(list->currentText().size() - 1);
 }
 
-void MainWindow::WheelZoom(bool towards_user) {
+void MainWindow::WheelZoom(bool towards_user, QPoint at) {
   const float scale = obramka::WheelZoom(session_.document().Scale(), towards_user);
+  fitted_ = false;
+  // At a limit the scale stays and nothing moves.
+  if (scale != session_.document().Scale()) view_->AnchorNextZoom(at);
   SetScaleKeepingModified(scale);
   ShowPercent(side_panel_->scale_combo(), PercentOf(scale));
 }

@@ -58,6 +58,27 @@ class EditTest : public QObject {
     QVERIFY(!a.undo->isEnabled());
   }
 
+  void AnUndoStepOfAnotherPictureThatRestoresNothingDisablesUndo() {
+    Harness h;
+    MainWindow& w = h.Start();
+    const MainActions& a = w.actions();
+    w.OpenCommandLine({QString::fromStdString(h.WritePicture("a.bmp", Solid(3, 2, 0xFF000010)))});
+    // An effect on a photo layer: the step names the layer.
+    h.doc().AddLayer(BitmapLayer{.bitmap = Solid(2, 2, 0xFF000040), .location = {0, 0, 2, 2}});
+    h.doc().SetSelection(0);
+    a.invert->trigger();
+    QCOMPARE(h.doc().UndoStep().layer_index, 0);
+    // "Открыть" keeps the step; the new picture has no layer for it, so undoing drops it.
+    h.open_answers << QString::fromStdString(h.WritePicture("b.bmp", Solid(4, 4, 0xFF000050)));
+    w.Open();
+    QVERIFY(a.undo->isEnabled());
+    a.undo->trigger();
+    QVERIFY(SamePixels(Solid(4, 4, 0xFF000050), h.doc().WorkImage()));
+    QVERIFY(!h.doc().CanUndo());
+    QVERIFY(!a.undo->isEnabled());
+    QVERIFY(!a.redo->isEnabled());
+  }
+
   void CopyPutsThePictureWithoutFrameAndCopyAllTheComposedOne() {
     Harness h;
     MainWindow& w = h.Start();

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +13,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
@@ -359,6 +361,22 @@ class FramesTest : public QObject {
     QCOMPARE(panel->findChild<QComboBox*>("ChoRel")->currentIndex(), 1);
     QCOMPARE(w.session().frame_panel().border.b_shape, 0);
     QCOMPARE(w.session().frame_panel().mask.mefects, 0);
+  }
+
+  void ACaptionCutShortShowsTheWholeNameAsItsTip() {
+    Harness h;
+    const std::string name = "Широкий багет с двойным золотым кантом.png";
+    std::filesystem::create_directories(h.folder() / "long");
+    h.WritePicture("long/" + name, Pattern(8, 8));
+    ThumbnailGrid grid(CatalogPanel::kFrameCell, Qt::Vertical);
+    grid.resize(300, 200);
+    grid.show();
+    grid.ListFolder(h.folder() / "long");
+    const QPoint at = grid.visualRect(grid.model()->index(0, 0)).center();
+    QHelpEvent tip(QEvent::ToolTip, at, grid.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid.viewport(), &tip);
+    QTRY_COMPARE(QToolTip::text(), QString::fromStdString(name));
+    QToolTip::hideText();
   }
 
   void AHundredPicturesAreListedAtOnceAndDrawnAsTheyArrive() {

@@ -2,8 +2,11 @@
 // recent files, "Сохранить..." and "Сохранить как..." in every format, and the save question.
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -37,19 +40,30 @@ class OpenSaveTest : public QObject {
   }
 
   // What the user does in the real save dialog: picks the file type from its list with the
-  // keyboard, types a name and presses Enter.
+  // keyboard, types a name and clicks "Сохранить". A dialog that does not behave is closed, so
+  // the test fails instead of waiting.
   static void ChooseTypeAndName(QWidget* dialog, int type_index, const QString& typed) {
+    auto* file_dialog = qobject_cast<QFileDialog*>(dialog);
     auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    QVERIFY(types != nullptr && name != nullptr);
-    types->setFocus();
+    auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+    if (file_dialog == nullptr || types == nullptr || name == nullptr || buttons == nullptr) {
+      qWarning("not the save dialog");
+      if (file_dialog != nullptr) file_dialog->reject();
+      return;
+    }
     QTest::keyClick(types, Qt::Key_Home);
     for (int i = 0; i < type_index; ++i) QTest::keyClick(types, Qt::Key_Down);
-    QCOMPARE(types->currentIndex(), type_index);
-    name->setFocus();
     name->selectAll();
     QTest::keyClicks(name, typed);
-    QTest::keyClick(name, Qt::Key_Return);
+    // The name's completion list would take the click for itself.
+    if (name->completer() != nullptr) name->completer()->popup()->hide();
+    if (types->currentIndex() != type_index) {
+      qWarning("type %d chosen instead of %d", types->currentIndex(), type_index);
+      file_dialog->reject();
+      return;
+    }
+    buttons->button(QDialogButtonBox::Save)->click();
   }
 
   // The first bytes that tell a file's format.

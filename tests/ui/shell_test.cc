@@ -1,6 +1,7 @@
 // The shell of the real main window: menus and tool bar, printing, help, links, About.
 
 #include <QDir>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 
 #include "ui/help_window.h"
@@ -76,6 +78,14 @@ class ShellTest : public QObject {
                           "Полноэкранный просмотр", "Масштаб 100%", "Уместить в окне"}));
   }
 
+  void TheStartUpHintFitsItsPanel() {
+    Harness h;
+    MainWindow& w = h.Start();
+    QLabel* hint = w.status_panel(0);
+    QCOMPARE(hint->text(), QString("Используйте колесо прокрутки для изменения масштаба"));
+    QVERIFY(hint->contentsRect().width() >= hint->fontMetrics().horizontalAdvance(hint->text()));
+  }
+
   void PictureCommandsWaitForAPicture() {
     Harness h;
     MainWindow& w = h.Start();
@@ -126,12 +136,50 @@ class ShellTest : public QObject {
     QVERIFY(top.red() > 240 && top.green() > 240 && top.blue() > 240);
   }
 
-  void PlacementByPositionAndScale() {
-    const QSizeF a4(210, 297);
-    QCOMPARE(PlacePicture(QSize(200, 100), a4, PrintPlacement{}), QRectF(0, 96, 210, 105));
-    PrintPlacement manual{false, 20, 30, 50};
+  void PlacementByPositionAndScaleInCentimetres() {
+    const QSizeF a4(21, 29.7);
+    QCOMPARE(PlacePicture(QSize(200, 100), a4, PrintPlacement{}), QRectF(0, 9.6, 21, 10.5));
+    const PrintPlacement manual{false, 2, 3, 50};
     // 96 pixels make an inch at 100 %; at 50 % they make half an inch.
-    QCOMPARE(PlacePicture(QSize(96, 192), a4, manual), QRectF(20, 30, 12.7, 25.4));
+    QCOMPARE(PlacePicture(QSize(96, 192), a4, manual), QRectF(2, 3, 1.27, 2.54));
+
+    struct Case {
+      QSize picture;
+      PrintPlacement placement;
+      const char* text;
+    };
+    const Case cases[] = {
+        // Fitted: 2100 pixels over 21 cm print at 254 dpi.
+        {QSize(2100, 1400), PrintPlacement{}, "Отпечаток: 21,0 × 14,0 см, 254 dpi"},
+        {QSize(960, 480), PrintPlacement{false, 1, 1, 100},
+         "Отпечаток: 25,4 × 12,7 см, 96 dpi\n"
+         "Изображение не помещается на странице."},
+        {QSize(960, 576), PrintPlacement{false, 0, 0, 50}, "Отпечаток: 12,7 × 7,6 см, 192 dpi"},
+    };
+    for (const Case& c : cases) {
+      QCOMPARE(PrintedSizeText(MeasurePlacement(c.picture, a4, c.placement)), QString(c.text));
+    }
+  }
+
+  void PrintPreviewTurnsThePageLikeThePictureAndSaysWhatPrints() {
+    QPrinter printer;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    PrintPreviewDialog preview(&printer, nullptr);
+    for (const bool wide : {true, false}) {
+      const QSize size = wide ? QSize(300, 200) : QSize(200, 300);
+      QImage picture(size, QImage::Format_RGB32);
+      picture.fill(Qt::red);
+      QString shown;
+      QTimer::singleShot(0, &preview, [&] {
+        shown = preview.findChild<QLabel*>("PrintedSize")->text();
+        preview.reject();
+      });
+      preview.Run(picture);
+      QCOMPARE(printer.pageLayout().orientation(),
+               wide ? QPageLayout::Landscape : QPageLayout::Portrait);
+      QVERIFY2(shown.startsWith("Отпечаток: ") && shown.endsWith(" dpi"), qPrintable(shown));
+    }
   }
 
   void HelpShowsTheProgramsPagesOrSaysTheyAreMissing() {
@@ -146,6 +194,20 @@ class ShellTest : public QObject {
     auto* help = w.findChild<HelpWindow*>("HelpWindow");
     QVERIFY(help->isVisible());
     QVERIFY(help->browser()->toPlainText().contains("Справка Obramka"));
+    // A page of the help opens in the window; a web link goes to the system, and when nothing
+    // takes it the user is told.
+    h.WriteFile("Help/frames.html", "<html><body><p>Рамки</p></body></html>");
+    emit help->browser()->anchorClicked(QUrl("frames.html"));
+    QVERIFY(help->browser()->toPlainText().contains("Рамки"));
+    h.urls_open = false;
+    emit help->browser()->anchorClicked(QUrl("https://obramka.example/"));
+    QCOMPARE(h.opened_urls, QList<QUrl>{QUrl("https://obramka.example/")});
+    QCOMPARE(h.messages.size(), 2);
+    QVERIFY(h.messages.back().contains("https://obramka.example/"));
+    // Escape closes it.
+    help->activateWindow();
+    QTest::keyClick(help->browser(), Qt::Key_Escape);
+    QVERIFY(!help->isVisible());
   }
 
   void LinksComeFromTheSettingsFile() {
@@ -160,6 +222,15 @@ class ShellTest : public QObject {
     w.actions().site->trigger();
     QCOMPARE(h.opened_urls,
              (QList<QUrl>{QUrl("mailto:help@obramka.example"), QUrl("https://obramka.example/")}));
+    QCOMPARE(h.messages.size(), 1);
+    // No mail program or browser: a message box says so, for each link.
+    h.urls_open = false;
+    w.actions().support->trigger();
+    w.actions().site->trigger();
+    QCOMPARE(h.messages.size(), 3);
+    QVERIFY(h.messages[1].contains("почтовую программу") &&
+            h.messages[1].contains("help@obramka.example"));
+    QVERIFY(h.messages[2].contains("https://obramka.example/"));
   }
 
   void ComingBackFromAToolWindowIsAnnouncedButNotFromAModalDialog() {

@@ -125,7 +125,7 @@ MainWindow& Harness::Start() {
   p.show_message = [this](const QString& text) { messages << text; };
   p.open_url = [this](const QUrl& url) {
     opened_urls << url;
-    return true;
+    return urls_open;
   };
   p.choose_printer = [this](QPrinter* printer) {
     return choose_printer ? choose_printer(printer) : false;

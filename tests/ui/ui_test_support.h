@@ -59,6 +59,7 @@ class Harness {
   QStringList errors;
   QStringList messages;
   QList<QUrl> opened_urls;
+  bool urls_open = true;  // whether the system takes a link
   std::function<bool(QPrinter*)> choose_printer;
 
  private:

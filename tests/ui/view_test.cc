@@ -5,11 +5,13 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <optional>
 
 #include "ui/full_screen_window.h"
 #include "ui/image_view.h"
 #include "ui/qimage_adapter.h"
 #include "ui/side_panel.h"
+#include "ui/zoom_rules.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {
@@ -26,9 +28,10 @@ class ViewTest : public QObject {
     QTest::keyClicks(edit, keys);
   }
 
-  static void Wheel(MainWindow& w, int delta) {
+  // One notch at `at`, by default the middle of the view.
+  static void Wheel(MainWindow& w, int delta, std::optional<QPointF> where = std::nullopt) {
     QWidget* viewport = w.view()->viewport();
-    const QPointF at(10, 10);
+    const QPointF at = where.value_or(QPointF(viewport->width() / 2, viewport->height() / 2));
     QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &event);
@@ -72,7 +75,6 @@ class ViewTest : public QObject {
     MainWindow& w = h.Start();
     OpenPicture(h, Solid(2000, 1500, 0xFF102030));
     w.Zoom100();
-    const int scroll = w.view()->verticalScrollBar()->value();
     Wheel(w, -120);  // towards the user
     QCOMPARE(ZoomText(w), QString("110%"));
     w.Zoom100();
@@ -84,8 +86,89 @@ class ViewTest : public QObject {
     for (int i = 0; i < 80; ++i) Wheel(w, -120);
     QCOMPARE(h.doc().Scale(), 20.0f);
     QCOMPARE(ZoomText(w), QString("2000%"));
+    // At the limit the wheel does nothing at all: it never scrolls.
+    const QPoint scroll(w.view()->horizontalScrollBar()->value(),
+                        w.view()->verticalScrollBar()->value());
+    for (QPointF at : {QPointF(5, 5), QPointF(200, 100)}) Wheel(w, -120, at);
+    QCOMPARE(
+        QPoint(w.view()->horizontalScrollBar()->value(), w.view()->verticalScrollBar()->value()),
+        scroll);
+  }
+
+  void TheWheelZoomsAboutThePointUnderTheCursor() {
+    Harness h;
+    MainWindow& w = h.Start();
+    OpenPicture(h, Pattern(2000, 1500));
     w.Zoom100();
-    QCOMPARE(w.view()->verticalScrollBar()->value(), scroll);
+    const QSize client = w.view()->viewport()->size();
+    struct Case {
+      QPointF at;
+      int delta;
+    };
+    for (const Case& c : {Case{{40, 30}, -120}, Case{{client.width() - 50.0, 70}, -120},
+                          Case{{120, client.height() - 40.0}, 120}, Case{{200, 150}, 120}}) {
+      const QPointF before = w.view()->MapToPicture(c.at.toPoint());
+      Wheel(w, c.delta, c.at);
+      const QPointF after = w.view()->MapToPicture(c.at.toPoint());
+      // Within the pixel the scroll bars can resolve.
+      QVERIFY2(std::abs(after.x() - before.x()) <= 1.5 && std::abs(after.y() - before.y()) <= 1.5,
+               qPrintable(QString("%1,%2 -> %3,%4")
+                              .arg(before.x())
+                              .arg(before.y())
+                              .arg(after.x())
+                              .arg(after.y())));
+    }
+  }
+
+  void AFittedPictureIsFittedAgainWhenTheWindowIsResized() {
+    Harness h;
+    MainWindow& w = h.Start();
+    OpenPicture(h, Solid(3000, 2000, 0xFF102030));  // larger than the view: fitted on opening
+    auto fits = [&] {
+      const QSize c = w.view()->ClientSize();
+      return h.doc().Scale() == FitScale(3000, 2000, c.width(), c.height()) &&
+             w.view()->horizontalScrollBar()->maximum() == 0 &&
+             w.view()->verticalScrollBar()->maximum() == 0;
+    };
+    QVERIFY(fits());
+    const QSize start = w.size();
+    for (const QSize size : {start - QSize(250, 180), start + QSize(300, 200)}) {
+      const float before = h.doc().Scale();
+      w.resize(size);
+      QTRY_VERIFY(h.doc().Scale() != before);
+      QTRY_VERIFY(fits());
+      QCOMPARE(ZoomText(w), QString("%1%").arg(PercentOf(h.doc().Scale())));
+    }
+    QVERIFY(!h.doc().IsModified());
+    // Ticked, the box keeps the picture fitted whatever the zoom was.
+    w.Zoom100();
+    w.resize(start);
+    QTRY_VERIFY(fits());
+    // Unticked, a zoom of the user's own stays when the window gets wider.
+    w.side_panel()->fit_check()->click();
+    w.Zoom100();
+    w.resize(start + QSize(200, 0));
+    QTest::qWait(50);
+    QCOMPARE(h.doc().Scale(), 1.0f);
+  }
+
+  void TheViewShortcutsWorkWhileTheZoomListHasTheFocus() {
+    Harness h;
+    MainWindow& w = h.Start();
+    OpenPicture(h, Solid(3000, 2000, 0xFF102030));
+    const float fitted = h.doc().Scale();
+    QLineEdit* edit = w.side_panel()->scale_combo()->lineEdit();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(h.doc().Scale(), 1.0f);
+    QCOMPARE(ZoomText(w), QString("100%"));
+    QVERIFY(edit->selectedText().isEmpty());
+    QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(h.doc().Scale(), fitted);
+    // Other keys still edit the text.
+    edit->selectAll();
+    QTest::keyClicks(edit, "50");
+    QCOMPARE(h.doc().Scale(), 0.5f);
   }
 
   void FitToWindowLeavesAMargin() {

@@ -163,7 +163,12 @@ void ImageView::paintEvent(QPaintEvent* event) {
 void ImageView::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   UpdateScrollBars();
-  emit Resized();
+  // The viewport's resizes (scroll bars coming and going) arrive here too; only a change of the
+  // view itself is announced.
+  if (size() != announced_size_) {
+    announced_size_ = size();
+    emit Resized();
+  }
 }
 
 void ImageView::scrollContentsBy(int, int) {

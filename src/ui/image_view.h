@@ -74,6 +74,7 @@ class ImageView : public QAbstractScrollArea {
   bool placing_ = false;  // the view itself is setting the scroll bars
   std::optional<std::pair<QPoint, QPointF>> anchor_;  // see AnchorNextZoom
   bool smooth_ = true;
+  QSize announced_size_;  // the view's size when Resized() was last emitted
   int wheel_remainder_ = 0;
 };
 

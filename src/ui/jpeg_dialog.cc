@@ -33,7 +33,7 @@ JpegDialog::JpegDialog(QWidget* parent) : QDialog(parent) {
   save->setDefault(true);
   connect(save, &QPushButton::clicked, this, &QDialog::accept);
   layout->addWidget(save, 0, Qt::AlignRight);
-  setMinimumWidth(320);
+  setMinimumWidth(420);  // the whole caption shows in the title bar
 }
 
 int JpegDialog::quality() const { return number_->value(); }

@@ -72,7 +72,11 @@ PrintPreviewDialog::PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_p
           [this](QPrinter* p) { PaintPage(p); });
   layout->addWidget(preview_, 1);
 
-  auto* panel = new QVBoxLayout;
+  // The panel keeps its width whatever the size line says.
+  auto* panel_widget = new QWidget;
+  panel_widget->setFixedWidth(240);
+  auto* panel = new QVBoxLayout(panel_widget);
+  panel->setContentsMargins(0, 0, 0, 0);
   auto* form = new QFormLayout;
   orientation_ = new QComboBox;
   orientation_->setObjectName("PageOrientation");
@@ -116,7 +120,7 @@ PrintPreviewDialog::PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_p
   auto* close = new QPushButton("Закрыть");
   panel->addWidget(print);
   panel->addWidget(close);
-  layout->addLayout(panel);
+  layout->addWidget(panel_widget);
 
   connect(fit_, &QCheckBox::toggled, this, &PrintPreviewDialog::PlacementChanged);
   connect(left_, &QDoubleSpinBox::valueChanged, this, &PrintPreviewDialog::PlacementChanged);

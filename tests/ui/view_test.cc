@@ -162,6 +162,10 @@ class ViewTest : public QObject {
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(h.doc().Scale(), 1.0f);
     QCOMPARE(ZoomText(w), QString("100%"));
+    // The scroll bars that come with the zoom change the viewport, not the view: the zoom
+    // stays although "Уместить в окне" is ticked.
+    QTest::qWait(100);
+    QCOMPARE(h.doc().Scale(), 1.0f);
     QVERIFY(edit->selectedText().isEmpty());
     QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(h.doc().Scale(), fitted);

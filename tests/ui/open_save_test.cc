@@ -39,16 +39,17 @@ class OpenSaveTest : public QObject {
     doc.NotifyChanged();
   }
 
-  // What the user does in the real save dialog: picks the file type from its list with the
-  // keyboard, types a name and clicks "Сохранить". A dialog that does not behave is closed, so
-  // the test fails instead of waiting.
-  static void ChooseTypeAndName(QWidget* dialog, int type_index, const QString& typed) {
+  // What the user does in the real open or save dialog: picks the file type from its list with
+  // the keyboard, types a name and clicks "Открыть" or "Сохранить". A dialog that does not behave
+  // is closed, so the test fails instead of waiting.
+  static void ChooseTypeAndName(QWidget* dialog, int type_index, const QString& typed,
+                                QDialogButtonBox::StandardButton accept = QDialogButtonBox::Save) {
     auto* file_dialog = qobject_cast<QFileDialog*>(dialog);
     auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
     if (file_dialog == nullptr || types == nullptr || name == nullptr || buttons == nullptr) {
-      qWarning("not the save dialog");
+      qWarning("not a file dialog");
       if (file_dialog != nullptr) file_dialog->reject();
       return;
     }
@@ -63,7 +64,7 @@ class OpenSaveTest : public QObject {
       file_dialog->reject();
       return;
     }
-    buttons->button(QDialogButtonBox::Save)->click();
+    buttons->button(accept)->click();
   }
 
   // The first bytes that tell a file's format.
@@ -300,6 +301,34 @@ class OpenSaveTest : public QObject {
       }
       QVERIFY(!h.doc().IsModified());
     }
+  }
+
+  void AProjectSavedAsComesBackThroughTheRealOpenDialog() {
+    Harness h;
+    const std::string source = h.WritePicture("source.bmp", Pattern(6, 5));
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(source)});
+    h.doc().AddLayer(BitmapLayer{.bitmap = Solid(2, 2, 0xFF00FF00), .location = {1, 1, 3, 3}});
+    h.doc().AddLayer(BitmapLayer{.bitmap = Solid(1, 1, 0xFF0000FF), .location = {0, 0, 1, 1}});
+    h.doc().NotifyChanged();
+    const Bitmap32 flat = h.doc().BuildFlatImage();
+    h.save_as_answer =
+        SaveAsChoice{QString::fromStdString(h.Path("framed")), SaveAsFormat::kProject};
+    QVERIFY(w.SaveAs());
+    w.SetDefaultPrompts();
+    w.session().PasteAsNew(Solid(2, 2, 0xFF000000));
+    h.doc().SetModified(kNotModified);
+    QStringList types;
+    WhenDialogShows("OpenPictureDialog", [&](QWidget* dialog) {
+      auto* list = dialog->findChild<QComboBox*>("fileTypeCombo");
+      for (int i = 0; i < list->count(); ++i) types << list->itemText(i);
+      ChooseTypeAndName(dialog, list->count() - 1, QString::fromStdString(h.Path("framed.kdr")),
+                        QDialogButtonBox::Open);
+    });
+    w.actions().open->trigger();
+    QCOMPARE(types.back(), QString("Проект Obramka (*.kdr)"));
+    QCOMPARE(h.doc().Layers().size(), std::size_t{2});
+    QVERIFY(SamePixels(flat, h.doc().BuildFlatImage()));
   }
 
   void SaveAsAsksBeforeReplacingTheFileItWillWrite() {

@@ -22,7 +22,7 @@ const Bitmap32& Picture() {
       state ^= state << 13;
       state ^= state >> 17;
       state ^= state << 5;
-      b.Bits()[i] = state;
+      b.MutableBits()[i] = state;
     }
     return b;
   }();

@@ -25,7 +25,7 @@ Bitmap32 MakePhotoLike() {
   for (int y = 0; y < kHeight; ++y) wave_y[y] = std::cos(y * 0.0017);
   std::uint32_t state = 2463534242u;
   for (int y = 0; y < kHeight; ++y) {
-    TColor32* row = b.Row(y);
+    TColor32* row = b.MutableRow(y);
     for (int x = 0; x < kWidth; ++x) {
       state ^= state << 13;
       state ^= state >> 17;

@@ -15,7 +15,7 @@ constexpr int kHeight = 4000;
 obramka::Bitmap32 PhotoLike(std::uint32_t seed) {
   obramka::Bitmap32 b(kWidth, kHeight);
   for (int y = 0; y < kHeight; ++y) {
-    obramka::TColor32* row = b.Row(y);
+    obramka::TColor32* row = b.MutableRow(y);
     for (int x = 0; x < kWidth; ++x) {
       seed = seed * 1664525u + 1013904223u;
       row[x] = 0xFF000000u | (((x + y) & 0xFF) << 16) | ((y & 0xFF) << 8) | (seed >> 24);
@@ -41,7 +41,7 @@ void BM_MemcpyBaseline(benchmark::State& state) {
   obramka::Bitmap32 a = PhotoLike(1);
   obramka::Bitmap32 b(kWidth, kHeight);
   for (auto _ : state) {
-    std::memcpy(b.Bits(), a.Bits(), a.PixelCount() * 4);
+    std::memcpy(b.MutableBits(), a.Bits(), a.PixelCount() * 4);
     benchmark::DoNotOptimize(b.Bits());
   }
   state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);

@@ -28,7 +28,7 @@ Bitmap32 Picture() {
   Bitmap32 b(kWidth, kHeight);
   std::uint32_t grain = 12345;
   for (int y = 0; y < kHeight; ++y) {
-    TColor32* p = b.Row(y);
+    TColor32* p = b.MutableRow(y);
     for (int x = 0; x < kWidth; ++x) {
       grain = grain * 1103515245u + 12345u;
       const std::uint32_t g = grain >> 28;

@@ -125,7 +125,7 @@ void Filter32(benchmark::State& state, const std::function<void(Bitmap32&)>& fil
   const std::size_t bytes = original.PixelCount() * 4;
   for (auto _ : state) {
     state.PauseTiming();
-    std::memcpy(b.Bits(), original.Bits(), bytes);
+    std::memcpy(b.MutableBits(), original.Bits(), bytes);
     state.ResumeTiming();
     filter(b);
     benchmark::DoNotOptimize(b.Bits());

@@ -18,7 +18,7 @@ namespace {
 Bitmap32 Photo() {
   Bitmap32 b(6000, 4000);
   for (int y = 0; y < b.Height(); ++y) {
-    TColor32* row = b.Row(y);
+    TColor32* row = b.MutableRow(y);
     for (int x = 0; x < b.Width(); ++x) {
       const auto v = static_cast<std::uint32_t>(x * 7 + y * 13);
       row[x] = Argb(0xFF, v & 0xFF, (v >> 3) & 0xFF, (x ^ y) & 0xFF);

@@ -20,7 +20,7 @@ Bitmap32 BitmapFromImage(const QImage& image) {
   const std::size_t row_bytes = static_cast<std::size_t>(argb.width()) * 4;
   const bool opaque = !image.hasAlphaChannel();
   for (int y = 0; y < argb.height(); ++y) {
-    std::memcpy(bitmap.Row(y), argb.constScanLine(y), row_bytes);
+    std::memcpy(bitmap.MutableRow(y), argb.constScanLine(y), row_bytes);
   }
   // An RGB32 image's alpha byte is meant to be 0xFF but is not always so (a grabbed screen
   // keeps whatever was drawn there): without an alpha channel the picture is opaque.

@@ -15,7 +15,7 @@ Bitmap32 MakeBitmap(int width, int height, std::initializer_list<TColor32> pixel
   EXPECT_EQ(pixels.size(), b.PixelCount()) << "fixture size";
   std::size_t i = 0;
   for (TColor32 c : pixels) {
-    if (i < b.PixelCount()) b.Bits()[i] = c;
+    if (i < b.PixelCount()) b.MutableBits()[i] = c;
     ++i;
   }
   return b;

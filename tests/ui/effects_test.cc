@@ -190,7 +190,7 @@ class EffectsTest : public QObject {
     QCOMPARE(selected, 0);  // a freshly listed grid selects its first thumbnail
     Bitmap32 inverted = original;
     for (int y = 0; y < inverted.Height(); ++y) {
-      for (int x = 0; x < inverted.Width(); ++x) inverted.Row(y)[x] ^= 0x00FFFFFF;
+      for (int x = 0; x < inverted.Width(); ++x) inverted.MutableRow(y)[x] ^= 0x00FFFFFF;
     }
     QVERIFY(SamePixels(inverted, h.doc().WorkImage()));
     QCOMPARE(h.doc().UndoStep().kind, UndoKind::kEffect);

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -53,10 +54,12 @@ class OpenSaveTest : public QObject {
       if (file_dialog != nullptr) file_dialog->reject();
       return;
     }
+    // The user goes to the folder, then picks the type and types the file's name.
+    file_dialog->setDirectory(QFileInfo(typed).absolutePath());
     QTest::keyClick(types, Qt::Key_Home);
     for (int i = 0; i < type_index; ++i) QTest::keyClick(types, Qt::Key_Down);
     name->selectAll();
-    QTest::keyClicks(name, typed);
+    QTest::keyClicks(name, QFileInfo(typed).fileName());
     // The name's completion list would take the click for itself.
     if (name->completer() != nullptr) name->completer()->popup()->hide();
     if (types->currentIndex() != type_index) {
@@ -64,7 +67,14 @@ class OpenSaveTest : public QObject {
       file_dialog->reject();
       return;
     }
-    buttons->button(accept)->click();
+    // The dialog enables its button once it has looked at the typed name.
+    QAbstractButton* button = buttons->button(accept);
+    if (!QTest::qWaitFor([button] { return button->isEnabled(); }, 5000)) {
+      qWarning("the dialog's button stays disabled for %s", qPrintable(typed));
+      file_dialog->reject();
+      return;
+    }
+    button->click();
   }
 
   // The first bytes that tell a file's format.

@@ -19,7 +19,7 @@ Bitmap32 Solid(int width, int height, TColor32 colour) {
 Bitmap32 Pattern(int width, int height) {
   Bitmap32 b(width, height);
   for (int y = 0; y < height; ++y) {
-    TColor32* row = b.Row(y);
+    TColor32* row = b.MutableRow(y);
     for (int x = 0; x < width; ++x) {
       row[x] = 0xFF000000u | static_cast<TColor32>((x * 37) & 0xFF) << 16 |
                static_cast<TColor32>((y * 53) & 0xFF) << 8 |

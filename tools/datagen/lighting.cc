@@ -164,7 +164,7 @@ Bitmap32 LightField(const Field& f, const LightOptions& options) {
   Bitmap32 out(w / ss, h / ss);
   double inv = 1.0 / (ss * ss);
   for (int py = 0; py < out.Height(); ++py) {
-    TColor32* row = out.Row(py);
+    TColor32* row = out.MutableRow(py);
     for (int px = 0; px < out.Width(); ++px) {
       Vec3 sum;
       for (int j = 0; j < ss; ++j) {

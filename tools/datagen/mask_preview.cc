@@ -15,7 +15,7 @@ Bitmap32 MaskPhoto(const Bitmap32& photo, const Bitmap32& mask, const Bitmap32& 
   back.Draw(back.BoundsRect(), b);
   Bitmap32 out = photo;
   for (int y = 0; y < out.Height(); ++y) {
-    TColor32* o = out.Row(y);
+    TColor32* o = out.MutableRow(y);
     const TColor32* k = stretched.Row(y);
     const TColor32* g = back.Row(y);
     for (int x = 0; x < out.Width(); ++x) {

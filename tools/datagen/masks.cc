@@ -278,7 +278,7 @@ Bitmap32 RenderMask(const MaskDesign& design, int width, int height) {
   Bitmap32 out(width, height);
 #pragma omp parallel for schedule(static)
   for (int y = 0; y < height; ++y) {
-    TColor32* row = out.Row(y);
+    TColor32* row = out.MutableRow(y);
     for (int x = 0; x < width; ++x) {
       double v = Clamp01(design.shape(x + 0.5, y + 0.5, width, height));
       auto g = static_cast<std::uint32_t>(std::lround(v * 255));

@@ -62,7 +62,7 @@ Bitmap32 LandscapePhoto(Scene scene, int width, int height) {
   Bitmap32 out(width, height);
   const double aspect = static_cast<double>(width) / height;
   for (int y = 0; y < height; ++y) {
-    TColor32* row = out.Row(y);
+    TColor32* row = out.MutableRow(y);
     for (int x = 0; x < width; ++x) {
       double u = (x + 0.5) / width;
       double v = (y + 0.5) / height;

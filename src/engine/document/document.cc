@@ -140,10 +140,11 @@ const Bitmap32& Document::BuildFlatImage() {
   constexpr int kBand = 32;
   const int height = work_image_.Height();
   const int width = work_image_.Width();
+  TColor32* flat = flat_image_.OverwriteBits();
 #pragma omp parallel for schedule(dynamic) if (flat_image_.PixelCount() > (1u << 18))
   for (int top = 0; top < height; top += kBand) {
     const int bottom = std::min(top + kBand, height);
-    std::memcpy(flat_image_.Row(top), work_image_.Row(top),
+    std::memcpy(flat + static_cast<std::size_t>(top) * width, work_image_.Row(top),
                 static_cast<std::size_t>(bottom - top) * width * sizeof(TColor32));
     for (const BitmapLayer& layer : layers_) {
       if (!layer.visible) continue;

@@ -20,7 +20,7 @@ std::uint8_t Clamped(std::int64_t v) {
 // green up together in a 64K-entry table built from it: two lookups a pixel instead of three.
 void ApplyTable(Bitmap32& bitmap, const ChannelTable& table) {
   const std::size_t n = bitmap.PixelCount();
-  TColor32* p = bitmap.Bits();
+  TColor32* p = bitmap.MutableBits();
   if (n < (1u << 18)) {
     for (std::size_t i = 0; i < n; ++i) {
       const TColor32 c = p[i];

@@ -12,10 +12,11 @@ namespace {
 void TakeColoursKeepingAlpha(Bitmap32& dst, const Bitmap24& src) {
   const int w = dst.Width();
   const int h = dst.Height();
+  TColor32* bits = dst.MutableBits();
 #pragma omp parallel for schedule(static) if (std::size_t{1} * w * h > (1u << 18))
   for (int y = 0; y < h; ++y) {
     const std::uint8_t* s = src.Row(y);
-    TColor32* d = dst.Row(y);
+    TColor32* d = bits + static_cast<std::size_t>(y) * w;
     for (int x = 0; x < w; ++x, s += 3) {
       d[x] = (d[x] & 0xFF000000u) | (std::uint32_t{s[2]} << 16) | (std::uint32_t{s[1]} << 8) | s[0];
     }

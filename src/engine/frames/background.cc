@@ -45,7 +45,7 @@ void PaintTiles(const Bitmap32& picture, int left, int top, Bitmap32& target) {
   if (tw <= 0 || th <= 0) return;
   for (int y = 0; y < target.Height(); ++y) {
     const TColor32* src = picture.Row((top + y) % th);
-    TColor32* dst = target.Row(y);
+    TColor32* dst = target.MutableRow(y);
     int x = 0;
     int tx = left % tw;
     while (x < target.Width()) {
@@ -103,12 +103,12 @@ bool BackgroundPainter::Paint(int width, int height, const Rect& window, Bitmap3
       if (b.grad_type == 0) {
         const std::vector<TColor32> steps = GradientSteps(b.gc1, b.gc2, height);
         for (int y = 0; y < target.Height(); ++y) {
-          std::fill_n(target.Row(y), target.Width(), steps[window.top + y]);
+          std::fill_n(target.MutableRow(y), target.Width(), steps[window.top + y]);
         }
       } else {
         const std::vector<TColor32> steps = GradientSteps(b.gc1, b.gc2, width);
         for (int y = 0; y < target.Height(); ++y) {
-          std::memcpy(target.Row(y), steps.data() + window.left,
+          std::memcpy(target.MutableRow(y), steps.data() + window.left,
                       static_cast<std::size_t>(target.Width()) * sizeof(TColor32));
         }
       }

@@ -35,7 +35,7 @@ void BlendSpan(Bitmap32& b, int x1, int x2, int y, TColor32 c) {
   if (y < 0 || y >= b.Height()) return;
   x1 = std::max(x1, 0);
   x2 = std::min(x2, b.Width());
-  TColor32* row = b.Row(y);
+  TColor32* row = b.MutableRow(y);
   for (int x = x1; x < x2; ++x) row[x] = BlendPixel(c, row[x], 255);
 }
 
@@ -43,7 +43,10 @@ void BlendColumn(Bitmap32& b, int x, int y1, int y2, TColor32 c) {
   if (x < 0 || x >= b.Width()) return;
   y1 = std::max(y1, 0);
   y2 = std::min(y2, b.Height());
-  for (int y = y1; y < y2; ++y) b.Row(y)[x] = BlendPixel(c, b.Row(y)[x], 255);
+  for (int y = y1; y < y2; ++y) {
+    TColor32& p = b.MutableRow(y)[x];
+    p = BlendPixel(c, p, 255);
+  }
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ FrameCanvas::FrameCanvas(const Bitmap32& tile, const ClassicFrameGeometry& geome
   right_.SetSize(s, s);
   left_.SetSize(s, s);
   for (int y = 0; y < s; ++y) {
-    std::memcpy(bottom_.Row(y), tile.Row(s - 1 - y), static_cast<std::size_t>(s) * 4);
-    TColor32* r = right_.Row(y);
-    TColor32* l = left_.Row(y);
+    std::memcpy(bottom_.MutableRow(y), tile.Row(s - 1 - y), static_cast<std::size_t>(s) * 4);
+    TColor32* r = right_.MutableRow(y);
+    TColor32* l = left_.MutableRow(y);
     for (int x = 0; x < s; ++x) {
       r[x] = tile.Pixel(y, s - 1 - x);  // a quarter turn clockwise
       l[x] = tile.Pixel(s - 1 - y, x);  // a quarter turn counter-clockwise
@@ -48,7 +48,10 @@ void FrameCanvas::Render(const Rect& window, Bitmap32& out) const {
   const int s = g_.tile_side;
   const int aw = Width();
   const int ah = Height();
-  auto at = [&](int x, int y) { return out.Row(y - window.top) + (x - window.left); };
+  TColor32* bits = out.MutableBits();
+  auto at = [&](int x, int y) {
+    return bits + static_cast<std::size_t>(y - window.top) * out.Width() + (x - window.left);
+  };
 
   // Top and bottom: n tiles side by side squeezed into AW - 2s.
   auto across = [&](const Bitmap32& tile, int band_top) {
@@ -150,6 +153,7 @@ void StretchPart(const FrameCanvas& canvas, StretchFilter filter, const Rect& pa
     }
   }
 
+  TColor32* out_bits = out.MutableBits();
 #pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
   for (int j = 0; j < part.Height(); ++j) {
     std::int32_t* acc = ws.acc.data() + static_cast<std::size_t>(omp_get_thread_num()) * values;
@@ -162,7 +166,8 @@ void StretchPart(const FrameCanvas& canvas, StretchFilter filter, const Rect& pa
       const std::int32_t wt = w[t];
       for (std::size_t v = 0; v < values; ++v) acc[v] += wt * h[v];
     }
-    std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(out.Row(part.top + j) + part.left);
+    std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(
+        out_bits + static_cast<std::size_t>(part.top + j) * out.Width() + part.left);
     for (std::size_t v = 0; v < values; ++v) {
       dst[v] = static_cast<std::uint8_t>(std::clamp((acc[v] + 32768) >> 16, 0, 255));
     }

@@ -9,9 +9,10 @@ BitmapLayer MakePhotoLayer(const Bitmap32& image, int x, int y, StretchFilter fi
   BitmapLayer layer;
   layer.bitmap = std::move(memory);
   layer.bitmap.SetSize(image.Width(), image.Height());
+  TColor32* bits = layer.bitmap.OverwriteBits();
   for (int row = 0; row < image.Height(); ++row) {
     const TColor32* s = image.Row(row);
-    TColor32* d = layer.bitmap.Row(row);
+    TColor32* d = bits + static_cast<std::size_t>(row) * image.Width();
     for (int i = 0; i < image.Width(); ++i) d[i] = s[i] | 0xFF000000u;
   }
   layer.bitmap.set_draw_mode(DrawMode::kBlend);

@@ -42,7 +42,7 @@ void ConvertPixels24(const TColor32* s, std::uint8_t* d, std::size_t n) {
 // four 12-byte results are joined into three 16-byte stores that bypass the cache (the 24-bit
 // copy of a large picture would only push everything else out of it).
 __attribute__((target("ssse3"))) void ConvertGroups24Ssse3(const TColor32* s, std::uint8_t* d,
-                                                            std::size_t groups) {
+                                                           std::size_t groups) {
   const __m128i drop_alpha = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
   const bool aligned = (reinterpret_cast<std::uintptr_t>(d) & 15) == 0;
   for (std::size_t g = 0; g < groups; ++g, s += 16, d += 48) {
@@ -98,7 +98,7 @@ void AssignFrom24(Bitmap32& dst, const Bitmap24& src) {
   dst.SetSize(src.Width(), src.Height());
   const std::size_t n = dst.PixelCount();
   const std::uint8_t* s = src.Bits();
-  TColor32* d = dst.Bits();
+  TColor32* d = dst.OverwriteBits();
 #pragma omp parallel for schedule(static) if (n > (1u << 18))
   for (std::ptrdiff_t i = 0; i < static_cast<std::ptrdiff_t>(n); ++i) {
     d[i] = 0xFF000000u | (std::uint32_t{s[3 * i + 2]} << 16) | (std::uint32_t{s[3 * i + 1]} << 8) |

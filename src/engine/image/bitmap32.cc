@@ -1,10 +1,10 @@
 #include "engine/image/bitmap32.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstring>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "engine/error.h"
 
@@ -58,10 +58,7 @@ Bitmap32::Bitmap32(Bitmap32&& other) noexcept
       pixels_(std::exchange(other.pixels_, nullptr)),
       width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)),
-      draw_mode_(other.draw_mode_),
-      stretch_filter_(other.stretch_filter_),
-      master_alpha_(other.master_alpha_),
-      outer_color_(other.outer_color_),
+      properties_(other.properties_),
       pen_color_(other.pen_color_),
       pen_x_(other.pen_x_),
       pen_y_(other.pen_y_) {}
@@ -72,7 +69,7 @@ Bitmap32& Bitmap32::operator=(Bitmap32&& other) noexcept {
     pixels_ = std::exchange(other.pixels_, nullptr);
     width_ = std::exchange(other.width_, 0);
     height_ = std::exchange(other.height_, 0);
-    CopyProperties(other);
+    properties_ = other.properties_;
     pen_color_ = other.pen_color_;
     pen_x_ = other.pen_x_;
     pen_y_ = other.pen_y_;
@@ -83,27 +80,36 @@ Bitmap32& Bitmap32::operator=(Bitmap32&& other) noexcept {
 void Bitmap32::Reallocate(int width, int height, bool zero) {
   CheckPictureSize(width, height);
   if (width == 0 || height == 0) {
-    width = 0;
-    height = 0;
+    buffer_.reset();
+    pixels_ = nullptr;
+    width_ = height_ = 0;
+    return;
   }
-  std::size_t bytes = static_cast<std::size_t>(width) * height * sizeof(TColor32);
-  // Keep memory that has been touched already when the new picture fits it reasonably well:
-  // refilling it is far cheaper than faulting in fresh pages.
-  if (bytes > 0 && bytes <= buffer_.capacity() && bytes >= buffer_.capacity() / 2) {
-    if (zero) std::memset(buffer_.data(), 0, bytes);
+  const std::size_t bytes = static_cast<std::size_t>(width) * height * sizeof(TColor32);
+  // Keep memory of our own that has been touched already when the new picture fits it
+  // reasonably well: refilling it is far cheaper than faulting in fresh pages.
+  if (buffer_ && !Shared() && bytes <= buffer_->capacity() && bytes >= buffer_->capacity() / 2) {
+    if (zero) std::memset(buffer_->data(), 0, bytes);
   } else {
-    buffer_ = PixelBuffer(bytes);  // fresh memory is zero
+    buffer_ = NewPixelBuffer(bytes, zero);
   }
-  pixels_ = static_cast<TColor32*>(buffer_.data());
+  pixels_ = static_cast<TColor32*>(buffer_->data());
   width_ = width;
   height_ = height;
+}
+
+void Bitmap32::Unshare(bool keep) {
+  const std::size_t bytes = PixelCount() * sizeof(TColor32);
+  std::shared_ptr<PixelBuffer> own = NewPixelBuffer(bytes, false);
+  if (keep) std::memcpy(own->data(), pixels_, bytes);
+  buffer_ = std::move(own);
+  pixels_ = static_cast<TColor32*>(buffer_->data());
 }
 
 void Bitmap32::SetSize(int width, int height) {
   if (width <= 0 || height <= 0) {
     if (width < 0 || height < 0) CheckPictureSize(width, height);
-    if (!Empty()) Reallocate(0, 0, true);
-    width_ = height_ = 0;
+    Reallocate(0, 0, true);
     return;
   }
   if (width == width_ && height == height_) return;
@@ -111,29 +117,22 @@ void Bitmap32::SetSize(int width, int height) {
 }
 
 void Bitmap32::Free() {
-  buffer_ = PixelBuffer();
+  buffer_.reset();
   pixels_ = nullptr;
   width_ = height_ = 0;
 }
 
-void Bitmap32::CopyProperties(const Bitmap32& other) {
-  draw_mode_ = other.draw_mode_;
-  stretch_filter_ = other.stretch_filter_;
-  master_alpha_ = other.master_alpha_;
-  outer_color_ = other.outer_color_;
+void Bitmap32::Assign(const Bitmap32& other) {
+  AssignPixels(other);
+  properties_ = other.properties_;
 }
 
-void Bitmap32::Assign(const Bitmap32& other) {
+void Bitmap32::AssignPixels(const Bitmap32& other) {
   if (this == &other) return;
-  if (other.Empty()) {
-    SetSize(0, 0);
-  } else {
-    if (other.width_ != width_ || other.height_ != height_) {
-      Reallocate(other.width_, other.height_, false);
-    }
-    std::memcpy(pixels_, other.pixels_, PixelCount() * sizeof(TColor32));
-  }
-  CopyProperties(other);
+  buffer_ = other.buffer_;
+  pixels_ = other.pixels_;
+  width_ = other.width_;
+  height_ = other.height_;
 }
 
 bool Bitmap32::SamePixels(const Bitmap32& other) const {
@@ -141,11 +140,16 @@ bool Bitmap32::SamePixels(const Bitmap32& other) const {
   return Empty() || std::memcmp(pixels_, other.pixels_, PixelCount() * sizeof(TColor32)) == 0;
 }
 
-void Bitmap32::Clear(TColor32 c) { std::fill_n(pixels_, PixelCount(), c); }
+void Bitmap32::Clear(TColor32 c) { std::fill_n(OverwriteBits(), PixelCount(), c); }
 
 void Bitmap32::FillRect(int x1, int y1, int x2, int y2, TColor32 c) {
   Rect r = IntersectRect(Rect{x1, y1, x2, y2}, BoundsRect());
-  for (int y = r.top; y < r.bottom; ++y) std::fill(Row(y) + r.left, Row(y) + r.right, c);
+  if (r.IsEmpty()) return;
+  TColor32* bits = MutableBits();
+  for (int y = r.top; y < r.bottom; ++y) {
+    TColor32* row = bits + static_cast<std::size_t>(y) * width_;
+    std::fill(row + r.left, row + r.right, c);
+  }
 }
 
 void Bitmap32::FrameRect(int x1, int y1, int x2, int y2, TColor32 c) {
@@ -163,7 +167,8 @@ void Bitmap32::Draw(int x, int y, const Bitmap32& src) {
 }
 
 void Bitmap32::ResetAlpha() {
-  TColor32* p = pixels_;
+  if (Empty()) return;
+  TColor32* p = MutableBits();
   const std::size_t n = PixelCount();
   for (std::size_t i = 0; i < n; ++i) p[i] |= 0xFF000000u;
 }
@@ -181,8 +186,8 @@ template <typename F>
 void ForEachPixel(Bitmap32& dst, const Bitmap32& src, F f) {
   MatchSize(dst, src);
   const std::size_t n = src.PixelCount();
+  TColor32* d = dst.MutableBits();
   const TColor32* s = src.Bits();
-  TColor32* d = dst.Bits();
   for (std::size_t i = 0; i < n; ++i) d[i] = f(s[i], d[i]);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/image/color.h"
 #include "engine/image/pixel_buffer.h"
@@ -69,14 +70,31 @@ inline TColor32 BlendPixel(TColor32 src, TColor32 dst, std::uint32_t master_alph
 // which is what a photo layer over its frame mostly is.
 void BlendRow(const TColor32* src, TColor32* dst, int count, std::uint32_t master_alpha);
 
+// How a bitmap is drawn onto another, and what a read outside it gives: one value, copied as
+// a whole.
+struct DrawingProperties {
+  DrawMode draw_mode = DrawMode::kOpaque;
+  StretchFilter stretch_filter = StretchFilter::kNearest;
+  std::uint32_t master_alpha = 255;
+  TColor32 outer_color = 0;
+  friend bool operator==(const DrawingProperties&, const DrawingProperties&) = default;
+};
+
 // A 32-bit ARGB bitmap: rows of TColor32, top row first, no padding between rows.
+//
+// Copies share their pixels until one of them writes: reading (Bits, Row, Pixel) never copies,
+// and every way of writing (MutableBits, MutableRow, SetPixel and the drawing functions) first
+// gives the bitmap pixels of its own when another bitmap still shares them. So copies of the
+// picture — the base image, undo steps, snapshots — cost nothing until they differ.
+// A pointer from MutableBits or MutableRow stays valid until the bitmap is copied, resized or
+// freed; take it before a parallel loop, not inside one.
 class Bitmap32 {
  public:
   Bitmap32() = default;
   Bitmap32(int width, int height);  // all pixels 0
   ~Bitmap32() = default;
 
-  // Copying is Assign: size, pixels and the drawing properties.
+  // Copying is Assign: size, pixels (shared) and the drawing properties.
   Bitmap32(const Bitmap32& other);
   Bitmap32& operator=(const Bitmap32& other);
   Bitmap32(Bitmap32&& other) noexcept;
@@ -86,6 +104,8 @@ class Bitmap32 {
   void SetSize(int width, int height);
   // Copies size, pixels, draw mode, master alpha, outer colour and stretch filter.
   void Assign(const Bitmap32& other);
+  // Copies size and pixels only: this bitmap keeps its own drawing properties.
+  void AssignPixels(const Bitmap32& other);
   // Size 0 x 0, memory released.
   void Free();
 
@@ -95,20 +115,35 @@ class Bitmap32 {
   Rect BoundsRect() const { return Rect{0, 0, width_, height_}; }
   std::size_t PixelCount() const { return static_cast<std::size_t>(width_) * height_; }
 
-  TColor32* Bits() { return pixels_; }
   const TColor32* Bits() const { return pixels_; }
-  TColor32* Row(int y) { return pixels_ + static_cast<std::size_t>(y) * width_; }
   const TColor32* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * width_; }
+  // For writing: the pixels become this bitmap's own first.
+  TColor32* MutableBits() {
+    if (Shared()) Unshare(true);
+    return pixels_;
+  }
+  TColor32* MutableRow(int y) { return MutableBits() + static_cast<std::size_t>(y) * width_; }
+  // For writing every pixel: shared pixels are left to the other bitmaps without being copied,
+  // so the contents are unspecified until written.
+  TColor32* OverwriteBits() {
+    if (Shared()) Unshare(false);
+    return pixels_;
+  }
+  // Whether another bitmap still shares these pixels.
+  bool Shared() const { return buffer_ && buffer_.use_count() > 1; }
+  bool SharesPixelsWith(const Bitmap32& other) const {
+    return buffer_ != nullptr && buffer_ == other.buffer_;
+  }
 
   // Plain access: the caller keeps inside the bitmap.
   TColor32 Pixel(int x, int y) const { return Row(y)[x]; }
-  void SetPixel(int x, int y, TColor32 c) { Row(y)[x] = c; }
+  void SetPixel(int x, int y, TColor32 c) { MutableRow(y)[x] = c; }
   // Safe access: a read outside gives OuterColor, a write outside does nothing.
   TColor32 PixelS(int x, int y) const {
-    return Contains(x, y) ? Row(y)[x] : outer_color_;
+    return Contains(x, y) ? Row(y)[x] : properties_.outer_color;
   }
   void SetPixelS(int x, int y, TColor32 c) {
-    if (Contains(x, y)) Row(y)[x] = c;
+    if (Contains(x, y)) MutableRow(y)[x] = c;
   }
   bool Contains(int x, int y) const {
     return static_cast<unsigned>(x) < static_cast<unsigned>(width_) &&
@@ -137,14 +172,16 @@ class Bitmap32 {
   // Alpha 255 everywhere.
   void ResetAlpha();
 
-  DrawMode draw_mode() const { return draw_mode_; }
-  void set_draw_mode(DrawMode m) { draw_mode_ = m; }
-  StretchFilter stretch_filter() const { return stretch_filter_; }
-  void set_stretch_filter(StretchFilter f) { stretch_filter_ = f; }
-  std::uint32_t master_alpha() const { return master_alpha_; }
-  void set_master_alpha(std::uint32_t a) { master_alpha_ = a > 255 ? 255 : a; }
-  TColor32 outer_color() const { return outer_color_; }
-  void set_outer_color(TColor32 c) { outer_color_ = c; }
+  const DrawingProperties& properties() const { return properties_; }
+  void set_properties(const DrawingProperties& p) { properties_ = p; }
+  DrawMode draw_mode() const { return properties_.draw_mode; }
+  void set_draw_mode(DrawMode m) { properties_.draw_mode = m; }
+  StretchFilter stretch_filter() const { return properties_.stretch_filter; }
+  void set_stretch_filter(StretchFilter f) { properties_.stretch_filter = f; }
+  std::uint32_t master_alpha() const { return properties_.master_alpha; }
+  void set_master_alpha(std::uint32_t a) { properties_.master_alpha = a > 255 ? 255 : a; }
+  TColor32 outer_color() const { return properties_.outer_color; }
+  void set_outer_color(TColor32 c) { properties_.outer_color = c; }
   TColor32 pen_color() const { return pen_color_; }
   void set_pen_color(TColor32 c) { pen_color_ = c; }
 
@@ -152,18 +189,17 @@ class Bitmap32 {
   bool SamePixels(const Bitmap32& other) const;
 
  private:
-  // Gives the bitmap this size; the pixels are zero when `zero` is set, unspecified otherwise.
+  // Gives the bitmap this size in pixels of its own; they are zero when `zero` is set,
+  // unspecified otherwise.
   void Reallocate(int width, int height, bool zero);
-  void CopyProperties(const Bitmap32& other);
+  // Pixels of its own in place of shared ones, with their contents when `keep` is set.
+  void Unshare(bool keep);
 
-  PixelBuffer buffer_;
+  std::shared_ptr<PixelBuffer> buffer_;
   TColor32* pixels_ = nullptr;
   int width_ = 0;
   int height_ = 0;
-  DrawMode draw_mode_ = DrawMode::kOpaque;
-  StretchFilter stretch_filter_ = StretchFilter::kNearest;
-  std::uint32_t master_alpha_ = 255;
-  TColor32 outer_color_ = 0;
+  DrawingProperties properties_;
   TColor32 pen_color_ = 0xFFFFFFFF;
   float pen_x_ = 0;
   float pen_y_ = 0;

@@ -37,7 +37,7 @@ void PlotSample(Bitmap32& bmp, std::int64_t x, std::int64_t y, std::uint32_t alp
     if (px < 0 || py < 0 || px >= bmp.Width() || py >= bmp.Height()) continue;
     const std::uint32_t a = (alpha * weights[n] + 32768) >> 16;
     if (a == 0) continue;
-    TColor32& d = bmp.Row(static_cast<int>(py))[px];
+    TColor32& d = bmp.MutableRow(static_cast<int>(py))[px];
     d = BlendPixel(SetAlpha(pen, static_cast<int>(a)), d, 255);
   }
 }

@@ -1,9 +1,9 @@
 #include "engine/image/picture_files.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cctype>
-
-#include <fmt/format.h>
 
 #include "engine/error.h"
 
@@ -23,12 +23,12 @@ PictureFormat FormatOfExtension(const std::filesystem::path& file) {
     PictureFormat format;
   };
   static constexpr Entry kTable[] = {
-      {".BMP", PictureFormat::kBmp},  {".JPG", PictureFormat::kJpeg},
+      {".BMP", PictureFormat::kBmp},   {".JPG", PictureFormat::kJpeg},
       {".JPEG", PictureFormat::kJpeg}, {".JPE", PictureFormat::kJpeg},
-      {".PNG", PictureFormat::kPng},  {".GIF", PictureFormat::kGif},
-      {".TIF", PictureFormat::kTiff}, {".TIFF", PictureFormat::kTiff},
-      {".ICO", PictureFormat::kIco},  {".WMF", PictureFormat::kWmf},
-      {".EMF", PictureFormat::kEmf},  {".KDR", PictureFormat::kProject},
+      {".PNG", PictureFormat::kPng},   {".GIF", PictureFormat::kGif},
+      {".TIF", PictureFormat::kTiff},  {".TIFF", PictureFormat::kTiff},
+      {".ICO", PictureFormat::kIco},   {".WMF", PictureFormat::kWmf},
+      {".EMF", PictureFormat::kEmf},   {".KDR", PictureFormat::kProject},
   };
   for (const Entry& e : kTable) {
     if (ext == e.ext) return e.format;
@@ -67,7 +67,7 @@ namespace {
 // A picture drawn onto an all-zero bitmap and then made opaque: its colours weighted by its
 // alpha over black.
 void OverBlackOpaque(Bitmap32& b) {
-  TColor32* p = b.Bits();
+  TColor32* p = b.MutableBits();
   const std::size_t n = b.PixelCount();
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint32_t c = p[i];
@@ -175,8 +175,8 @@ void SavePictureFile(const std::filesystem::path& file, PictureFormat format,
       EncodeTiff(flat_image, bytes);
       break;
     default:
-      throw Error(fmt::format("Формат файла «{}» не поддерживается для записи.",
-                              file.filename().string()));
+      throw Error(
+          fmt::format("Формат файла «{}» не поддерживается для записи.", file.filename().string()));
   }
   WriteFileAtomically(file, bytes);
 }

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <new>
 #include <utility>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -79,6 +82,78 @@ void PixelBuffer::Release() {
   capacity_ = 0;
   block_bytes_ = 0;
   mapped_ = false;
+}
+
+namespace {
+
+// At most this many buffers and bytes are kept; only buffers of at least kKeepFrom bytes.
+constexpr std::size_t kKeepCount = 3;
+constexpr std::size_t kKeepBytes = std::size_t{768} << 20;
+constexpr std::size_t kKeepFrom = std::size_t{4} << 20;
+
+struct KeptBuffers {
+  std::mutex mutex;
+  std::vector<PixelBuffer> buffers;
+  std::size_t bytes = 0;
+};
+
+KeptBuffers& Kept() {
+  static KeptBuffers* kept = new KeptBuffers;  // never destroyed: deleters may run at exit
+  return *kept;
+}
+
+// A kept buffer that holds `bytes` without wasting more than half of itself.
+PixelBuffer TakeKept(std::size_t bytes) {
+  KeptBuffers& k = Kept();
+  std::lock_guard lock(k.mutex);
+  std::size_t best = k.buffers.size();
+  for (std::size_t i = 0; i < k.buffers.size(); ++i) {
+    const std::size_t c = k.buffers[i].capacity();
+    if (c >= bytes && c / 2 <= bytes &&
+        (best == k.buffers.size() || c < k.buffers[best].capacity())) {
+      best = i;
+    }
+  }
+  if (best == k.buffers.size()) return {};
+  PixelBuffer taken = std::move(k.buffers[best]);
+  k.buffers.erase(k.buffers.begin() + static_cast<std::ptrdiff_t>(best));
+  k.bytes -= taken.capacity();
+  return taken;
+}
+
+void Keep(PixelBuffer* buffer) {
+  std::unique_ptr<PixelBuffer> owned(buffer);
+  if (buffer->capacity() < kKeepFrom || buffer->capacity() > kKeepBytes) return;
+  KeptBuffers& k = Kept();
+  std::lock_guard lock(k.mutex);
+  // The oldest go first to make room.
+  while (!k.buffers.empty() &&
+         (k.buffers.size() >= kKeepCount || k.bytes + buffer->capacity() > kKeepBytes)) {
+    k.bytes -= k.buffers.front().capacity();
+    k.buffers.erase(k.buffers.begin());
+  }
+  k.bytes += buffer->capacity();
+  k.buffers.push_back(std::move(*buffer));
+}
+
+}  // namespace
+
+std::shared_ptr<PixelBuffer> NewPixelBuffer(std::size_t bytes, bool zeroed) {
+  if (bytes >= kKeepFrom) {
+    PixelBuffer kept = TakeKept(bytes);
+    if (kept.data() != nullptr) {
+      if (zeroed) std::memset(kept.data(), 0, bytes);
+      return std::shared_ptr<PixelBuffer>(new PixelBuffer(std::move(kept)), Keep);
+    }
+  }
+  return std::shared_ptr<PixelBuffer>(new PixelBuffer(bytes), Keep);  // fresh memory is zero
+}
+
+void ReleaseKeptPixelBuffers() {
+  KeptBuffers& k = Kept();
+  std::lock_guard lock(k.mutex);
+  k.buffers.clear();
+  k.bytes = 0;
 }
 
 }  // namespace obramka

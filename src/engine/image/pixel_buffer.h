@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace obramka {
 
@@ -29,5 +30,14 @@ class PixelBuffer {
   std::size_t block_bytes_ = 0;
   bool mapped_ = false;
 };
+
+// Pixel memory that bitmaps share until one of them writes. A large buffer whose last owner
+// lets go is kept for the next request of about its size (a few of them, up to a bound), since
+// memory touched once is far cheaper to reuse than fresh memory is to fault in. `zeroed` asks
+// for every byte 0; otherwise the bytes are whatever the memory held.
+std::shared_ptr<PixelBuffer> NewPixelBuffer(std::size_t bytes, bool zeroed);
+
+// Drops the kept buffers (tests and memory measurements).
+void ReleaseKeptPixelBuffers();
 
 }  // namespace obramka

@@ -215,10 +215,11 @@ void DrawNearest(Bitmap32& dst, const Rect& clip, const Bitmap32& src, const Rec
   const std::uint32_t master = src.master_alpha();
   const int* xs = xt.source.data();
   const int threads = ThreadsFor(clip);
+  TColor32* dst_bits = dst.MutableBits();
 #pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
   for (int j = 0; j < clip.Height(); ++j) {
     const TColor32* s = src.Row(from.top + yt.source[j]) + from.left;
-    TColor32* d = dst.Row(clip.top + j) + clip.left;
+    TColor32* d = dst_bits + static_cast<std::size_t>(clip.top + j) * dst.Width() + clip.left;
     if (opaque) {
       for (int x = 0; x < width; ++x) d[x] = s[xs[x]];
     } else {
@@ -283,12 +284,13 @@ void DrawResampled(Bitmap32& dst, const Rect& clip, const Bitmap32& src, const R
                       std::vector<TColor32>(opaque ? 0 : width)});
   }
   static_assert(std::endian::native == std::endian::little, "pixels are B, G, R, A bytes");
+  TColor32* dst_bits = dst.MutableBits();
 #pragma omp parallel num_threads(threads) if (threads > 1)
   {
     Workspace& space = spaces[omp_get_thread_num()];
 #pragma omp for schedule(static)
     for (int j = 0; j < clip.Height(); ++j) {
-      TColor32* d = dst.Row(clip.top + j) + clip.left;
+      TColor32* d = dst_bits + static_cast<std::size_t>(clip.top + j) * dst.Width() + clip.left;
       if (opaque) {
         ResampleRow(space.rows, yt, j, space.acc, reinterpret_cast<std::uint8_t*>(d));
       } else {
@@ -306,10 +308,11 @@ void DrawSameSize(Bitmap32& dst, const Rect& clip, const Bitmap32& src, int sx, 
   const bool opaque = src.draw_mode() == DrawMode::kOpaque;
   const std::uint32_t master = src.master_alpha();
   const int threads = ThreadsFor(clip);
+  TColor32* dst_bits = dst.MutableBits();
 #pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
   for (int j = 0; j < clip.Height(); ++j) {
     const TColor32* s = src.Row(sy + j) + sx;
-    TColor32* d = dst.Row(clip.top + j) + clip.left;
+    TColor32* d = dst_bits + static_cast<std::size_t>(clip.top + j) * dst.Width() + clip.left;
     if (opaque) {
       std::memcpy(d, s, static_cast<std::size_t>(width) * sizeof(TColor32));
     } else {
@@ -390,7 +393,8 @@ void Bitmap32::Draw(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& 
   const std::int64_t x0 = clip.left - static_cast<std::int64_t>(dst_rect.left);
   const std::int64_t y0 = clip.top - static_cast<std::int64_t>(dst_rect.top);
   if (dw == from.Width() && dh == from.Height()) {
-    DrawSameSize(*this, clip, src, from.left + static_cast<int>(x0), from.top + static_cast<int>(y0));
+    DrawSameSize(*this, clip, src, from.left + static_cast<int>(x0),
+                 from.top + static_cast<int>(y0));
     return;
   }
   const StretchFilter filter = src.stretch_filter();

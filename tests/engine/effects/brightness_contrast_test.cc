@@ -57,16 +57,16 @@ TEST(BrightnessContrast, LargePictureGivesWhatEachPixelAloneGives) {
   // Large pictures take another path (a two-channel table, several threads).
   Bitmap32 original(600, 500);
   for (std::size_t i = 0; i < original.PixelCount(); ++i) {
-    original.Bits()[i] = static_cast<TColor32>(i * 2654435761u);
+    original.MutableBits()[i] = static_cast<TColor32>(i * 2654435761u);
   }
   for (auto adjust : {AdjustBrightness, AdjustContrast}) {
     // The expected pixels come from small pieces, which take the plain path.
     Bitmap32 expected = original;
     Bitmap32 piece(1000, 1);
     for (std::size_t i = 0; i < expected.PixelCount(); i += 1000) {
-      std::copy_n(expected.Bits() + i, 1000, piece.Bits());
+      std::copy_n(expected.Bits() + i, 1000, piece.MutableBits());
       adjust(piece, 90);
-      std::copy_n(piece.Bits(), 1000, expected.Bits() + i);
+      std::copy_n(piece.Bits(), 1000, expected.MutableBits() + i);
     }
     Bitmap32 b = original;
     adjust(b, 90);

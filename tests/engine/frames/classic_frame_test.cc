@@ -196,7 +196,7 @@ Bitmap32 Reference(const Bitmap32& tile, const Bitmap32& image, const ClassicFra
 Bitmap32 NoiseTile(int side) {
   Bitmap32 tile(side, side);
   for (int i = 0; i < side * side; ++i) {
-    tile.Bits()[i] = 0xFF000000u | (static_cast<std::uint32_t>(i) * 2654435761u >> 8);
+    tile.MutableBits()[i] = 0xFF000000u | (static_cast<std::uint32_t>(i) * 2654435761u >> 8);
   }
   return tile;
 }

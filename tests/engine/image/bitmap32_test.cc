@@ -175,7 +175,7 @@ TEST(Bitmap24, LargeConversionsMatchThePlainDefinition) {
     std::uint32_t seed = 12345;
     for (std::size_t i = 0; i < src.PixelCount(); ++i) {
       seed = seed * 1664525u + 1013904223u;
-      src.Bits()[i] = seed;
+      src.MutableBits()[i] = seed;
     }
     Bitmap24 b24;
     ConvertTo24(src, b24);

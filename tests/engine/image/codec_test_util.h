@@ -55,7 +55,7 @@ inline Bitmap32 ImageMagickPixels(const std::filesystem::path& file, int width, 
   Bitmap32 out(width, height);
   const auto* p = reinterpret_cast<const unsigned char*>(rgba.data());
   for (std::size_t i = 0; i < out.PixelCount(); ++i, p += 4) {
-    out.Bits()[i] = Argb(p[3], p[0], p[1], p[2]);
+    out.MutableBits()[i] = Argb(p[3], p[0], p[1], p[2]);
   }
   return out;
 }
@@ -66,7 +66,7 @@ inline Bitmap32 PhotoLike(int width, int height, std::uint32_t seed = 1) {
   Bitmap32 b(width, height);
   std::uint32_t state = seed * 2654435761u + 12345;
   for (int y = 0; y < height; ++y) {
-    TColor32* row = b.Row(y);
+    TColor32* row = b.MutableRow(y);
     for (int x = 0; x < width; ++x) {
       state ^= state << 13;
       state ^= state >> 17;

@@ -31,7 +31,7 @@ TEST(CountColours, CountsDistinctColoursIgnoringAlpha) {
 
 TEST(CountColours, EveryColourOnce) {
   Bitmap32 b(4096, 4096);  // all 2^24 colours
-  for (std::size_t i = 0; i < b.PixelCount(); ++i) b.Bits()[i] = static_cast<TColor32>(i);
+  for (std::size_t i = 0; i < b.PixelCount(); ++i) b.MutableBits()[i] = static_cast<TColor32>(i);
   EXPECT_EQ(CountColours(b), std::size_t{1} << 24);
 }
 

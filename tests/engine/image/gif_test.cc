@@ -169,7 +169,7 @@ Bytes Encode(const Bitmap32& b, GifColours colours) {
 TEST(EncodeGif, FewColoursComeBackExactly) {
   Bitmap32 b(20, 10);  // 200 distinct colours, alpha all over the place
   for (int i = 0; i < 200; ++i) {
-    b.Bits()[i] = Argb(static_cast<std::uint32_t>(i), 255 - i, (i * 37) & 0xFF, i);
+    b.MutableBits()[i] = Argb(static_cast<std::uint32_t>(i), 255 - i, (i * 37) & 0xFF, i);
   }
   const Bitmap32 two = testing::MakeBitmap(2, 1, {0x00123456, 0xFFABCDEF});
   struct Case {
@@ -211,7 +211,7 @@ TEST(EncodeGif, ManyColoursAreQuantisedToTheLimit) {
 TEST(EncodeGif, QuantiserIgnoresAlpha) {
   const Bitmap32 photo = testing::PhotoLike(48, 32);
   Bitmap32 clear(photo);
-  for (std::size_t i = 0; i < clear.PixelCount(); ++i) clear.Bits()[i] &= 0x00FFFFFF;
+  for (std::size_t i = 0; i < clear.PixelCount(); ++i) clear.MutableBits()[i] &= 0x00FFFFFF;
   EXPECT_EQ(Encode(clear, GifColours::k16), Encode(photo, GifColours::k16));
 }
 

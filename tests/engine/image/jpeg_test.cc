@@ -67,7 +67,7 @@ TEST(ReadJpeg, BaselineMatchesItsLosslessTwin) {
   Bitmap32 luma(jpeg.Width(), jpeg.Height());
   for (std::size_t i = 0; i < jpeg.PixelCount(); ++i) {
     const TColor32 c = jpeg.Bits()[i];
-    luma.Bits()[i] = Gray32(static_cast<std::uint32_t>(0.2126 * RedOf(c) + 0.7152 * GreenOf(c) +
+    luma.MutableBits()[i] = Gray32(static_cast<std::uint32_t>(0.2126 * RedOf(c) + 0.7152 * GreenOf(c) +
                                                        0.0722 * BlueOf(c) + 0.5));
   }
   const auto d = CompareColours(reference, luma);
@@ -224,7 +224,7 @@ TEST(EncodeJpeg, SmoothingCalmsNoise) {
 TEST(EncodeJpeg, IgnoresAlphaAndAppends) {
   const Bitmap32 photo = testing::PhotoLike(40, 30);
   Bitmap32 clear(photo);
-  for (std::size_t i = 0; i < clear.PixelCount(); ++i) clear.Bits()[i] &= 0x00FFFFFF;
+  for (std::size_t i = 0; i < clear.PixelCount(); ++i) clear.MutableBits()[i] &= 0x00FFFFFF;
   const JpegOptions options;
   Bytes bytes{7};
   EncodeJpeg(clear, options, bytes);

@@ -41,7 +41,7 @@ constexpr TColor32 Level(std::uint32_t v) { return v * 0x01010101u; }
 
 Bitmap32 Row(const std::vector<std::uint32_t>& levels) {
   Bitmap32 b(static_cast<int>(levels.size()), 1);
-  for (std::size_t i = 0; i < levels.size(); ++i) b.Bits()[i] = Level(levels[i]);
+  for (std::size_t i = 0; i < levels.size(); ++i) b.MutableBits()[i] = Level(levels[i]);
   return b;
 }
 
@@ -56,7 +56,7 @@ Bitmap32 Stretch(const Bitmap32& src, StretchFilter filter, int width, int heigh
 Bitmap32 RandomBitmap(int width, int height, unsigned seed) {
   std::mt19937 random(seed);
   Bitmap32 b(width, height);
-  for (std::size_t i = 0; i < b.PixelCount(); ++i) b.Bits()[i] = static_cast<TColor32>(random());
+  for (std::size_t i = 0; i < b.PixelCount(); ++i) b.MutableBits()[i] = static_cast<TColor32>(random());
   return b;
 }
 

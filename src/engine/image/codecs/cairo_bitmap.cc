@@ -8,8 +8,9 @@
 namespace obramka {
 
 CairoBitmap::CairoBitmap(int width, int height) : bitmap_(width, height) {
-  surface_ = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap_.Bits()),
-                                                 CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  surface_ =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(bitmap_.MutableBits()),
+                                          CAIRO_FORMAT_ARGB32, width, height, width * 4);
   cr_ = cairo_create(surface_);
   if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS) {
     cairo_destroy(cr_);
@@ -39,9 +40,10 @@ void Unpremultiply(Bitmap32& bitmap) {
     return t;
   }();
   const int width = bitmap.Width();
+  TColor32* bits = bitmap.MutableBits();
 #pragma omp parallel for schedule(static) if (bitmap.PixelCount() > (1 << 20))
   for (int y = 0; y < bitmap.Height(); ++y) {
-    TColor32* row = bitmap.Row(y);
+    TColor32* row = bits + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
       const TColor32 c = row[x];
       const std::uint32_t a = c >> 24;

@@ -140,11 +140,12 @@ void DecodeRows(const std::uint8_t* data, const DibHeader& h, const Palette& pal
   const bool plain32 = h.bits == 32 && IsPlainBgr32(h.masks);
   const bool copy32 = plain32 && h.masks[3] == 0xFF000000;
   const std::int64_t pixels = static_cast<std::int64_t>(width) * h.height;
+  TColor32* bits = out.MutableBits();
 
 #pragma omp parallel for schedule(static) if (pixels > (1 << 20))
   for (int r = 0; r < h.height; ++r) {
     const std::uint8_t* src = data + static_cast<std::size_t>(r) * stride;
-    TColor32* dst = out.Row(h.top_down ? r : h.height - 1 - r);
+    TColor32* dst = bits + static_cast<std::size_t>(h.top_down ? r : h.height - 1 - r) * width;
     if (h.bits <= 8) {
       DecodeIndexedRow(src, width, h.bits, palette, dst);
     } else if (h.bits == 16) {
@@ -174,7 +175,7 @@ void DecodeRle(const ByteReader& in, std::size_t pos, const DibHeader& h, const 
   int row = 0;  // counted from the first stored row
   auto begin_span = [&](int count) {
     if (row >= h.height || count > h.width - x) in.Fail("серия RLE выходит за край рисунка");
-    return out.Row(h.top_down ? row : h.height - 1 - row) + x;
+    return out.MutableRow(h.top_down ? row : h.height - 1 - row) + x;
   };
   while (pos < end) {
     if (end - pos < 2) in.Fail("данные RLE обрезаны");

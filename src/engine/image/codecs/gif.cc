@@ -269,7 +269,7 @@ Bitmap32 ReadGif(ByteSpan bytes) {
     const int step = frame.Interlace ? kPassStep[pass] : 1;
     for (int y = start; y < frame.Height; y += step) {
       Check(DGifGetLine(gif.get(), line.data(), frame.Width), gif);
-      TColor32* row = bitmap.Row(frame.Top + y) + frame.Left;
+      TColor32* row = bitmap.MutableRow(frame.Top + y) + frame.Left;
       for (int x = 0; x < frame.Width; ++x) row[x] = colours[line[x]];
     }
   }

@@ -79,14 +79,15 @@ Bitmap32 DecodeIconDib(ByteSpan bytes) {
                                         [](TColor32 c) { return AlphaOf(c) != 0; });
   if (stored_alpha) return out;
   if (h.bits == 32) {
-    for (std::size_t i = 0; i < out.PixelCount(); ++i) out.Bits()[i] |= 0xFF000000;
+    TColor32* bits = out.MutableBits();
+    for (std::size_t i = 0; i < out.PixelCount(); ++i) bits[i] |= 0xFF000000;
   }
   // Some icons leave the mask out altogether: they are opaque.
   const std::size_t mask_stride = (static_cast<std::size_t>(h.width) + 31) / 32 * 4;
   if (!in.Has(xor_end, mask_stride * h.height)) return out;
   const std::uint8_t* mask = bytes.data() + xor_end;
   for (int r = 0; r < h.height; ++r, mask += mask_stride) {
-    TColor32* row = out.Row(h.top_down ? r : h.height - 1 - r);
+    TColor32* row = out.MutableRow(h.top_down ? r : h.height - 1 - r);
     for (int x = 0; x < h.width; ++x) {
       if ((mask[x >> 3] >> (7 - (x & 7))) & 1) row[x] &= 0x00FFFFFF;
     }

@@ -218,7 +218,7 @@ Bitmap32 ReadJpeg(ByteSpan bytes) {
     ink = cinfo.saw_Adobe_marker ? InkOrder::kAdobeInverted : InkOrder::kPlain;
   }
   Bitmap32 bitmap(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
-  if (!DecodeJpegPixels(&cinfo, bitmap.Bits(), ink)) ReadFailed(err.message);
+  if (!DecodeJpegPixels(&cinfo, bitmap.MutableBits(), ink)) ReadFailed(err.message);
   return bitmap;
 }
 

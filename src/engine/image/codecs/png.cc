@@ -130,7 +130,7 @@ Bitmap32 ReadPng(ByteSpan bytes) {
   const png_uint_32 height = png_get_image_height(png, info);
   CheckPictureSize(width, height);
   Bitmap32 bitmap(static_cast<int>(width), static_cast<int>(height));
-  if (!ReadPngPixels(png, bitmap.Bits(), width, height, passes)) {
+  if (!ReadPngPixels(png, bitmap.MutableBits(), width, height, passes)) {
     throw Error(fmt::format("Не удалось прочитать файл PNG: {}", io.message));
   }
   return bitmap;

@@ -275,10 +275,10 @@ Bitmap32 ReadTiff(ByteSpan bytes) {
   const std::uint32_t raster_width = RasterWidth(tif.get(), width, height);
   Bitmap32 bitmap(static_cast<int>(width), static_cast<int>(height));
   if (raster_width == width) {
-    auto* raster = reinterpret_cast<std::uint32_t*>(bitmap.Bits());
+    auto* raster = reinterpret_cast<std::uint32_t*>(bitmap.MutableBits());
     if (!TIFFRGBAImageGet(&image, raster, width, height)) ReadFailed(messages.error);
     for (std::uint32_t y = 0; y < height; ++y)
-      ToBitmapRow(raster + std::size_t{y} * width, width, bitmap.Row(static_cast<int>(y)));
+      ToBitmapRow(raster + std::size_t{y} * width, width, bitmap.MutableRow(static_cast<int>(y)));
   } else {
     std::vector<std::uint32_t> raster(std::size_t{raster_width} * height);
     image.width = raster_width;  // see RasterWidth
@@ -289,7 +289,7 @@ Bitmap32 ReadTiff(ByteSpan bytes) {
     const std::uint32_t left = FlipsHorizontally(image.orientation) ? raster_width - width : 0;
     for (std::uint32_t y = 0; y < height; ++y) {
       ToBitmapRow(raster.data() + std::size_t{y} * raster_width + left, width,
-                  bitmap.Row(static_cast<int>(y)));
+                  bitmap.MutableRow(static_cast<int>(y)));
     }
   }
   return bitmap;

@@ -10,6 +10,7 @@
 #include "engine/document/document.h"
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
+#include "engine/frames/oval_frame.h"
 #include "engine/image/codecs/codecs.h"
 
 namespace obramka {
@@ -94,11 +95,24 @@ void BM_BorderMassive(benchmark::State& state) {
   omp_set_num_threads(omp_get_num_procs());
 }
 
+// Oval frame; second argument the ring thickness in %.
+void BM_OvalFrame(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  Document doc;
+  OpenPhoto(doc);
+  OvalFrameParams params;
+  params.ov_dal = static_cast<int>(state.range(1));
+  const std::filesystem::path tile = TileFile();
+  for (auto _ : state) RenderOvalFrame(params, tile, doc);
+  omp_set_num_threads(omp_get_num_procs());
+}
+
 BENCHMARK(BM_ClassicFrame)
     ->ArgsProduct({{1, 2}, {0, 5}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ClassicFrameFirst)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OvalFrame)->ArgsProduct({{1, 2}, {10}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BorderMassive)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -40,4 +40,28 @@ class FrameTarget {
   bool finished_ = false;
 };
 
+// The memory of the last frame's layer of a given size, lent to a renderer that builds its
+// layers anew (a fresh picture's memory costs more to touch the first time than the render).
+// Once the memory is taken, the picture must not be shown before its layers are replaced:
+// should the render fail after all (only memory can), the destructor leaves the picture
+// without frame.
+class LayerMemory {
+ public:
+  LayerMemory(Document& doc, int width, int height) : doc_(doc), width_(width), height_(height) {}
+  LayerMemory(const LayerMemory&) = delete;
+  LayerMemory& operator=(const LayerMemory&) = delete;
+  ~LayerMemory();
+
+  // The bitmap of the first layer of that size, moved out of the picture (or an empty one).
+  Bitmap32 Take();
+  // The render has its layers; nothing more to undo.
+  void Done() { taken_ = false; }
+
+ private:
+  Document& doc_;
+  int width_;
+  int height_;
+  bool taken_ = false;
+};
+
 }  // namespace obramka

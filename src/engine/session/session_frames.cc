@@ -3,11 +3,12 @@
 #include "engine/error.h"
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
+#include "engine/frames/oval_frame.h"
 #include "engine/session/session.h"
 
 namespace obramka {
 
-bool Session::ApplyFrame(FrameKind kind) {
+bool Session::ApplyFrame(FrameKind kind, const FrameProgress& progress) {
   if (!document_.HasPicture()) return false;
   const FramePanelState& p = frame_panel_;
   switch (kind) {
@@ -18,6 +19,8 @@ bool Session::ApplyFrame(FrameKind kind) {
       RenderBorder(p.border, p.background, document_);
       break;
     case FrameKind::kOval:
+      RenderOvalFrame(p.oval, p.selected_frame_file, document_, progress);
+      break;
     case FrameKind::kMask:
     case FrameKind::kComplex:
       throw Error("Этот вид рамок пока недоступен.");

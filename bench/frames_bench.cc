@@ -10,6 +10,7 @@
 #include "engine/document/document.h"
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
+#include "engine/frames/mask_frame.h"
 #include "engine/frames/oval_frame.h"
 #include "engine/image/codecs/codecs.h"
 
@@ -107,12 +108,53 @@ void BM_OvalFrame(benchmark::State& state) {
   omp_set_num_threads(omp_get_num_procs());
 }
 
+// A 600 x 400 mask picture like those of the catalog: an oval opening with a soft edge.
+std::filesystem::path MaskFile() {
+  static const std::filesystem::path path = [] {
+    Bitmap32 m(600, 400);
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 600; ++x) {
+        const double d =
+            ((x - 300) / 250.0) * ((x - 300) / 250.0) + ((y - 200) / 160.0) * ((y - 200) / 160.0);
+        const int v = d < 0.9 ? 255 : d > 1.1 ? 0 : static_cast<int>((1.1 - d) * 1275);
+        m.SetPixel(x, y, Argb(255, v, v, v));
+      }
+    }
+    Bytes bytes;
+    EncodeBmp(m, 24, bytes);
+    auto p = std::filesystem::temp_directory_path() / "obramka_frames_bench_mask.bmp";
+    WriteFileAtomically(p, bytes);
+    return p;
+  }();
+  return path;
+}
+
+// Mask frame with the inner contour; second argument the item of "Эффекты маски".
+void BM_MaskFrame(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  Document doc;
+  OpenPhoto(doc);
+  MaskFrameParams params;
+  params.mefects = static_cast<int>(state.range(1));
+  params.mcont = true;
+  const BackgroundSettings background;
+  RandomSource random;
+  const std::filesystem::path mask = MaskFile();
+  for (auto _ : state) RenderMaskFrame(params, background, mask, random, doc);
+  omp_set_num_threads(omp_get_num_procs());
+}
+
 BENCHMARK(BM_ClassicFrame)
     ->ArgsProduct({{1, 2}, {0, 5}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ClassicFrameFirst)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OvalFrame)->ArgsProduct({{1, 2}, {10}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MaskFrame)
+    ->ArgsProduct({{1}, {0, 1, 2, 3, 4, 5, 6, 7}})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BorderMassive)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

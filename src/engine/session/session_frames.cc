@@ -3,6 +3,7 @@
 #include "engine/error.h"
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
+#include "engine/frames/mask_frame.h"
 #include "engine/frames/oval_frame.h"
 #include "engine/session/session.h"
 
@@ -22,6 +23,8 @@ bool Session::ApplyFrame(FrameKind kind, const FrameProgress& progress) {
       RenderOvalFrame(p.oval, p.selected_frame_file, document_, progress);
       break;
     case FrameKind::kMask:
+      RenderMaskFrame(p.mask, p.background, p.selected_mask_file, random_, document_, progress);
+      break;
     case FrameKind::kComplex:
       throw Error("Этот вид рамок пока недоступен.");
   }

@@ -10,6 +10,7 @@
 #include "engine/document/document.h"
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
+#include "engine/frames/complex_frame.h"
 #include "engine/frames/mask_frame.h"
 #include "engine/frames/oval_frame.h"
 #include "engine/image/codecs/codecs.h"
@@ -144,12 +145,30 @@ void BM_MaskFrame(benchmark::State& state) {
   omp_set_num_threads(omp_get_num_procs());
 }
 
+// Complex frame at the default thickness; second argument the shape (0 hexagon, 1 octagon,
+// 2 rounded rectangle).
+void BM_ComplexFrame(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  Document doc;
+  OpenPhoto(doc);
+  ComplexFrameParams params;
+  params.pr_form = static_cast<int>(state.range(1));
+  const BackgroundSettings background;
+  const std::filesystem::path tile = TileFile();
+  for (auto _ : state) RenderComplexFrame(params, background, tile, doc);
+  omp_set_num_threads(omp_get_num_procs());
+}
+
 BENCHMARK(BM_ClassicFrame)
     ->ArgsProduct({{1, 2}, {0, 5}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ClassicFrameFirst)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OvalFrame)->ArgsProduct({{1, 2}, {10}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComplexFrame)
+    ->ArgsProduct({{1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_MaskFrame)
     ->ArgsProduct({{1}, {0, 1, 2, 3, 4, 5, 6, 7}})
     ->Args({2, 0})

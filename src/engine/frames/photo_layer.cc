@@ -53,6 +53,11 @@ void FrameTarget::Finish(int x, int y, StretchFilter filter) {
   finished_ = true;
 }
 
+void FrameTarget::Finish(BitmapLayer layer) {
+  doc_.SetSelection(doc_.AddLayer(std::move(layer)));
+  finished_ = true;
+}
+
 LayerMemory::~LayerMemory() {
   if (!taken_) return;
   doc_.RemoveAllLayers();

@@ -4,6 +4,8 @@
 // photograph laid over the frame drawn into the working image, so that effects and adjustments
 // reach the photograph and not the frame) and the reuse of the last frame's memory.
 
+#include <utility>
+
 #include "engine/document/document.h"
 #include "engine/image/layer.h"
 
@@ -33,6 +35,10 @@ class FrameTarget {
   // Adds the photo layer at (x, y), selects it and raises nothing yet: the caller sets the
   // frame markers and then announces the change.
   void Finish(int x, int y, StretchFilter filter);
+  // For a renderer that builds a photo layer of its own: the last photo layer's memory (or an
+  // empty bitmap), then that layer added on top and selected.
+  Bitmap32 TakePhotoMemory() { return std::move(photo_memory_); }
+  void Finish(BitmapLayer layer);
 
  private:
   Document& doc_;

@@ -121,6 +121,19 @@ void Bitmap32::LineToFS(float x, float y) {
   const std::int64_t y0 = ToFixed(from_y);
   const std::int64_t dx = ToFixed(x) - x0;
   const std::int64_t dy = ToFixed(y) - y0;
+  // One pixel step along a row or a column from a whole pixel position, as the shaped frames
+  // trace most of their outlines: a single sample at the start with the whole weight on one
+  // pixel.
+  if (((x0 | y0) & 0xFFFF) == 0 && ((dy == 0 && (dx == kFixedOne || dx == -kFixedOne)) ||
+                                    (dx == 0 && (dy == kFixedOne || dy == -kFixedOne)))) {
+    const std::int64_t px = x0 >> 16;
+    const std::int64_t py = y0 >> 16;
+    if (px >= 0 && py >= 0 && px < width_ && py < height_) {
+      TColor32& d = Row(static_cast<int>(py))[px];
+      d = BlendPen(pen_color_ & 0x00FFFFFFu, AlphaOf(pen_color_), d);
+    }
+    return;
+  }
   const auto fdx = static_cast<double>(dx);
   const auto fdy = static_cast<double>(dy);
   const double length = std::sqrt(fdx * fdx + fdy * fdy) / kFixedOne;

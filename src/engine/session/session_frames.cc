@@ -1,8 +1,8 @@
 // The commands of the frame panel.
 
-#include "engine/error.h"
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
+#include "engine/frames/complex_frame.h"
 #include "engine/frames/mask_frame.h"
 #include "engine/frames/oval_frame.h"
 #include "engine/session/session.h"
@@ -26,7 +26,8 @@ bool Session::ApplyFrame(FrameKind kind, const FrameProgress& progress) {
       RenderMaskFrame(p.mask, p.background, p.selected_mask_file, random_, document_, progress);
       break;
     case FrameKind::kComplex:
-      throw Error("Этот вид рамок пока недоступен.");
+      RenderComplexFrame(p.complex, p.background, p.selected_frame_file, document_, progress);
+      break;
   }
   return p.fit_to_window;
 }

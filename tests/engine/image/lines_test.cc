@@ -179,6 +179,13 @@ TEST(Lines, EqualTheReferenceLoop) {
       float to_y = y + step(random);
       if (n % 4 == 0) to_x = std::round(to_x * 2) / 2;
       if (n % 5 == 0) to_y = std::round(to_y);
+      if (n % 7 == 0) {  // a step of one pixel from a whole pixel, as the shaped frames draw
+        x = std::round(x);
+        y = std::round(y);
+        fast.MoveToF(x, y);
+        to_x = x + (n % 2 == 0 ? 1.0f : -1.0f) * (n % 3 == 0 ? 1.0f : 0.0f);
+        to_y = y + (n % 3 == 0 ? 0.0f : (n % 2 == 0 ? 1.0f : -1.0f));
+      }
       fast.LineToFS(to_x, to_y);
       ReferenceLine(reference, x, y, to_x, to_y);
       x = to_x;

@@ -46,6 +46,27 @@ std::filesystem::path TileFile() {
   return path;
 }
 
+// A 600 x 400 mask picture like those of the catalog: an oval opening with a soft edge.
+std::filesystem::path MaskFile() {
+  static const std::filesystem::path path = [] {
+    Bitmap32 m(600, 400);
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 600; ++x) {
+        const double d =
+            ((x - 300) / 250.0) * ((x - 300) / 250.0) + ((y - 200) / 160.0) * ((y - 200) / 160.0);
+        const int v = d < 0.9 ? 255 : d > 1.1 ? 0 : static_cast<int>((1.1 - d) * 1275);
+        m.SetPixel(x, y, Argb(255, v, v, v));
+      }
+    }
+    Bytes bytes;
+    EncodeBmp(m, 24, bytes);
+    auto p = std::filesystem::temp_directory_path() / "obramka_frames_bench_mask.bmp";
+    WriteFileAtomically(p, bytes);
+    return p;
+  }();
+  return path;
+}
+
 void OpenPhoto(Document& doc) {
   doc.SetWorkImagePixels(Photo());
   doc.CopyWorkImageToBase();
@@ -97,6 +118,35 @@ void BM_BorderMassive(benchmark::State& state) {
   omp_set_num_threads(omp_get_num_procs());
 }
 
+// The first frame of a family on a freshly opened photo: no memory of an earlier frame to
+// reuse. Second argument: 0 oval, 1 mask, 2 hexagon, 3 octagon, 4 rounded rectangle.
+void BM_FirstFrame(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  const Bitmap32 photo = Photo();
+  const std::filesystem::path tile = TileFile();
+  const std::filesystem::path mask = MaskFile();
+  const BackgroundSettings background;
+  RandomSource random;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Document doc;
+    doc.SetWorkImagePixels(Bitmap32(photo));
+    doc.CopyWorkImageToBase();
+    state.ResumeTiming();
+    const auto family = state.range(1);
+    if (family == 0) {
+      RenderOvalFrame({}, tile, doc);
+    } else if (family == 1) {
+      RenderMaskFrame({}, background, mask, random, doc);
+    } else {
+      ComplexFrameParams params;
+      params.pr_form = static_cast<int>(family - 2);
+      RenderComplexFrame(params, background, tile, doc);
+    }
+  }
+  omp_set_num_threads(omp_get_num_procs());
+}
+
 // Oval frame; second argument the ring thickness in %.
 void BM_OvalFrame(benchmark::State& state) {
   omp_set_num_threads(static_cast<int>(state.range(0)));
@@ -107,27 +157,6 @@ void BM_OvalFrame(benchmark::State& state) {
   const std::filesystem::path tile = TileFile();
   for (auto _ : state) RenderOvalFrame(params, tile, doc);
   omp_set_num_threads(omp_get_num_procs());
-}
-
-// A 600 x 400 mask picture like those of the catalog: an oval opening with a soft edge.
-std::filesystem::path MaskFile() {
-  static const std::filesystem::path path = [] {
-    Bitmap32 m(600, 400);
-    for (int y = 0; y < 400; ++y) {
-      for (int x = 0; x < 600; ++x) {
-        const double d =
-            ((x - 300) / 250.0) * ((x - 300) / 250.0) + ((y - 200) / 160.0) * ((y - 200) / 160.0);
-        const int v = d < 0.9 ? 255 : d > 1.1 ? 0 : static_cast<int>((1.1 - d) * 1275);
-        m.SetPixel(x, y, Argb(255, v, v, v));
-      }
-    }
-    Bytes bytes;
-    EncodeBmp(m, 24, bytes);
-    auto p = std::filesystem::temp_directory_path() / "obramka_frames_bench_mask.bmp";
-    WriteFileAtomically(p, bytes);
-    return p;
-  }();
-  return path;
 }
 
 // Mask frame with the inner contour; second argument the item of "Эффекты маски".
@@ -164,6 +193,10 @@ BENCHMARK(BM_ClassicFrame)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ClassicFrameFirst)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstFrame)
+    ->ArgsProduct({{1, 2}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_OvalFrame)->ArgsProduct({{1, 2}, {10}})->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ComplexFrame)
     ->ArgsProduct({{1, 2}, {0, 1, 2}})

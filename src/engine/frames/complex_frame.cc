@@ -10,6 +10,7 @@
 
 #include "engine/error.h"
 #include "engine/frames/background.h"
+#include "engine/frames/line_bands.h"
 #include "engine/frames/photo_layer.h"
 #include "engine/image/numeric.h"
 #include "engine/image/picture_files.h"
@@ -32,18 +33,34 @@ float PhotoScale(ComplexShape shape, int band_percent) {
   return static_cast<float>(1 - part);
 }
 
-// Traces line j on the canvas: the pen put at the start, then a line to every point in the
-// colour of its profile column (or black for the outline, profile == nullptr).
-void TraceLine(ComplexShape shape, const ComplexFrameGeometry& g, int j, const Bitmap32* profile,
-               int w, int h, Bitmap32& canvas) {
+// Traces line j on the canvas, as far as it reaches into `band`: from the start, a line to
+// every point in the colour of its profile column (or black for the outline, profile ==
+// nullptr).
+void TraceLineInBand(ComplexShape shape, const ComplexFrameGeometry& g, int j,
+                     const Bitmap32* profile, int w, int h, const Rect& band, Bitmap32& canvas) {
   const ShapeStart start = ComplexLineStart(shape, g, j, profile == nullptr);
-  canvas.MoveToF(static_cast<float>(start.x), static_cast<float>(start.y));
-  canvas.set_pen_color(kBlack32);
+  float from_x = static_cast<float>(start.x);
+  float from_y = static_cast<float>(start.y);
   const TColor32* colours = profile != nullptr ? profile->Row(j) : nullptr;
   ForEachComplexPoint(shape, g, w, h, j, [&](LD x, LD y, int column) {
-    if (colours != nullptr) canvas.set_pen_color(colours[column]);
-    canvas.LineToFS(static_cast<float>(x), static_cast<float>(y));
+    const auto to_x = static_cast<float>(x);
+    const auto to_y = static_cast<float>(y);
+    DrawLineInBand(canvas, band, from_x, from_y, to_x, to_y,
+                   colours != nullptr ? colours[column] : kBlack32);
+    from_x = to_x;
+    from_y = to_y;
   });
+}
+
+// Bands of the picture's rows with about the same number of the band's line points each.
+std::vector<Rect> BandsForLines(ComplexShape shape, const ComplexFrameGeometry& g, int w, int h) {
+  std::vector<std::int64_t> points_per_row(static_cast<std::size_t>(h));
+  for (int j = 0; j < g.s; ++j) {
+    ForEachComplexPoint(shape, g, w, h, j, [&](LD, LD y, int) {
+      CountPointRow(points_per_row, static_cast<float>(y));
+    });
+  }
+  return BalancedRowBands(points_per_row, w, h, omp_get_max_threads());
 }
 
 // The traced quarter closed into the whole outline: the upper half copied onto the lower
@@ -196,8 +213,15 @@ void Draw(ComplexShape shape, const Bitmap32& frame, const BackgroundPainter* pa
   PaintBackground(frame, painter, photo, picture);
   steps.Advance();
 
+  const std::vector<Rect> bands = BandsForLines(shape, g, w, h);
+  const int n = static_cast<int>(bands.size());
   for (int pass = 0; pass < PassesOf(shape); ++pass) {
-    for (int j = 0; j < g.s; ++j) TraceLine(shape, g, j, &profile, w, h, picture);
+#pragma omp parallel for schedule(static, 1) num_threads(n) if (n > 1)
+    for (int b = 0; b < n; ++b) {
+      for (int j = 0; j < g.s; ++j) {
+        TraceLineInBand(shape, g, j, &profile, w, h, bands[static_cast<std::size_t>(b)], picture);
+      }
+    }
     steps.Advance();
   }
   MirrorHalves(picture);
@@ -206,7 +230,9 @@ void Draw(ComplexShape shape, const Bitmap32& frame, const BackgroundPainter* pa
   Bitmap32& k = photo_layer;
   k.SetSize(w, h);
   k.Clear(kWhite32);
-  for (int j = g.s - 10; j <= g.s - 2; ++j) TraceLine(shape, g, j, nullptr, w, h, k);
+  for (int j = g.s - 10; j <= g.s - 2; ++j) {
+    TraceLineInBand(shape, g, j, nullptr, w, h, k.BoundsRect(), k);
+  }
   MirrorHalves(k);
   steps.Advance();
   FillOutsideOutline(k);

@@ -1,6 +1,7 @@
 #include "engine/frames/oval_frame.h"
 
 #include <fmt/format.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/frames/line_bands.h"
 #include "engine/frames/photo_layer.h"
 #include "engine/image/numeric.h"
 #include "engine/image/picture_files.h"
@@ -142,11 +144,28 @@ std::vector<TColor32> RingLineColours(const Bitmap32& tile, int row, int count, 
 
 namespace {
 
-void DrawQuarter(const OvalQuarter& q, const TColor32* colours, Bitmap32& canvas) {
-  canvas.MoveToF(q.start_x, q.start_y);
+// The lines of one quarter, in their colours, as far as they reach into `band`.
+void DrawQuarterInBand(const OvalQuarter& q, const TColor32* colours, Bitmap32& canvas,
+                       const Rect& band) {
+  float x = q.start_x;
+  float y = q.start_y;
   for (std::size_t n = 0; n < q.xs.size(); ++n) {
-    canvas.set_pen_color(colours[n]);
-    canvas.LineToFS(q.xs[n], q.ys[n]);
+    DrawLineInBand(canvas, band, x, y, q.xs[n], q.ys[n], colours[n]);
+    x = q.xs[n];
+    y = q.ys[n];
+  }
+}
+
+// One pass over all the ring's lines, the canvas's bands of rows shared among the cores.
+void DrawRingPass(const std::vector<OvalQuarter>& quarters,
+                  const std::vector<std::vector<TColor32>>& colours, const std::vector<Rect>& bands,
+                  Bitmap32& canvas) {
+  const int n = static_cast<int>(bands.size());
+#pragma omp parallel for schedule(static, 1) num_threads(n) if (n > 1)
+  for (int b = 0; b < n; ++b) {
+    for (std::size_t i = 0; i < quarters.size(); ++i) {
+      DrawQuarterInBand(quarters[i], colours[i].data(), canvas, bands[static_cast<std::size_t>(b)]);
+    }
   }
 }
 
@@ -287,8 +306,14 @@ Bitmap32 BuildLayer(const Bitmap32& frame, const OvalFrameParams& params, int wi
     colours.push_back(
         RingLineColours(tile, i, static_cast<int>(quarters.back().xs.size()), params.rfm));
   }
+  std::vector<std::int64_t> points_per_row(static_cast<std::size_t>(canvas.Height()));
+  for (const OvalQuarter& q : quarters) {
+    for (float y : q.ys) CountPointRow(points_per_row, y);
+  }
+  const std::vector<Rect> bands =
+      BalancedRowBands(points_per_row, canvas.Width(), canvas.Height(), omp_get_max_threads());
   for (int pass = 0; pass < kRingPasses; ++pass) {
-    for (int i = 0; i < v; ++i) DrawQuarter(quarters[i], colours[i].data(), canvas);
+    DrawRingPass(quarters, colours, bands, canvas);
     progress.Advance();
   }
   progress.Advance();
@@ -313,7 +338,9 @@ Bitmap32 BuildLayer(const Bitmap32& frame, const OvalFrameParams& params, int wi
   for (const OvalQuarter& q : outline) longest = std::max(longest, q.xs.size());
   const std::vector<TColor32> black(longest, kBlack32);
   for (int pass = 0; pass < kOutlinePasses; ++pass) {
-    for (const OvalQuarter& q : outline) DrawQuarter(q, black.data(), canvas);
+    for (const OvalQuarter& q : outline) {
+      DrawQuarterInBand(q, black.data(), canvas, canvas.BoundsRect());
+    }
   }
   progress.Advance();
 

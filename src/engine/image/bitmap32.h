@@ -104,9 +104,7 @@ class Bitmap32 {
   TColor32 Pixel(int x, int y) const { return Row(y)[x]; }
   void SetPixel(int x, int y, TColor32 c) { Row(y)[x] = c; }
   // Safe access: a read outside gives OuterColor, a write outside does nothing.
-  TColor32 PixelS(int x, int y) const {
-    return Contains(x, y) ? Row(y)[x] : outer_color_;
-  }
+  TColor32 PixelS(int x, int y) const { return Contains(x, y) ? Row(y)[x] : outer_color_; }
   void SetPixelS(int x, int y, TColor32 c) {
     if (Contains(x, y)) Row(y)[x] = c;
   }
@@ -168,6 +166,12 @@ class Bitmap32 {
   float pen_x_ = 0;
   float pen_y_ = 0;
 };
+
+// The anti-aliased line LineToFS draws from (from_x, from_y) to (x, y) in `pen`, but only its
+// pixels inside `clip`: those get exactly the blends the whole line gives them, so that bands of
+// one bitmap can be drawn on different threads with the result of one thread. No pen moves.
+void DrawLineClipped(Bitmap32& bitmap, const Rect& clip, float from_x, float from_y, float x,
+                     float y, TColor32 pen);
 
 // Per-pixel operations between two bitmaps. The destination first takes the source's size
 // (pixels 0 when that size differs from its own); destination and source may be the same.

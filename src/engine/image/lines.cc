@@ -67,7 +67,8 @@ inline Shares SampleShares(std::int64_t x, std::int64_t y, std::uint32_t alpha) 
           share(fx * fy)};
 }
 
-void PlotSample(Bitmap32& bmp, std::int64_t x, std::int64_t y, std::uint32_t alpha, TColor32 pen) {
+void PlotSample(Bitmap32& bmp, const Rect& clip, std::int64_t x, std::int64_t y,
+                std::uint32_t alpha, TColor32 pen) {
   const std::int64_t ix = x >> 16;
   const std::int64_t iy = y >> 16;
   const Shares s = SampleShares(x, y, alpha);
@@ -75,7 +76,7 @@ void PlotSample(Bitmap32& bmp, std::int64_t x, std::int64_t y, std::uint32_t alp
   for (int n = 0; n < 4; ++n) {
     const std::int64_t px = ix + (n & 1);
     const std::int64_t py = iy + (n >> 1);
-    if (px < 0 || py < 0 || px >= bmp.Width() || py >= bmp.Height()) continue;
+    if (px < clip.left || py < clip.top || px >= clip.right || py >= clip.bottom) continue;
     TColor32& d = bmp.Row(static_cast<int>(py))[px];
     d = BlendPen(pen, shares[n], d);
   }
@@ -97,11 +98,11 @@ void NarrowToAxis(std::int64_t p0, std::int64_t d, double length, double lo, dou
   last = std::min(last, std::ceil(b) + 1);
 }
 
-// Whether every point between a and a + d has its 2 x 2 pixels within 0 .. size - 1.
-bool Inside(std::int64_t a, std::int64_t d, int size) {
+// Whether every point between a and a + d has its 2 x 2 pixels within first .. end - 1.
+bool Inside(std::int64_t a, std::int64_t d, int first, int end) {
   const std::int64_t lo = std::min(a, a + d);
   const std::int64_t hi = std::max(a, a + d);
-  return lo >= 0 && hi < (std::int64_t{size} - 1) * kFixedOne;
+  return lo >= std::int64_t{first} * kFixedOne && hi < (std::int64_t{end} - 1) * kFixedOne;
 }
 
 }  // namespace
@@ -115,12 +116,21 @@ void Bitmap32::LineToFS(float x, float y) {
   const float from_x = pen_x_;
   const float from_y = pen_y_;
   MoveToF(x, y);
-  if (Empty() || !Drawable(from_x) || !Drawable(from_y) || !Drawable(x) || !Drawable(y)) return;
+  DrawLineClipped(*this, BoundsRect(), from_x, from_y, x, y, pen_color_);
+}
 
+void DrawLineClipped(Bitmap32& bitmap, const Rect& clip_rect, float from_x, float from_y, float x,
+                     float y, TColor32 pen_color) {
+  const Rect clip = IntersectRect(clip_rect, bitmap.BoundsRect());
+  if (clip.IsEmpty() || !Drawable(from_x) || !Drawable(from_y) || !Drawable(x) || !Drawable(y)) {
+    return;
+  }
   const std::int64_t x0 = ToFixed(from_x);
   const std::int64_t y0 = ToFixed(from_y);
   const std::int64_t dx = ToFixed(x) - x0;
   const std::int64_t dy = ToFixed(y) - y0;
+  const std::uint32_t pen_alpha = AlphaOf(pen_color);
+  const TColor32 pen = pen_color & 0x00FFFFFFu;
   // One pixel step along a row or a column from a whole pixel position, as the shaped frames
   // trace most of their outlines: a single sample at the start with the whole weight on one
   // pixel.
@@ -128,9 +138,9 @@ void Bitmap32::LineToFS(float x, float y) {
                                     (dx == 0 && (dy == kFixedOne || dy == -kFixedOne)))) {
     const std::int64_t px = x0 >> 16;
     const std::int64_t py = y0 >> 16;
-    if (px >= 0 && py >= 0 && px < width_ && py < height_) {
-      TColor32& d = Row(static_cast<int>(py))[px];
-      d = BlendPen(pen_color_ & 0x00FFFFFFu, AlphaOf(pen_color_), d);
+    if (px >= clip.left && py >= clip.top && px < clip.right && py < clip.bottom) {
+      TColor32& d = bitmap.Row(static_cast<int>(py))[px];
+      d = BlendPen(pen, pen_alpha, d);
     }
     return;
   }
@@ -139,14 +149,13 @@ void Bitmap32::LineToFS(float x, float y) {
   const double length = std::sqrt(fdx * fdx + fdy * fdy) / kFixedOne;
   const auto steps = static_cast<std::int64_t>(length);  // the floor of a length
   const double rest = length - static_cast<double>(steps);
-  const std::uint32_t pen_alpha = AlphaOf(pen_color_);
   const auto last_alpha = static_cast<std::uint32_t>(RoundEven(pen_alpha * rest));
-  const TColor32 pen = pen_color_ & 0x00FFFFFFu;
   // Sample k (k < length) lies between the end points: k * d / length never exceeds d.
   const std::int64_t count = rest > 0 ? steps + 1 : steps;
 
-  if (Inside(x0, dx, width_) && Inside(y0, dy, height_)) {
-    const std::size_t stride = static_cast<std::size_t>(width_);
+  if (Inside(x0, dx, clip.left, clip.right) && Inside(y0, dy, clip.top, clip.bottom)) {
+    const std::size_t stride = static_cast<std::size_t>(bitmap.Width());
+    TColor32* const pixels = bitmap.Bits();
     for (std::int64_t k = 0; k < count; ++k) {
       // Sample 0 is the start itself; most segments of a ring have one or two samples.
       std::int64_t px = x0;
@@ -157,8 +166,8 @@ void Bitmap32::LineToFS(float x, float y) {
         py += RoundEven(fk * fdy / length);
       }
       const Shares s = SampleShares(px, py, k < steps ? pen_alpha : last_alpha);
-      TColor32* p = pixels_ + static_cast<std::size_t>(py >> 16) * stride +
-                    static_cast<std::size_t>(px >> 16);
+      TColor32* p =
+          pixels + static_cast<std::size_t>(py >> 16) * stride + static_cast<std::size_t>(px >> 16);
       const TColor32 d00 = p[0];
       const TColor32 d10 = p[1];
       const TColor32 d01 = p[stride];
@@ -171,15 +180,17 @@ void Bitmap32::LineToFS(float x, float y) {
     return;
   }
 
-  // Only the samples whose 2 x 2 footprint can reach the bitmap are plotted:
-  // x from -1 pixel to just before the right edge, likewise y.
+  // Only the samples whose 2 x 2 footprint can reach the clip are plotted: x from a pixel
+  // before its left edge to just before its right edge, likewise y.
   double first = 0;
   double last = static_cast<double>(count - 1);
-  NarrowToAxis(x0, dx, length, -kFixedOne, static_cast<double>(Width()) * kFixedOne, first, last);
-  NarrowToAxis(y0, dy, length, -kFixedOne, static_cast<double>(Height()) * kFixedOne, first, last);
+  NarrowToAxis(x0, dx, length, static_cast<double>(clip.left - 1) * kFixedOne,
+               static_cast<double>(clip.right) * kFixedOne, first, last);
+  NarrowToAxis(y0, dy, length, static_cast<double>(clip.top - 1) * kFixedOne,
+               static_cast<double>(clip.bottom) * kFixedOne, first, last);
   for (auto k = static_cast<std::int64_t>(first); k <= static_cast<std::int64_t>(last); ++k) {
     const auto fk = static_cast<double>(k);
-    PlotSample(*this, x0 + RoundEven(fk * fdx / length), y0 + RoundEven(fk * fdy / length),
+    PlotSample(bitmap, clip, x0 + RoundEven(fk * fdx / length), y0 + RoundEven(fk * fdy / length),
                k < steps ? pen_alpha : last_alpha, pen);
   }
 }

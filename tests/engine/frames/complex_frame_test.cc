@@ -266,8 +266,9 @@ TEST(ComplexFrame, AutomaticBackgroundFromTheFramePicture) {
   }
 }
 
+// Large enough for the band's lines to be drawn in bands of rows on two cores.
 TEST(ComplexFrame, SameResultOnOneOrTwoCores) {
-  const Bitmap32 photo = Photo(700, 500);
+  const Bitmap32 photo = Photo(2000, 1200);
   const Bitmap32 tile = PositionTile(16);
   for (int shape = 0; shape < 3; ++shape) {
     SCOPED_TRACE(shape);

@@ -300,12 +300,13 @@ TEST(OvalFrame, ReportsEveryStageInOrder) {
   EXPECT_EQ(positions, expected);
 }
 
+// Large enough for the ring's lines to be drawn in bands on two cores.
 TEST(OvalFrame, SameResultOnOneOrTwoCores) {
   const Bitmap32 tile = StripedTile(16);
   omp_set_num_threads(1);
-  const Bitmap32 one = BuildOvalFrameLayer(tile, Params(12, 0, 0x00204060), 900, 700);
+  const Bitmap32 one = BuildOvalFrameLayer(tile, Params(20, 0, 0x00204060), 2000, 1500);
   omp_set_num_threads(2);
-  const Bitmap32 two = BuildOvalFrameLayer(tile, Params(12, 0, 0x00204060), 900, 700);
+  const Bitmap32 two = BuildOvalFrameLayer(tile, Params(20, 0, 0x00204060), 2000, 1500);
   omp_set_num_threads(omp_get_num_procs());
   EXPECT_TRUE(SamePixels(one, two));
 }

@@ -195,5 +195,49 @@ TEST(Lines, EqualTheReferenceLoop) {
   }
 }
 
+// Drawn band by band with the same lines, a picture comes out as drawn whole: every pixel gets
+// the same blends in the same order. So do clips that cut the bitmap's columns.
+TEST(Lines, ClippedBandsMakeTheWholeLine) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> start(-20, 120);
+  std::uniform_real_distribution<float> step(-6, 6);
+  std::uniform_int_distribution<std::uint32_t> colour;
+  struct Segment {
+    float x0, y0, x1, y1;
+    TColor32 pen;
+  };
+  std::vector<Segment> segments;
+  float x = 50;
+  float y = 40;
+  for (int n = 0; n < 5000; ++n) {
+    const float to_x = n % 9 == 0 ? start(random) : x + step(random);
+    const float to_y = n % 9 == 0 ? start(random) : y + step(random);
+    segments.push_back({x, y, to_x, to_y, colour(random) | (n % 2 == 0 ? 0xFF000000u : 0)});
+    x = to_x;
+    y = to_y;
+  }
+  Bitmap32 whole(101, 77);
+  for (std::size_t i = 0; i < whole.PixelCount(); ++i) whole.Bits()[i] = colour(random);
+  const Bitmap32 start_picture = whole;
+  for (const Segment& s : segments) {
+    whole.set_pen_color(s.pen);
+    whole.MoveToF(s.x0, s.y0);
+    whole.LineToFS(s.x1, s.y1);
+  }
+  const std::vector<Rect> cuts[] = {
+      {{0, 0, 101, 20}, {0, 20, 101, 21}, {0, 21, 101, 77}},
+      {{0, 0, 40, 77}, {40, 0, 101, 77}},
+      {{-5, -5, 50, 30}, {50, -5, 200, 30}, {-5, 30, 200, 200}},
+  };
+  for (const std::vector<Rect>& bands : cuts) {
+    Bitmap32 banded = start_picture;
+    for (const Rect& band : bands) {
+      for (const Segment& s : segments)
+        DrawLineClipped(banded, band, s.x0, s.y0, s.x1, s.y1, s.pen);
+    }
+    EXPECT_TRUE(SamePixels(whole, banded));
+  }
+}
+
 }  // namespace
 }  // namespace obramka

@@ -111,8 +111,7 @@ TEST_F(SessionFramesTest, OvalFrameState) {
   doc_.RecordEffectUndo();
   std::vector<int> positions;
   EXPECT_TRUE(session_.ApplyFrame(FrameKind::kOval, [&](int p) { positions.push_back(p); }));
-  EXPECT_EQ(positions.size(), 14u);
-  EXPECT_EQ(positions.back(), 13);
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
   EXPECT_TRUE(SamePixels(Photo(), doc_.WorkImage()));
   ASSERT_EQ(doc_.Layers().size(), 1u);
   const BitmapLayer& ring = doc_.Layers()[0];

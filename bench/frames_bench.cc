@@ -10,6 +10,9 @@
 #include "engine/document/document.h"
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
+#include "engine/frames/complex_frame.h"
+#include "engine/frames/mask_frame.h"
+#include "engine/frames/oval_frame.h"
 #include "engine/image/codecs/codecs.h"
 
 namespace obramka {
@@ -37,6 +40,27 @@ std::filesystem::path TileFile() {
     Bytes bytes;
     EncodeBmp(t, 24, bytes);
     auto p = std::filesystem::temp_directory_path() / "obramka_frames_bench_tile.bmp";
+    WriteFileAtomically(p, bytes);
+    return p;
+  }();
+  return path;
+}
+
+// A 600 x 400 mask picture like those of the catalog: an oval opening with a soft edge.
+std::filesystem::path MaskFile() {
+  static const std::filesystem::path path = [] {
+    Bitmap32 m(600, 400);
+    for (int y = 0; y < 400; ++y) {
+      for (int x = 0; x < 600; ++x) {
+        const double d =
+            ((x - 300) / 250.0) * ((x - 300) / 250.0) + ((y - 200) / 160.0) * ((y - 200) / 160.0);
+        const int v = d < 0.9 ? 255 : d > 1.1 ? 0 : static_cast<int>((1.1 - d) * 1275);
+        m.SetPixel(x, y, Argb(255, v, v, v));
+      }
+    }
+    Bytes bytes;
+    EncodeBmp(m, 24, bytes);
+    auto p = std::filesystem::temp_directory_path() / "obramka_frames_bench_mask.bmp";
     WriteFileAtomically(p, bytes);
     return p;
   }();
@@ -94,11 +118,95 @@ void BM_BorderMassive(benchmark::State& state) {
   omp_set_num_threads(omp_get_num_procs());
 }
 
+// The first frame of a family on a freshly opened photo: no memory of an earlier frame to
+// reuse. Second argument: 0 oval, 1 mask, 2 hexagon, 3 octagon, 4 rounded rectangle.
+void BM_FirstFrame(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  const Bitmap32 photo = Photo();
+  const std::filesystem::path tile = TileFile();
+  const std::filesystem::path mask = MaskFile();
+  const BackgroundSettings background;
+  RandomSource random;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Document doc;
+    doc.SetWorkImagePixels(Bitmap32(photo));
+    doc.CopyWorkImageToBase();
+    state.ResumeTiming();
+    const auto family = state.range(1);
+    if (family == 0) {
+      RenderOvalFrame({}, tile, doc);
+    } else if (family == 1) {
+      RenderMaskFrame({}, background, mask, random, doc);
+    } else {
+      ComplexFrameParams params;
+      params.pr_form = static_cast<int>(family - 2);
+      RenderComplexFrame(params, background, tile, doc);
+    }
+  }
+  omp_set_num_threads(omp_get_num_procs());
+}
+
+// Oval frame; second argument the ring thickness in %.
+void BM_OvalFrame(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  Document doc;
+  OpenPhoto(doc);
+  OvalFrameParams params;
+  params.ov_dal = static_cast<int>(state.range(1));
+  const std::filesystem::path tile = TileFile();
+  for (auto _ : state) RenderOvalFrame(params, tile, doc);
+  omp_set_num_threads(omp_get_num_procs());
+}
+
+// Mask frame with the inner contour; second argument the item of "Эффекты маски".
+void BM_MaskFrame(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  Document doc;
+  OpenPhoto(doc);
+  MaskFrameParams params;
+  params.mefects = static_cast<int>(state.range(1));
+  params.mcont = true;
+  const BackgroundSettings background;
+  RandomSource random;
+  const std::filesystem::path mask = MaskFile();
+  for (auto _ : state) RenderMaskFrame(params, background, mask, random, doc);
+  omp_set_num_threads(omp_get_num_procs());
+}
+
+// Complex frame at the default thickness; second argument the shape (0 hexagon, 1 octagon,
+// 2 rounded rectangle).
+void BM_ComplexFrame(benchmark::State& state) {
+  omp_set_num_threads(static_cast<int>(state.range(0)));
+  Document doc;
+  OpenPhoto(doc);
+  ComplexFrameParams params;
+  params.pr_form = static_cast<int>(state.range(1));
+  const BackgroundSettings background;
+  const std::filesystem::path tile = TileFile();
+  for (auto _ : state) RenderComplexFrame(params, background, tile, doc);
+  omp_set_num_threads(omp_get_num_procs());
+}
+
 BENCHMARK(BM_ClassicFrame)
     ->ArgsProduct({{1, 2}, {0, 5}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_ClassicFrameFirst)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstFrame)
+    ->ArgsProduct({{1, 2}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_OvalFrame)->ArgsProduct({{1, 2}, {10}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComplexFrame)
+    ->ArgsProduct({{1, 2}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_MaskFrame)
+    ->ArgsProduct({{1}, {0, 1, 2, 3, 4, 5, 6, 7}})
+    ->Args({2, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_BorderMassive)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

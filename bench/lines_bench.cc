@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -37,7 +38,30 @@ void BM_ShortLines(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(segments.size()));
 }
 
+// The segments of an oval frame's ring: a quarter circle of radius 2000 drawn as a polyline
+// through points one pixel apart, with a new pen colour at every point.
+void BM_RingSegments(benchmark::State& state) {
+  std::vector<float> xs;
+  std::vector<float> ys;
+  for (int k = 0; k <= 2000; ++k) {
+    xs.push_back(static_cast<float>(2005 - std::sqrt(2000.0 * 2000 - double(k) * k)));
+    ys.push_back(static_cast<float>(2005 - k));
+  }
+  Bitmap32 b(2010, 2010);
+  b.Clear(kWhite32);
+  for (auto _ : state) {
+    b.MoveToF(xs[0], ys[0]);
+    for (std::size_t i = 1; i < xs.size(); ++i) {
+      b.set_pen_color(0xFF000000u | static_cast<TColor32>(i * 2654435761u >> 8));
+      b.LineToFS(xs[i], ys[i]);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size() - 1));
+}
+
 BENCHMARK(BM_ShortLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingSegments)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace obramka

@@ -31,6 +31,13 @@ void ApplyGiven(Params& params, const std::vector<FieldSpec<Params>>& table,
 }
 
 const FieldSpec<FramePanelState>& TileChoice() { return CatalogChoiceSpecs()[0]; }
+const FieldSpec<FramePanelState>& MaskChoice() { return CatalogChoiceSpecs()[1]; }
+
+// Sets the chosen catalog picture when the step names one.
+void ApplyChoice(FramePanelState& panel, const FieldSpec<FramePanelState>& choice,
+                 const StepValues& v) {
+  if (auto file = v.Given(choice.param.key)) SetFieldFromText(panel, choice, file->text);
+}
 
 void RunBackground(Session& session, const StepValues& v) {
   ApplyGiven(session.frame_panel().background, BackgroundSpecs(), v);
@@ -38,11 +45,30 @@ void RunBackground(Session& session, const StepValues& v) {
 
 void RunClassic(Session& session, const StepValues& v) {
   FramePanelState& panel = session.frame_panel();
-  if (auto tile = v.Given(TileChoice().param.key)) {
-    SetFieldFromText(panel, TileChoice(), tile->text);
-  }
+  ApplyChoice(panel, TileChoice(), v);
   ApplyGiven(panel.classic, ClassicFrameSpecs(), v);
   session.ApplyFrame(FrameKind::kClassic);
+}
+
+void RunOval(Session& session, const StepValues& v) {
+  FramePanelState& panel = session.frame_panel();
+  ApplyChoice(panel, TileChoice(), v);
+  ApplyGiven(panel.oval, OvalFrameSpecs(), v);
+  session.ApplyFrame(FrameKind::kOval);
+}
+
+void RunMask(Session& session, const StepValues& v) {
+  FramePanelState& panel = session.frame_panel();
+  ApplyChoice(panel, MaskChoice(), v);
+  ApplyGiven(panel.mask, MaskFrameSpecs(), v);
+  session.ApplyFrame(FrameKind::kMask);
+}
+
+void RunComplex(Session& session, const StepValues& v) {
+  FramePanelState& panel = session.frame_panel();
+  ApplyChoice(panel, TileChoice(), v);
+  ApplyGiven(panel.complex, ComplexFrameSpecs(), v);
+  session.ApplyFrame(FrameKind::kComplex);
 }
 
 void RunBorder(Session& session, const StepValues& v) {
@@ -50,9 +76,12 @@ void RunBorder(Session& session, const StepValues& v) {
   session.ApplyFrame(FrameKind::kBorder);
 }
 
-std::vector<ParamSpec> ClassicKeys() {
-  std::vector<ParamSpec> keys = {TileChoice().param};
-  AppendKeys(keys, ClassicFrameSpecs());
+// The chosen catalog picture's key, then the tab's own keys.
+template <typename Params>
+std::vector<ParamSpec> KeysWithChoice(const FieldSpec<FramePanelState>& choice,
+                                      const std::vector<FieldSpec<Params>>& table) {
+  std::vector<ParamSpec> keys = {choice.param};
+  AppendKeys(keys, table);
   return keys;
 }
 
@@ -66,9 +95,15 @@ std::vector<OpSpec> FrameOperations() {
        "\"Снять рамку\""},
       {"background", KeysOf(BackgroundSpecs()), RunBackground,
        "sets the background dialog (\"Настройка фона\"); renders nothing"},
-      {"classic", ClassicKeys(), RunClassic,
+      {"classic", KeysWithChoice(TileChoice(), ClassicFrameSpecs()), RunClassic,
        "\"Применить\" on \"Классика\" with tile as the chosen frame picture"},
+      {"oval", KeysWithChoice(TileChoice(), OvalFrameSpecs()), RunOval,
+       "\"Применить\" on \"Овальные\" with tile as the chosen frame picture"},
+      {"mask", KeysWithChoice(MaskChoice(), MaskFrameSpecs()), RunMask,
+       "\"Применить\" on \"Маски\" with mask as the chosen mask picture"},
       {"border", KeysOf(BorderSpecs()), RunBorder, "\"Применить\" on \"Границы\""},
+      {"complex", KeysWithChoice(TileChoice(), ComplexFrameSpecs()), RunComplex,
+       "\"Применить\" on \"Сложные\" with tile as the chosen frame picture"},
   };
 }
 

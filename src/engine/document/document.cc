@@ -126,8 +126,8 @@ void Document::ResetView() {
 }
 
 const Bitmap32& Document::BuildFlatImage() {
-  bool any_visible = std::any_of(layers_.begin(), layers_.end(),
-                                 [](const BitmapLayer& l) { return l.visible; });
+  bool any_visible =
+      std::any_of(layers_.begin(), layers_.end(), [](const BitmapLayer& l) { return l.visible; });
   if (!any_visible) return work_image_;
   flat_image_.SetSize(work_image_.Width(), work_image_.Height());
   // Layers drawn at their own size are composed band by band, so each band of rows is still in
@@ -167,10 +167,14 @@ const Bitmap32& Document::BuildFlatImage() {
   return flat_image_;
 }
 
-void Document::RemoveFrame() {
-  RemoveAllLayers();
+void Document::ResetWorkImageToBase() {
   if (!base_follows_work_) CopyPixels(work_image_, base_image_);
   CopyWorkImageToBase();
+}
+
+void Document::RemoveFrame() {
+  RemoveAllLayers();
+  ResetWorkImageToBase();
   current_frame_.clear();
   ClearUndoRedo();
   NotifyChanged();

@@ -66,6 +66,9 @@ class Document {
   Bitmap32& MutableBaseImage();
   void CopyWorkImageToBase();
   void CopyEditTargetToBase();
+  // The working image takes the base image's size and pixels again (sharing them until either
+  // changes); its own drawing properties stay.
+  void ResetWorkImageToBase();
 
   // Selection none, every layer removed, scale 1.
   void ResetView();

@@ -54,4 +54,31 @@ void FrameTarget::Finish(int x, int y, StretchFilter filter) {
   finished_ = true;
 }
 
+void FrameTarget::Finish(BitmapLayer layer) {
+  doc_.SetSelection(doc_.AddLayer(std::move(layer)));
+  finished_ = true;
+}
+
+LayerMemory::~LayerMemory() {
+  if (!taken_) return;
+  doc_.RemoveAllLayers();
+  try {
+    doc_.ResetWorkImageToBase();
+  } catch (...) {
+    doc_.MutableWorkImage().Free();  // no memory even for that: no picture rather than a torn one
+  }
+  doc_.NotifyChanged();
+}
+
+Bitmap32 LayerMemory::Take() {
+  for (int i = 0; i < static_cast<int>(doc_.Layers().size()); ++i) {
+    Bitmap32& b = doc_.MutableLayer(i).bitmap;
+    if (b.Width() == width_ && b.Height() == height_) {
+      taken_ = true;
+      return std::move(b);
+    }
+  }
+  return {};
+}
+
 }  // namespace obramka

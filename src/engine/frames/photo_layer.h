@@ -4,6 +4,8 @@
 // photograph laid over the frame drawn into the working image, so that effects and adjustments
 // reach the photograph and not the frame) and the reuse of the last frame's memory.
 
+#include <utility>
+
 #include "engine/document/document.h"
 #include "engine/image/layer.h"
 
@@ -33,11 +35,39 @@ class FrameTarget {
   // Adds the photo layer at (x, y), selects it and raises nothing yet: the caller sets the
   // frame markers and then announces the change.
   void Finish(int x, int y, StretchFilter filter);
+  // For a renderer that builds a photo layer of its own: the last photo layer's memory (or an
+  // empty bitmap), then that layer added on top and selected.
+  Bitmap32 TakePhotoMemory() { return std::move(photo_memory_); }
+  void Finish(BitmapLayer layer);
 
  private:
   Document& doc_;
   Bitmap32 photo_memory_;
   bool finished_ = false;
+};
+
+// The memory of the last frame's layer of a given size, lent to a renderer that builds its
+// layers anew (a fresh picture's memory costs more to touch the first time than the render).
+// Once the memory is taken, the picture must not be shown before its layers are replaced:
+// should the render fail after all (only memory can), the destructor leaves the picture
+// without frame.
+class LayerMemory {
+ public:
+  LayerMemory(Document& doc, int width, int height) : doc_(doc), width_(width), height_(height) {}
+  LayerMemory(const LayerMemory&) = delete;
+  LayerMemory& operator=(const LayerMemory&) = delete;
+  ~LayerMemory();
+
+  // The bitmap of the first layer of that size, moved out of the picture (or an empty one).
+  Bitmap32 Take();
+  // The render has its layers; nothing more to undo.
+  void Done() { taken_ = false; }
+
+ private:
+  Document& doc_;
+  int width_;
+  int height_;
+  bool taken_ = false;
 };
 
 }  // namespace obramka

@@ -205,6 +205,12 @@ class Bitmap32 {
   float pen_y_ = 0;
 };
 
+// The anti-aliased line LineToFS draws from (from_x, from_y) to (x, y) in `pen`, but only its
+// pixels inside `clip`: those get exactly the blends the whole line gives them, so that bands of
+// one bitmap can be drawn on different threads with the result of one thread. No pen moves.
+void DrawLineClipped(Bitmap32& bitmap, const Rect& clip, float from_x, float from_y, float x,
+                     float y, TColor32 pen);
+
 // Per-pixel operations between two bitmaps. The destination first takes the source's size
 // (pixels 0 when that size differs from its own); destination and source may be the same.
 // Destination alpha := Intensity of the source pixel; colour channels stay.

@@ -13,6 +13,7 @@
 #include "engine/effects/effect_commands.h"
 #include "engine/effects/random_source.h"
 #include "engine/frames/frame_params.h"
+#include "engine/frames/frame_progress.h"
 #include "engine/image/picture_files.h"
 #include "engine/settings/recent_files.h"
 
@@ -85,7 +86,8 @@ class Session {
   const FramePanelState& frame_panel() const { return frame_panel_; }
   // "Применить" on the tab of that family with the panel's current state. Returns whether the
   // view should now fit the window ("Уместить в окне"); nothing happens without a picture.
-  bool ApplyFrame(FrameKind kind);
+  // The oval, mask and complex renderers report their progress bar's position to `progress`.
+  bool ApplyFrame(FrameKind kind, const FrameProgress& progress = {});
   // "Снять рамку".
   void RemoveFrame();
 

@@ -223,8 +223,8 @@ TEST(ClassicFrame, WindowedCanvasEqualsTheWholeConstruction) {
     const BackgroundSettings* background;
   };
   const Case cases[] = {
-      {40, 30, 10, 0, 3, &down},      {40, 30, 10, 7, 5, &right},    {40, 30, 10, 7, 16, &texture},
-      {40, 30, 10, 0, 40, &down},     {120, 60, 2, 3, 32, &texture},  // reduced 16 times
+      {40, 30, 10, 0, 3, &down},    {40, 30, 10, 7, 5, &right},    {40, 30, 10, 7, 16, &texture},
+      {40, 30, 10, 0, 40, &down},   {120, 60, 2, 3, 32, &texture},  // reduced 16 times
       {800, 20, 35, 2, 16, &right},  // enlarged; F = 280: several windows down the top band
   };
   for (const Case& c : cases) {
@@ -250,8 +250,8 @@ TEST(ClassicFrame, ThinFrameFromALargeTile) {
   const ClassicFrameGeometry g = ComputeClassicFrameGeometry(p, 256, 600, 400);
   EXPECT_EQ(g.canvas_width, 26112);
   EXPECT_EQ(g.canvas_height, 17579);
-  const Bitmap32 out = BuildClassicFrame(SolidBitmap(256, 256, 0xFF00FF00),
-                                         SolidBitmap(600, 400, kBlack32), p, {});
+  const Bitmap32 out =
+      BuildClassicFrame(SolidBitmap(256, 256, 0xFF00FF00), SolidBitmap(600, 400, kBlack32), p, {});
   EXPECT_EQ(out.Width(), 612);
   EXPECT_EQ(out.Pixel(3, 200), 0xFF00FF00u);
   EXPECT_EQ(out.Pixel(6, 200), kBlack32);

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/image/bitmap32.h"
+#include "engine/image/numeric.h"
 #include "support/test_support.h"
 
 namespace obramka {
@@ -107,6 +110,133 @@ TEST(Lines, DiagonalSamplesAreOnePixelApart) {
   from_far.MoveToF(-300, -400);
   from_far.LineToFS(6, 8);
   EXPECT_TRUE(SamePixels(b, from_far));
+}
+
+// The line drawer as plainly as it can be written: every sample position and share rounded
+// with RoundHalfEven, every pixel clipped and blended with BlendPixel. The drawer itself is
+// tuned for the millions of short segments of the oval and shaped frames and must give
+// exactly these pixels.
+void ReferenceLine(Bitmap32& b, float from_x, float from_y, float x, float y) {
+  auto drawable = [](float v) { return std::isfinite(v) && std::fabs(v) <= (1 << 24); };
+  if (!drawable(from_x) || !drawable(from_y) || !drawable(x) || !drawable(y)) return;
+  auto fixed = [](float v) { return RoundHalfEven(static_cast<long double>(v) * 65536); };
+  const std::int64_t x0 = fixed(from_x);
+  const std::int64_t y0 = fixed(from_y);
+  const auto dx = static_cast<double>(fixed(x) - x0);
+  const auto dy = static_cast<double>(fixed(y) - y0);
+  const double length = std::sqrt(dx * dx + dy * dy) / 65536;
+  const auto steps = static_cast<std::int64_t>(std::floor(length));
+  const double rest = length - std::floor(length);
+  const std::uint32_t pen_alpha = AlphaOf(b.pen_color());
+  const auto last_alpha = static_cast<std::uint32_t>(RoundHalfEven(pen_alpha * rest));
+  for (std::int64_t k = 0; k < (rest > 0 ? steps + 1 : steps); ++k) {
+    const std::int64_t sx = x0 + RoundHalfEven(static_cast<double>(k) * dx / length);
+    const std::int64_t sy = y0 + RoundHalfEven(static_cast<double>(k) * dy / length);
+    const std::uint32_t alpha = k < steps ? pen_alpha : last_alpha;
+    const auto fx = static_cast<std::uint32_t>((sx & 0xFFFF) >> 8);
+    const auto fy = static_cast<std::uint32_t>((sy & 0xFFFF) >> 8);
+    const std::uint32_t weights[4] = {(256 - fx) * (256 - fy), fx * (256 - fy), (256 - fx) * fy,
+                                      fx * fy};
+    for (int n = 0; n < 4; ++n) {
+      const std::int64_t px = (sx >> 16) + (n & 1);
+      const std::int64_t py = (sy >> 16) + (n >> 1);
+      if (px < 0 || py < 0 || px >= b.Width() || py >= b.Height()) continue;
+      const std::uint32_t a = (alpha * weights[n] + 32768) >> 16;
+      if (a == 0) continue;
+      TColor32& d = b.MutableRow(static_cast<int>(py))[px];
+      d = BlendPixel(SetAlpha(b.pen_color(), static_cast<int>(a)), d, 255);
+    }
+  }
+}
+
+// Paths of short and long segments inside, across the edges and far outside, with opaque and
+// translucent pens over a picture of varied colours and alphas.
+TEST(Lines, EqualTheReferenceLoop) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> start(-30, 130);
+  std::uniform_int_distribution<std::uint32_t> colour;
+  for (const float reach : {0.7f, 2.5f, 40.0f, 400.0f}) {
+    SCOPED_TRACE(reach);
+    std::uniform_real_distribution<float> step(-reach, reach);
+    Bitmap32 fast(101, 77);
+    for (std::size_t i = 0; i < fast.PixelCount(); ++i) fast.MutableBits()[i] = colour(random);
+    Bitmap32 reference = fast;
+    float x = start(random);
+    float y = start(random);
+    fast.MoveToF(x, y);
+    for (int n = 0; n < 20000; ++n) {
+      if (n % 500 == 0) {  // jump to a new start now and then
+        x = start(random);
+        y = start(random);
+        fast.MoveToF(x, y);
+      }
+      TColor32 pen = colour(random);
+      if (n % 3 != 0) pen |= 0xFF000000u;
+      fast.set_pen_color(pen);
+      reference.set_pen_color(pen);
+      // Whole and half pixel positions are where rounding ties happen.
+      float to_x = x + step(random);
+      float to_y = y + step(random);
+      if (n % 4 == 0) to_x = std::round(to_x * 2) / 2;
+      if (n % 5 == 0) to_y = std::round(to_y);
+      if (n % 7 == 0) {  // a step of one pixel from a whole pixel, as the shaped frames draw
+        x = std::round(x);
+        y = std::round(y);
+        fast.MoveToF(x, y);
+        to_x = x + (n % 2 == 0 ? 1.0f : -1.0f) * (n % 3 == 0 ? 1.0f : 0.0f);
+        to_y = y + (n % 3 == 0 ? 0.0f : (n % 2 == 0 ? 1.0f : -1.0f));
+      }
+      fast.LineToFS(to_x, to_y);
+      ReferenceLine(reference, x, y, to_x, to_y);
+      x = to_x;
+      y = to_y;
+    }
+    EXPECT_TRUE(SamePixels(reference, fast));
+  }
+}
+
+// Drawn band by band with the same lines, a picture comes out as drawn whole: every pixel gets
+// the same blends in the same order. So do clips that cut the bitmap's columns.
+TEST(Lines, ClippedBandsMakeTheWholeLine) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> start(-20, 120);
+  std::uniform_real_distribution<float> step(-6, 6);
+  std::uniform_int_distribution<std::uint32_t> colour;
+  struct Segment {
+    float x0, y0, x1, y1;
+    TColor32 pen;
+  };
+  std::vector<Segment> segments;
+  float x = 50;
+  float y = 40;
+  for (int n = 0; n < 5000; ++n) {
+    const float to_x = n % 9 == 0 ? start(random) : x + step(random);
+    const float to_y = n % 9 == 0 ? start(random) : y + step(random);
+    segments.push_back({x, y, to_x, to_y, colour(random) | (n % 2 == 0 ? 0xFF000000u : 0)});
+    x = to_x;
+    y = to_y;
+  }
+  Bitmap32 whole(101, 77);
+  for (std::size_t i = 0; i < whole.PixelCount(); ++i) whole.MutableBits()[i] = colour(random);
+  const Bitmap32 start_picture = whole;
+  for (const Segment& s : segments) {
+    whole.set_pen_color(s.pen);
+    whole.MoveToF(s.x0, s.y0);
+    whole.LineToFS(s.x1, s.y1);
+  }
+  const std::vector<Rect> cuts[] = {
+      {{0, 0, 101, 20}, {0, 20, 101, 21}, {0, 21, 101, 77}},
+      {{0, 0, 40, 77}, {40, 0, 101, 77}},
+      {{-5, -5, 50, 30}, {50, -5, 200, 30}, {-5, 30, 200, 200}},
+  };
+  for (const std::vector<Rect>& bands : cuts) {
+    Bitmap32 banded = start_picture;
+    for (const Rect& band : bands) {
+      for (const Segment& s : segments)
+        DrawLineClipped(banded, band, s.x0, s.y0, s.x1, s.y1, s.pen);
+    }
+    EXPECT_TRUE(SamePixels(whole, banded));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
 #include "engine/session/session.h"
@@ -52,6 +56,13 @@ class SessionFramesTest : public ::testing::Test {
     }
   }
 
+  // A mask with a black edge and a white middle.
+  void UseMask() {
+    Bitmap32 mask = SolidBitmap(12, 8, kBlack32);
+    mask.FillRect(3, 2, 9, 6, kWhite32);
+    session_.frame_panel().selected_mask_file = WriteBmp(dir_, "mask.bmp", mask);
+  }
+
   TempDir dir_;
   Session session_{dir_.path()};
   Document& doc_ = session_.document();
@@ -79,13 +90,166 @@ TEST_F(SessionFramesTest, ClassicFrameState) {
 }
 
 TEST_F(SessionFramesTest, ApplyingTwiceEqualsApplyingOnce) {
-  for (FrameKind kind : {FrameKind::kClassic, FrameKind::kBorder}) {
+  UseMask();
+  session_.frame_panel().mask.mcont = true;
+  for (FrameKind kind : {FrameKind::kClassic, FrameKind::kOval, FrameKind::kMask,
+                         FrameKind::kBorder, FrameKind::kComplex}) {
+    for (int shape = 0; shape < 3; ++shape) {
+      if (shape > 0 && kind != FrameKind::kComplex) continue;
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << " shape " << shape);
+      session_.frame_panel().complex.pr_form = shape;
+      session_.ApplyFrame(kind);
+      const Bitmap32 work = doc_.WorkImage();
+      const std::vector<BitmapLayer> layers = doc_.Layers();
+      session_.ApplyFrame(kind);
+      ExpectSameState(work, layers);
+    }
+  }
+}
+
+TEST_F(SessionFramesTest, OvalFrameState) {
+  doc_.RecordEffectUndo();
+  std::vector<int> positions;
+  EXPECT_TRUE(session_.ApplyFrame(FrameKind::kOval, [&](int p) { positions.push_back(p); }));
+  EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+  EXPECT_TRUE(SamePixels(Photo(), doc_.WorkImage()));
+  ASSERT_EQ(doc_.Layers().size(), 1u);
+  const BitmapLayer& ring = doc_.Layers()[0];
+  EXPECT_EQ(ring.location, (FloatRect{0, 0, 60, 40}));
+  EXPECT_EQ(ring.bitmap.draw_mode(), DrawMode::kBlend);
+  EXPECT_EQ(ring.bitmap.stretch_filter(), StretchFilter::kLinear);
+  EXPECT_EQ(doc_.Selection(), -1);
+  EXPECT_EQ(doc_.CurrentFrame(), "MASK");
+  EXPECT_EQ(doc_.LastFrameKind(), "NO");
+  EXPECT_TRUE(doc_.CanUndo());
+}
+
+TEST_F(SessionFramesTest, MaskFrameDrawsFromTheSessionsRandomSource) {
+  UseMask();
+  session_.frame_panel().mask.mefects = 4;  // "Разбрызгивание"
+  session_.ApplyFrame(FrameKind::kMask);
+  EXPECT_NE(session_.random().seed(), 0u);
+  EXPECT_EQ(doc_.LastFrameKind(), "MASK");
+}
+
+TEST_F(SessionFramesTest, ComplexFrameState) {
+  doc_.RecordEffectUndo();
+  doc_.SetCurrentFrame("FRAME");
+  struct Case {
+    int shape;
+    std::vector<int> positions;  // the bar holds at 11
+  };
+  const Case cases[] = {
+      {0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+      {1, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 11}},
+      {2, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 11, 11}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    session_.frame_panel().complex.pr_form = c.shape;
+    std::vector<int> positions;
+    session_.ApplyFrame(FrameKind::kComplex, [&](int p) { positions.push_back(p); });
+    EXPECT_EQ(positions, c.positions);
+    EXPECT_EQ(session_.SizeText(), "60x40");
+    ASSERT_EQ(doc_.Layers().size(), 1u);
+    EXPECT_EQ(doc_.Selection(), 0);
+    const BitmapLayer& photo = doc_.Layers()[0];
+    EXPECT_EQ(photo.location, (FloatRect{0, 0, 60, 40}));
+    EXPECT_EQ(photo.bitmap.draw_mode(), DrawMode::kBlend);
+    EXPECT_EQ(photo.bitmap.stretch_filter(), StretchFilter::kNearest);
+    EXPECT_EQ(doc_.CurrentFrame(), "FRAME");
+    EXPECT_EQ(doc_.LastFrameKind(), "NO");
+    EXPECT_TRUE(doc_.CanUndo());
+  }
+  // Another item of the list draws nothing.
+  const Bitmap32 work = doc_.WorkImage();
+  const std::vector<BitmapLayer> layers = doc_.Layers();
+  session_.frame_panel().complex.pr_form = 3;
+  EXPECT_TRUE(session_.ApplyFrame(FrameKind::kComplex));
+  ExpectSameState(work, layers);
+}
+
+// With an oval or mask frame on, nothing is selected: effects change the photo under the
+// layers. With a complex frame the photo layer is selected: effects change it and keep its
+// alpha. Undo and redo restore each, and a frame applied again starts from the base image.
+TEST_F(SessionFramesTest, EffectsUndoAndRedoUnderEachFamily) {
+  UseMask();
+  for (FrameKind kind : {FrameKind::kOval, FrameKind::kMask, FrameKind::kComplex}) {
     SCOPED_TRACE(static_cast<int>(kind));
     session_.ApplyFrame(kind);
-    const Bitmap32 work = doc_.WorkImage();
+    const Bitmap32 before = doc_.EditTarget();
     const std::vector<BitmapLayer> layers = doc_.Layers();
+    session_.ApplyEffect(MenuEffect::kInvert);
+    Bitmap32 inverted;
+    InvertRGB(inverted, before);
+    if (kind == FrameKind::kComplex) {
+      inverted.ResetAlpha();
+      IntensityToAlpha(inverted, [&] {
+        Bitmap32 alpha;
+        AlphaToGrayscale(alpha, before);
+        return alpha;
+      }());
+      EXPECT_EQ(doc_.Selection(), 0);
+      EXPECT_TRUE(SamePixels(inverted, doc_.Layers()[0].bitmap));
+    } else {
+      EXPECT_EQ(doc_.Selection(), -1);
+      EXPECT_TRUE(SamePixels(inverted, doc_.WorkImage()));
+      for (std::size_t i = 0; i < layers.size(); ++i) {
+        EXPECT_TRUE(SamePixels(layers[i].bitmap, doc_.Layers()[i].bitmap));
+      }
+    }
+    session_.Undo();
+    EXPECT_TRUE(SamePixels(before, doc_.EditTarget()));
+    session_.Redo();
+    EXPECT_TRUE(SamePixels(inverted, doc_.EditTarget()));
+    session_.Undo();
+    session_.RemoveFrame();
+    session_.OpenFile(WriteBmp(dir_, "photo.bmp", Photo()));  // the base image back to the photo
+  }
+}
+
+TEST_F(SessionFramesTest, RemoveFrameAfterEachFamily) {
+  UseMask();
+  session_.frame_panel().mask.mcont = true;
+  for (FrameKind kind : {FrameKind::kOval, FrameKind::kMask, FrameKind::kComplex}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    doc_.SetLastFrameKind("NO");
     session_.ApplyFrame(kind);
-    ExpectSameState(work, layers);
+    doc_.RecordEffectUndo();
+    session_.RemoveFrame();
+    EXPECT_TRUE(SamePixels(Photo(), doc_.WorkImage()));
+    EXPECT_TRUE(doc_.Layers().empty());
+    EXPECT_TRUE(doc_.CurrentFrame().empty());
+    EXPECT_FALSE(doc_.CanUndo());
+    EXPECT_EQ(doc_.LastFrameKind(), kind == FrameKind::kMask ? "MASK" : "NO");
+  }
+}
+
+// Saved as a project and opened again, each family's layers come back with their places and
+// filters, the topmost selected, and compose the same picture.
+TEST_F(SessionFramesTest, ProjectFileRoundTrip) {
+  UseMask();
+  session_.frame_panel().mask.mcont = true;
+  for (FrameKind kind : {FrameKind::kOval, FrameKind::kMask, FrameKind::kComplex}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    session_.ApplyFrame(kind);
+    const std::vector<BitmapLayer> layers = doc_.Layers();
+    const Bitmap32 flat = doc_.BuildFlatImage();
+    const std::string project = (dir_ / "framed.kdr").string();
+    doc_.open_file_name = project;
+    ASSERT_TRUE(session_.Save());
+    TempDir other_dir;
+    Session other(other_dir.path());
+    other.OpenCommandLine(project);
+    const Document& again = other.document();
+    ASSERT_EQ(again.Layers().size(), layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+      EXPECT_EQ(again.Layers()[i].location, layers[i].location);
+      EXPECT_EQ(again.Layers()[i].bitmap.stretch_filter(), layers[i].bitmap.stretch_filter());
+      EXPECT_TRUE(SamePixels(layers[i].bitmap, again.Layers()[i].bitmap));
+    }
+    EXPECT_EQ(again.Selection(), static_cast<int>(layers.size()) - 1);
+    EXPECT_TRUE(SamePixels(flat, other.document().BuildFlatImage()));
   }
 }
 
@@ -151,6 +315,59 @@ TEST_F(SessionFramesTest, RemoveFrame) {
   EXPECT_EQ(doc_.LastFrameKind(), "FRAME");
   EXPECT_FALSE(doc_.CanUndo());
   EXPECT_FALSE(doc_.CanRedo());
+}
+
+// The new families refuse what they cannot draw and leave the picture as it was: a ring too
+// thick for the picture, a frame or mask that cannot be read, a texture that cannot be read.
+TEST_F(SessionFramesTest, FailedNewFramesChangeNothing) {
+  UseMask();
+  session_.ApplyFrame(FrameKind::kComplex);
+  doc_.RecordEffectUndo();
+  const Bitmap32 work = doc_.WorkImage();
+  const std::vector<BitmapLayer> layers = doc_.Layers();
+  FramePanelState& panel = session_.frame_panel();
+  testing::WriteFileBytes(dir_ / "bad.png", "no picture");
+  const FramePanelState good = panel;
+  struct Case {
+    FrameKind kind;
+    std::function<void(FramePanelState&)> spoil;
+    const char* message;  // a part of it
+  };
+  const Case cases[] = {
+      {FrameKind::kOval, [](FramePanelState& p) { p.oval.ov_dal = 35; }, "Наибольшая толщина"},
+      {FrameKind::kOval, [](FramePanelState& p) { p.selected_frame_file.clear(); },
+       "выберите рамку"},
+      {FrameKind::kOval,
+       [this](FramePanelState& p) { p.selected_frame_file = (dir_ / "bad.png").string(); }, "PNG"},
+      {FrameKind::kMask,
+       [this](FramePanelState& p) { p.selected_mask_file = (dir_ / "none.bmp").string(); },
+       "none.bmp"},
+      {FrameKind::kComplex,
+       [this](FramePanelState& p) { p.selected_frame_file = (dir_ / "none.bmp").string(); },
+       "none.bmp"},
+      {FrameKind::kComplex,
+       [this](FramePanelState& p) {
+         p.background.kind = BackgroundSettings::kTexture;
+         p.background.te_name = (dir_ / "bad.png").string();
+       },
+       "PNG"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    panel = good;
+    c.spoil(panel);
+    try {
+      session_.ApplyFrame(c.kind);
+      ADD_FAILURE() << "no error";
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+    }
+    ExpectSameState(work, layers);
+    EXPECT_EQ(doc_.Selection(), 0);
+    EXPECT_TRUE(doc_.CurrentFrame().empty());
+    EXPECT_EQ(doc_.LastFrameKind(), "NO");
+    EXPECT_TRUE(doc_.CanUndo());
+  }
 }
 
 TEST_F(SessionFramesTest, AFailedFrameChangesNothing) {

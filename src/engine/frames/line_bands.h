@@ -1,0 +1,43 @@
+#pragma once
+
+// The oval and shaped frames draw millions of short anti-aliased lines whose blends over one
+// another depend on their order. Cut into bands of rows, the canvas can still be drawn on
+// several cores: each band draws every line in order but keeps only its own rows, so every
+// pixel gets the same blends in the same order as on one core.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/image/bitmap32.h"
+
+namespace obramka {
+
+// Up to `count` bands of rows of a canvas `width` wide, each holding about the same number of
+// line points, from the number of points on each row (rows beyond the list hold none). One
+// band, the whole canvas, when there are too few points to share.
+std::vector<Rect> BalancedRowBands(const std::vector<std::int64_t>& points_per_row, int width,
+                                   int height, int count);
+
+// Adds a point at height y to the count of its row (points outside the canvas count for the
+// nearest row).
+inline void CountPointRow(std::vector<std::int64_t>& points_per_row, float y) {
+  if (points_per_row.empty()) return;
+  const auto last = static_cast<float>(points_per_row.size() - 1);
+  const float row = y < 0 ? 0 : (y > last ? last : y);  // NaN ends up on row 0
+  ++points_per_row[static_cast<std::size_t>(row)];
+}
+
+// Draws the line from (x0, y0) to (x1, y1) into the band: skipped at once when it cannot reach
+// the band's rows (a line touches the rows from its lowest end's down to one below its
+// highest end's).
+inline void DrawLineInBand(Bitmap32& canvas, const Rect& band, float x0, float y0, float x1,
+                           float y1, TColor32 pen) {
+  const float top = y0 < y1 ? y0 : y1;
+  const float bottom = y0 < y1 ? y1 : y0;
+  if (bottom + 2 < static_cast<float>(band.top) || top - 1 >= static_cast<float>(band.bottom)) {
+    return;
+  }
+  DrawLineClipped(canvas, band, x0, y0, x1, y1, pen);
+}
+
+}  // namespace obramka

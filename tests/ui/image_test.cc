@@ -324,14 +324,23 @@ class ImageTest : public QObject {
     QCOMPARE(h.doc().UndoStep().kind, UndoKind::kCanvas);
     QCOMPARE(w.status_panel(1)->text(), QString("1600x941"));
 
-    // Cancel after a drag changes nothing and records nothing new.
+    // Dragged from inside, the band moves whole and stops at the picture's corner; Cancel
+    // then changes nothing and records nothing new.
     h.doc().ClearUndoRedo();
+    FloatRect moved;
+    QString moved_numbers;
     WhenDialogShows("TCropLa", [&](QWidget* dialog) {
       auto* canvas = dialog->findChild<CropCanvas*>("Cropos");
       Drag(canvas, canvas->SelectionInView().center(), QPointF(0, 0));
+      moved = canvas->selection();
+      moved_numbers = dialog->findChild<QLabel*>("CropNumbers")->text();
       Click(dialog, "Button4");
     });
     w.actions().crop->trigger();
+    QCOMPARE(moved.left, 0.0f);
+    QCOMPARE(moved.top, 0.0f);
+    QCOMPARE(moved.right, 1600.0f - 1600.0f / 17 * 2);  // the first band's width
+    QVERIFY(moved_numbers.startsWith("0, 0 — "));
     QCOMPARE(h.doc().WorkImage().Width(), 1600);
     QVERIFY(!h.doc().CanUndo());
   }

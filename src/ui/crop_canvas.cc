@@ -70,8 +70,11 @@ void CropCanvas::paintEvent(QPaintEvent*) {
   if (!inside.isEmpty()) {
     painter.drawImage(inside, brightened_, inside.translated(-origin_));
   }
-  painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
+  // White dashes over black show on dark and light pictures alike.
   painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::black, 1));
+  painter.drawRect(band);
+  painter.setPen(QPen(Qt::white, 1, Qt::DashLine));
   painter.drawRect(band);
   painter.setPen(QPen(Qt::black, 1));
   painter.setBrush(Qt::white);

@@ -35,7 +35,7 @@ Value CheckValue(const ParamSpec& key, const std::string& text) {
 const std::vector<OpSpec>& Operations() {
   static const std::vector<OpSpec> kOps = [] {
     std::vector<OpSpec> ops;
-    for (auto family : {FileOperations, FrameOperations, EffectOperations}) {
+    for (auto family : {FileOperations, FrameOperations, AdjustOperations, EffectOperations}) {
       for (OpSpec& op : family()) ops.push_back(std::move(op));
     }
     return ops;

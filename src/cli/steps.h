@@ -60,6 +60,7 @@ const std::vector<OpSpec>& Operations();
 std::vector<OpSpec> FileOperations();
 std::vector<OpSpec> FrameOperations();
 std::vector<OpSpec> EffectOperations();
+std::vector<OpSpec> AdjustOperations();
 
 struct Step {
   const OpSpec* op = nullptr;

@@ -19,6 +19,9 @@
 #include <QWindow>
 
 #include "ui/about_dialog.h"
+#include "ui/balance_dialog.h"
+#include "ui/brightness_contrast_dialog.h"
+#include "ui/crop_dialog.h"
 #include "ui/effects_catalog_dialog.h"
 #include "ui/frame_commands.h"
 #include "ui/full_screen_window.h"
@@ -27,6 +30,7 @@
 #include "ui/image_view.h"
 #include "ui/jpeg_dialog.h"
 #include "ui/print_preview.h"
+#include "ui/resize_dialog.h"
 #include "ui/side_panel.h"
 #include "ui/spray_dialog.h"
 #include "ui/wave_dialog.h"
@@ -73,10 +77,14 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   // The dialogs, in the program's start-up order.
   gif_dialog_ = new GifDialog(this);
   jpeg_dialog_ = new JpegDialog(this);
+  balance_dialog_ = new BalanceDialog(this);
+  brightness_contrast_dialog_ = new BrightnessContrastDialog(this);
+  resize_dialog_ = new ResizeDialog(session_.adjust_dialogs().resize, this);
   full_screen_ = new FullScreenWindow(this);
   spray_dialog_ = new SprayDialog(this);
   wave_dialog_ = new WaveDialog(this);
   about_ = new AboutDialog(this);
+  crop_dialog_ = new CropDialog(this);
   effects_catalog_ = new EffectsCatalogDialog(this);
   frame_commands_ = new FrameCommands(this);  // `TSTC` and `TBackg` with the frame panel
   all_color_ = new QColorDialog(this);
@@ -87,6 +95,7 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   help_window_ = new HelpWindow([this](const QUrl& url) { OpenOutside(url); }, this);
   SetDefaultPrompts();
   ConnectCommands();
+  ConnectImageCommands();
   ConnectEffectCommands();
   LoadSettings();
 

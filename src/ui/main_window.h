@@ -2,8 +2,8 @@
 
 // `TMainForm`: the main window. It shows the session's picture, asks the user the program's
 // questions and calls the session's commands. Its commands are split by menu: file_menu.cc,
-// edit_menu.cc, view_menu.cc, effects_menu.cc, help_menu.cc; the actions, menus and tool bar are
-// built in main_actions.cc; start-up, shutdown and command states live here.
+// edit_menu.cc, image_menu.cc, view_menu.cc, effects_menu.cc, help_menu.cc; the actions, menus and
+// tool bar are built in main_actions.cc; start-up, shutdown and command states live here.
 
 #include <QImage>
 #include <QMainWindow>
@@ -28,6 +28,9 @@ class QWindow;
 namespace obramka {
 
 class AboutDialog;
+class BalanceDialog;
+class BrightnessContrastDialog;
+class CropDialog;
 class EffectsCatalogDialog;
 class FrameCommands;
 class FullScreenWindow;
@@ -36,6 +39,7 @@ class HelpWindow;
 class ImageView;
 class JpegDialog;
 class PrintPreviewDialog;
+class ResizeDialog;
 class SidePanel;
 class SprayDialog;
 class WaveDialog;
@@ -53,6 +57,8 @@ struct Prompts {
   std::function<void(const QString&)> show_error;                         // a command failed
   std::function<void(const QString&)> show_message;                       // a plain notice
   std::function<bool(const QUrl&)> open_url;  // the system's mail program or browser
+  // "Для поворота рамка будет снята. Продолжить?" (Yes, No, Cancel): true for Yes.
+  std::function<bool()> remove_frame_for_turn;
 };
 
 class MainWindow : public QMainWindow {
@@ -126,6 +132,12 @@ class MainWindow : public QMainWindow {
   void WheelZoom(bool towards_user, QPoint at);
   void InterpolationChanged();
   void FullScreen();
+  // ---- "Изображение" (image_menu.cc) ----
+  // "Цветовой баланс" or "Яркость / контраст": the dialog with its previews, then OK or Cancel.
+  void AdjustmentCommand(Adjustment which);
+  void ImageSize();
+  void Crop();
+  void Rotate(Turn turn);
   // ---- "Эффекты" (effects_menu.cc) ----
   // "Разбрызгивание" or "Волна": the dialog with its previews, then OK or Cancel.
   void EffectDialogCommand(EffectDialog which);
@@ -159,6 +171,7 @@ class MainWindow : public QMainWindow {
   void CreateStatusBar();
   void ConnectCommands();
   void ConnectEffectCommands();
+  void ConnectImageCommands();
   // The spray and wave dialogs' controls into the session's effect settings.
   void TakeEffectSettings();
   void LoadSettings();
@@ -200,10 +213,14 @@ class MainWindow : public QMainWindow {
   // The dialogs, created once and kept with their control values until the program ends.
   GifDialog* gif_dialog_ = nullptr;
   JpegDialog* jpeg_dialog_ = nullptr;
+  BalanceDialog* balance_dialog_ = nullptr;                         // `TGamma`
+  BrightnessContrastDialog* brightness_contrast_dialog_ = nullptr;  // `TBrid`
+  ResizeDialog* resize_dialog_ = nullptr;                           // `TRasm`
   FullScreenWindow* full_screen_ = nullptr;
   SprayDialog* spray_dialog_ = nullptr;
   WaveDialog* wave_dialog_ = nullptr;
   AboutDialog* about_ = nullptr;
+  CropDialog* crop_dialog_ = nullptr;  // `TCropLa`
   EffectsCatalogDialog* effects_catalog_ = nullptr;
   FrameCommands* frame_commands_ = nullptr;
   QColorDialog* all_color_ = nullptr;  // `AllColor`, the colour dialog of the tint commands

@@ -30,6 +30,11 @@ void MainWindow::SetDefaultPrompts() {
     QMessageBox::information(this, "Obramka", text);
   };
   prompts_.open_url = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  prompts_.remove_frame_for_turn = [this] {
+    return QMessageBox::question(this, "Obramka", QString::fromUtf8(kTurnRemovesFrameQuestion),
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
+  };
 }
 
 }  // namespace obramka

@@ -9,8 +9,6 @@
 namespace obramka {
 namespace {
 
-using ChannelTable = std::array<std::uint8_t, 256>;
-
 // 64-bit products: k comes from callers as any int.
 std::uint8_t Clamped(std::int64_t v) {
   return static_cast<std::uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
@@ -47,21 +45,29 @@ void ApplyTable(Bitmap32& bitmap, const ChannelTable& table) {
 
 }  // namespace
 
-void AdjustBrightness(Bitmap32& bitmap, int k) {
-  if (k == 0) return;
+ChannelTable BrightnessTable(int k) {
   ChannelTable table;
   for (int c = 0; c < 256; ++c) table[c] = Clamped(c + std::int64_t{c} * k / 255);
-  ApplyTable(bitmap, table);
+  return table;
 }
 
-void AdjustContrast(Bitmap32& bitmap, int k) {
-  if (k == 0) return;
+ChannelTable ContrastTable(int k) {
   ChannelTable table;
   for (int c = 0; c < 256; ++c) {
     const std::int64_t m = std::int64_t{std::abs(127 - c)} * k / 255;
     table[c] = Clamped(c > 127 ? c + m : c - m);
   }
-  ApplyTable(bitmap, table);
+  return table;
+}
+
+void AdjustBrightness(Bitmap32& bitmap, int k) {
+  if (k == 0) return;
+  ApplyTable(bitmap, BrightnessTable(k));
+}
+
+void AdjustContrast(Bitmap32& bitmap, int k) {
+  if (k == 0) return;
+  ApplyTable(bitmap, ContrastTable(k));
 }
 
 }  // namespace obramka

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "engine/image/bitmap32.h"
 
 namespace obramka {
@@ -13,5 +16,11 @@ void AdjustBrightness(Bitmap32& bitmap, int k);
 // m = |127 - c| * k / 255; c := ClampByte(c + m) when c > 127, else ClampByte(c - m). Positive k
 // pushes channels away from 127, negative k pulls them toward it; 127 never changes.
 void AdjustContrast(Bitmap32& bitmap, int k);
+
+// What the two operations do to one channel value, as tables: the adjustment dialogs compose
+// them with other channel maps into a single pass over the picture.
+using ChannelTable = std::array<std::uint8_t, 256>;
+ChannelTable BrightnessTable(int k);
+ChannelTable ContrastTable(int k);
 
 }  // namespace obramka

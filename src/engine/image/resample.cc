@@ -377,14 +377,19 @@ void Bitmap32::Draw(const Rect& dst_rect, const Bitmap32& src) {
 }
 
 void Bitmap32::Draw(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src) {
+  DrawStretched(*this, dst_rect, src_rect, src, src.stretch_filter());
+}
+
+void DrawStretched(Bitmap32& dst, const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src,
+                   StretchFilter filter) {
   const Rect from = IntersectRect(src_rect, src.BoundsRect());
-  if (from.IsEmpty() || dst_rect.IsEmpty() || Empty()) return;
-  if (&src == this) {  // the source must not change under the draw
+  if (from.IsEmpty() || dst_rect.IsEmpty() || dst.Empty()) return;
+  if (&src == &dst) {  // the source must not change under the draw
     const Bitmap32 copy(src);
-    Draw(dst_rect, from, copy);
+    DrawStretched(dst, dst_rect, from, copy, filter);
     return;
   }
-  const Rect clip = IntersectRect(dst_rect, BoundsRect());
+  const Rect clip = IntersectRect(dst_rect, dst.BoundsRect());
   if (clip.IsEmpty()) return;
 
   // The mapping is always that of the whole dst_rect; only the clipped part is computed.
@@ -393,19 +398,17 @@ void Bitmap32::Draw(const Rect& dst_rect, const Rect& src_rect, const Bitmap32& 
   const std::int64_t x0 = clip.left - static_cast<std::int64_t>(dst_rect.left);
   const std::int64_t y0 = clip.top - static_cast<std::int64_t>(dst_rect.top);
   if (dw == from.Width() && dh == from.Height()) {
-    DrawSameSize(*this, clip, src, from.left + static_cast<int>(x0),
-                 from.top + static_cast<int>(y0));
+    DrawSameSize(dst, clip, src, from.left + static_cast<int>(x0), from.top + static_cast<int>(y0));
     return;
   }
-  const StretchFilter filter = src.stretch_filter();
   const AxisTaps xt = ComputeAxisTaps(filter, from.Width(), dw, x0, x0 + clip.Width());
   const AxisTaps yt = ComputeAxisTaps(filter, from.Height(), dh, y0, y0 + clip.Height());
   if (filter == StretchFilter::kNearest) {
-    DrawNearest(*this, clip, src, from, xt, yt);
+    DrawNearest(dst, clip, src, from, xt, yt);
   } else if (HasNegativeWeight(xt) || HasNegativeWeight(yt)) {
-    DrawResampled<WideSums>(*this, clip, src, from, xt, yt);
+    DrawResampled<WideSums>(dst, clip, src, from, xt, yt);
   } else {
-    DrawResampled<NarrowSums>(*this, clip, src, from, xt, yt);
+    DrawResampled<NarrowSums>(dst, clip, src, from, xt, yt);
   }
 }
 

@@ -22,4 +22,9 @@ struct AxisTaps {
 AxisTaps ComputeAxisTaps(StretchFilter filter, int src_size, std::int64_t dst_size,
                          std::int64_t first, std::int64_t last);
 
+// Bitmap32::Draw(dst_rect, src_rect, src) with `filter` in place of src's own stretch filter,
+// for a source whose settings are not the caller's to change.
+void DrawStretched(Bitmap32& dst, const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src,
+                   StretchFilter filter);
+
 }  // namespace obramka

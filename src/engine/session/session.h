@@ -5,10 +5,15 @@
 // ends; every command here either completes or throws Error leaving the picture as it was.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/adjust/adjust_dialogs.h"
+#include "engine/adjust/mirror.h"
+#include "engine/adjust/resize.h"
+#include "engine/adjust/rotate.h"
 #include "engine/document/document.h"
 #include "engine/effects/effect_commands.h"
 #include "engine/effects/random_source.h"
@@ -113,6 +118,30 @@ class Session {
   // One run of any 24-bit filter on the edit target, recorded as an effect (for scripts).
   void ApplyFilter(const Filter24& filter);
 
+  // ---- "Изображение" (session_adjust.cc) ----
+  // The dialogs' controls and the open dialog's snapshot.
+  AdjustDialogs& adjust_dialogs() { return adjust_dialogs_; }
+  // "Цветовой баланс" or "Яркость / контраст": the dialog opens (its gauges go back to 0, an
+  // undo step is recorded, the snapshot taken); a gauge released shows the settings the
+  // dialog holds; "Сброс" sets the gauges to 0 and shows the picture as it was; the dialog
+  // closes with OK (`accepted`: the base image follows) or Cancel (every pixel as it was).
+  void BeginAdjustment(Adjustment which);
+  void PreviewAdjustment(Adjustment which);
+  void ResetAdjustment(Adjustment which);
+  void CloseAdjustment(Adjustment which, bool accepted);
+  // "Размер изображения": the dialog opens on the picture's size; OK resizes to its fields.
+  void OpenResizeDialog();
+  void Resize(const ResizeParams& params);
+  // "Обрезать изображение" closed with OK on that selection; then the classic or mask frame
+  // applied last is rendered again around the cut picture. Returns whether the view should
+  // fit the window (as after that frame); nothing happens without a picture.
+  bool Crop(const FloatRect& selection);
+  // "Повернуть": with a frame on, `remove_frame` answers the question first (Yes: true).
+  // Returns whether the picture turned.
+  bool Rotate(Turn turn, const std::function<bool()>& remove_frame);
+  // "Зеркально", "Вертикально".
+  void Mirror(MirrorAxis axis);
+
   // "WIDTHxHEIGHT" of the working image, as the status bar shows it.
   std::string SizeText() const;
 
@@ -128,6 +157,7 @@ class Session {
   bool save_enabled_ = false;
   RandomSource random_;
   EffectDialogs effect_dialogs_;
+  AdjustDialogs adjust_dialogs_;
   Bitmap24 effect_scratch_;  // the effects' 24-bit work bitmap, kept to reuse its memory
 };
 

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# File to file, whole processes, side by side: the image size and the quarter turn of
+# obramka-cli against libvips on one 6000 x 4000 JPEG, output JPEG at quality 75. Each row runs
+# PAIRS alternated pairs (ours, theirs, ours, theirs, ...) so that the noise of a shared machine
+# hits both alike, and prints the median times, the range and median of the per-pair ratios,
+# and our peak memory in MB and in 32-bit copies of the picture (96 MB each).
+#
+#   bench/compare_vips_adjust.sh [ROW ...]   rows: resize-nearest resize-linear2 resize-spline
+#                                                  rotate (default: all)
+#   PAIRS=7 (pairs per row), OBRAMKA_BUILD_DIR (default build/)
+#
+# Peer: vips (libvips-tools, installed here when missing). `vips resize` halves with its own
+# default kernel (lanczos3) whatever our filter is, so each of our three filters is held
+# against the same command; `vips rot d90` is the same quarter turn as ours.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${OBRAMKA_BUILD_DIR:-$root/build}
+pairs=${PAIRS:-7}
+
+need=()
+command -v vips >/dev/null || need+=(libvips-tools)
+command -v convert >/dev/null || need+=(imagemagick)
+if [ ${#need[@]} -gt 0 ]; then
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq \
+    --no-install-recommends "${need[@]}" >/dev/null
+fi
+"$root/scripts/build.sh" >/dev/null
+cli="$build/bin/obramka-cli"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+photo=$work/photo.jpg
+# A photograph of the public test collection enlarged with grain, else a noisy gradient.
+source_photo=$root/../shared/testdata/jpeg/testorig.jpg
+if [ -f "$source_photo" ]; then
+  convert "$source_photo" -resize '6000x4000!' -attenuate 0.2 +noise Gaussian -quality 90 "$photo"
+else
+  convert -size 6000x4000 gradient:'#3a6ea5'-'#e8c07d' -attenuate 0.25 +noise Gaussian \
+    -quality 90 "$photo"
+fi
+
+# row | label | ours (obramka-cli arguments between the photo and -o) | peer | theirs
+rows=(
+  "resize-nearest|size 50 %, nearest|--do resize:width=3000,filter=nearest|vips resize 0.5|vips resize IN OUT[Q=75] 0.5"
+  "resize-linear2|size 50 %, bilinear|--do resize:width=3000,filter=linear2|vips resize 0.5|vips resize IN OUT[Q=75] 0.5"
+  "resize-spline|size 50 %, spline|--do resize:width=3000,filter=spline|vips resize 0.5|vips resize IN OUT[Q=75] 0.5"
+  "rotate|turn 90° right|--do rotate:turn=right|vips rot d90|vips rot IN OUT[Q=75] d90"
+)
+
+wanted=("$@")
+selected() {
+  [ ${#wanted[@]} -eq 0 ] && return 0
+  local w
+  for w in "${wanted[@]}"; do [ "$w" = "$1" ] && return 0; done
+  return 1
+}
+
+# Runs a command once; prints "seconds peak-kb".
+run_once() {
+  local start end
+  start=$EPOCHREALTIME
+  /usr/bin/time -f "%M" -o "$work/rss" bash -c "$1" >/dev/null 2>"$work/err" || {
+    cat "$work/err" >&2
+    return 1
+  }
+  end=$EPOCHREALTIME
+  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $(cat "$work/rss")"
+}
+
+median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+printf '%-22s %-16s %9s %9s %18s %14s\n' "command" "peer" "ours, s" "peer, s" \
+  "ratio med (range)" "peak MB (copies)"
+for row in "${rows[@]}"; do
+  IFS='|' read -r key label ours_args peer theirs <<<"$row"
+  selected "$key" || continue
+  theirs=${theirs//IN/$photo}
+  theirs=${theirs//OUT/$work/theirs.jpg}
+  ours="'$cli' '$photo' $ours_args -o '$work/ours.jpg' --quality 75"
+  run_once "$ours" >/dev/null  # warm the page cache
+  run_once "$theirs" >/dev/null
+  ours_t=() theirs_t=() ratios=() peak=0
+  for _ in $(seq "$pairs"); do
+    read -r t kb < <(run_once "$ours")
+    read -r u _ < <(run_once "$theirs")
+    ours_t+=("$t") theirs_t+=("$u")
+    ratios+=("$(awk -v a="$t" -v b="$u" 'BEGIN { printf "%.3f", a / b }')")
+    [ "$kb" -gt "$peak" ] && peak=$kb
+  done
+  med_ours=$(printf '%s\n' "${ours_t[@]}" | median)
+  med_theirs=$(printf '%s\n' "${theirs_t[@]}" | median)
+  med_ratio=$(printf '%s\n' "${ratios[@]}" | median)
+  lo=$(printf '%s\n' "${ratios[@]}" | sort -g | head -1)
+  hi=$(printf '%s\n' "${ratios[@]}" | sort -g | tail -1)
+  printf '%-22s %-16s %9.3f %9.3f %7.2f (%.2f-%.2f) %6d (%.1f)\n' "$label" "$peer" \
+    "$med_ours" "$med_theirs" "$med_ratio" "$lo" "$hi" "$((peak / 1024))" \
+    "$(awk -v kb="$peak" 'BEGIN { print kb * 1024 / (6000 * 4000 * 4) }')"
+done

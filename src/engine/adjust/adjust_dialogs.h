@@ -1,0 +1,23 @@
+#pragma once
+
+// What the dialogs of the "Изображение" menu keep from one opening to the next, as long as the
+// program runs, and the snapshot of the dialog that is open.
+
+#include "engine/adjust/adjustment_preview.h"
+#include "engine/adjust/brightness_and_contrast.h"
+#include "engine/adjust/colour_balance.h"
+#include "engine/adjust/resize_form.h"
+
+namespace obramka {
+
+// The two dialogs that preview on the picture.
+enum class Adjustment { kBalance, kBrightnessContrast };
+
+struct AdjustDialogs {
+  BalanceParams balance;                         // `TGamma`
+  BrightnessContrastParams brightness_contrast;  // `TBrid`
+  ResizeForm resize;                             // `TRasm`
+  AdjustmentPreview preview;                     // the snapshot of `TGamma` or `TBrid`
+};
+
+}  // namespace obramka

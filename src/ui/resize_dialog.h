@@ -1,0 +1,39 @@
+#pragma once
+
+// `TRasm` "Размер изображения": width (`Edit1`) and height (`Edit2`) in pixels and in per cent
+// of the picture (`WidthPercent`, `HeightPercent`), the memory size in kilobytes (`Edit3`),
+// "Сохранять пропорции" (`Prop`) and the resampling filter (`Resample`). The arithmetic that
+// makes the fields follow each other is the engine's ResizeForm; a field set by that
+// arithmetic does not react itself. The spin boxes accept only whole numbers inside their
+// ranges, so text, zero or a negative number never reaches it.
+
+#include <QDialog>
+
+#include "engine/adjust/resize_form.h"
+
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
+
+namespace obramka {
+
+class ResizeDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  ResizeDialog(ResizeForm& form, QWidget* parent = nullptr);
+
+  // Shows the form's values (after it was opened on the picture).
+  void ShowFields();
+
+ private:
+  QSpinBox* Field(const char* object_name) const;
+  // A value typed into one field: the form reacts, the other fields show the result.
+  void Typed(bool (ResizeForm::*reaction)(int), int value);
+
+  ResizeForm& form_;
+  QCheckBox* keep_ = nullptr;
+  QComboBox* filter_ = nullptr;
+};
+
+}  // namespace obramka

@@ -13,13 +13,13 @@ void MainWindow::Open() {
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   const QString name = prompts_.open_file_name();
   if (name.isEmpty()) return;  // cancelled: nothing changes
-  if (RunCommand([&] { session_.OpenFile(name.toStdString()); })) AfterOpen();
+  if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
 }
 
 void MainWindow::OpenDropped(const QString& name) {
   session_.document().DialogBackup().Free();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
-  if (RunCommand([&] { session_.OpenFile(name.toStdString()); })) AfterOpen();
+  if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
 }
 
 void MainWindow::OpenRecent(int index) {
@@ -37,7 +37,7 @@ void MainWindow::OpenRecent(int index) {
 void MainWindow::OpenCommandLine(const QStringList& arguments) {
   const QString name = arguments.join(' ');
   if (name.isEmpty()) return;
-  if (RunCommand([&] { session_.OpenCommandLine(name.toStdString()); })) AfterOpen();
+  if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
 }
 
 bool MainWindow::Save() {
@@ -59,9 +59,8 @@ bool MainWindow::SaveAs() {
     if (!quality) return false;
     options.jpeg.quality = *quality;
   } else if (choice->format == SaveAsFormat::kGif) {
-    Document& doc = session_.document();
-    const std::optional<GifColours> colours = prompts_.gif_colours(doc.BuildFlatImage());
-    doc.ReleaseFlatImage();
+    const std::optional<GifColours> colours =
+        prompts_.gif_colours(session_.document().BuildFlatImage());
     if (!colours) return false;
     options.gif = *colours;
   }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/image/bitmap32.h"
+#include "engine/image/row_source.h"
 
 namespace obramka {
 
@@ -54,16 +55,19 @@ Bitmap32 ReadEmf(ByteSpan bytes);
 void EncodeBmp(const Bitmap32& bitmap, int bits, Bytes& out);  // appends to out
 
 struct JpegOptions {
-  int quality = 100;         // 1..100
-  int smoothing = 0;         // 0..100, libjpeg's smoothing factor
+  int quality = 100;             // 1..100
+  int smoothing = 0;             // 0..100, libjpeg's smoothing factor
   bool optimize_coding = false;  // optimised Huffman tables
   bool progressive = false;
 };
 // Colours only (alpha ignored), 4:2:0 as libjpeg's default for the quality.
+void EncodeJpeg(RowSource& rows, const JpegOptions& options, Bytes& out);
 void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out);
 // 24-bit RGB PNG (alpha ignored).
+void EncodePng(RowSource& rows, Bytes& out);
 void EncodePng(const Bitmap32& bitmap, Bytes& out);
 // 24-bit RGB TIFF (alpha ignored).
+void EncodeTiff(RowSource& rows, Bytes& out);
 void EncodeTiff(const Bitmap32& bitmap, Bytes& out);
 
 enum class GifColours { k2, k16, k256, kAuto };

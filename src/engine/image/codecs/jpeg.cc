@@ -163,7 +163,7 @@ void TermDestination(j_compress_ptr cinfo) {
   }
 }
 
-bool CompressJpeg(j_compress_ptr cinfo, VectorDestination* dest, const Bitmap32* bitmap,
+bool CompressJpeg(j_compress_ptr cinfo, VectorDestination* dest, RowSource* bitmap,
                   const JpegOptions* options) {
   auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
   if (setjmp(err->jump)) return false;
@@ -223,7 +223,14 @@ Bitmap32 ReadJpeg(ByteSpan bytes) {
 }
 
 void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out) {
-  if (bitmap.Empty()) throw Error("Не удалось записать файл JPEG: изображение пусто.");
+  BitmapRows rows(bitmap);
+  EncodeJpeg(rows, options, out);
+}
+
+void EncodeJpeg(RowSource& bitmap, const JpegOptions& options, Bytes& out) {
+  if (bitmap.Width() == 0 || bitmap.Height() == 0) {
+    throw Error("Не удалось записать файл JPEG: изображение пусто.");
+  }
   JpegErrorManager err;
   InstallErrorManager(err);
   jpeg_compress_struct cinfo{};

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,6 +36,26 @@ Bitmap32 ReadBmp(ByteSpan bytes, int* bits_per_pixel = nullptr);
 
 // JPEG (grey, RGB, CMYK, progressive): opaque.
 Bitmap32 ReadJpeg(ByteSpan bytes);
+// The same pixels a few rows at a time, for a picture that is written out as it is read and
+// never held whole. The bytes must outlive the reader.
+class JpegRowReader {
+ public:
+  // Reads the header: throws Error for a file ReadJpeg would refuse there.
+  explicit JpegRowReader(ByteSpan bytes);
+  ~JpegRowReader();
+  JpegRowReader(const JpegRowReader&) = delete;
+  JpegRowReader& operator=(const JpegRowReader&) = delete;
+
+  int Width() const;
+  int Height() const;
+  // The next `count` rows (at most what is left) into `rows`, Width() pixels apart, exactly as
+  // ReadJpeg gives them; throws Error where ReadJpeg would.
+  void Read(TColor32* rows, int count);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 // PNG, every colour type and depth, tRNS, interlaced: straight (not premultiplied) RGBA.
 Bitmap32 ReadPng(ByteSpan bytes);
 // GIF, first frame: every pixel the palette colour of its index, alpha 255 (no transparency).

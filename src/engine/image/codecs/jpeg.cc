@@ -90,25 +90,44 @@ void InkToColour(std::uint8_t* row, std::uint32_t width, InkOrder order) {
   }
 }
 
-bool DecodeJpegPixels(j_decompress_ptr cinfo, TColor32* pixels, InkOrder ink) {
+bool StartDecompress(j_decompress_ptr cinfo) {
   auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
   if (setjmp(err->jump)) return false;
   jpeg_start_decompress(cinfo);
+  return true;
+}
+
+// Rows [first, first + count) of the picture into `pixels`, whose row 0 is picture row `first`.
+bool DecodeJpegRows(j_decompress_ptr cinfo, TColor32* pixels, JDIMENSION count, InkOrder ink) {
+  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  if (setjmp(err->jump)) return false;
   const JDIMENSION width = cinfo->output_width;
+  const JDIMENSION first = cinfo->output_scanline;
+  const JDIMENSION end = std::min(cinfo->output_height, first + count);
   constexpr int kBatch = 16;
   JSAMPROW rows[kBatch];
-  while (cinfo->output_scanline < cinfo->output_height) {
-    const JDIMENSION first = cinfo->output_scanline;
-    const JDIMENSION count = std::min<JDIMENSION>(kBatch, cinfo->output_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) {
-      rows[i] = reinterpret_cast<JSAMPROW>(pixels + static_cast<std::size_t>(first + i) * width);
+  while (cinfo->output_scanline < end) {
+    const JDIMENSION next = cinfo->output_scanline;
+    const JDIMENSION batch = std::min<JDIMENSION>(kBatch, end - next);
+    for (JDIMENSION i = 0; i < batch; ++i) {
+      rows[i] =
+          reinterpret_cast<JSAMPROW>(pixels + static_cast<std::size_t>(next - first + i) * width);
     }
-    const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, count);
+    const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, batch);
     if (ink != InkOrder::kNone) {
       for (JDIMENSION i = 0; i < got; ++i) InkToColour(rows[i], width, ink);
     }
   }
   return true;
+}
+
+bool DecodeJpegPixels(j_decompress_ptr cinfo, TColor32* pixels, InkOrder ink) {
+  return StartDecompress(cinfo) && DecodeJpegRows(cinfo, pixels, cinfo->output_height, ink);
+}
+
+InkOrder InkOf(const jpeg_decompress_struct& cinfo) {
+  if (cinfo.out_color_space != JCS_CMYK) return InkOrder::kNone;
+  return cinfo.saw_Adobe_marker ? InkOrder::kAdobeInverted : InkOrder::kPlain;
 }
 
 struct DecompressGuard {
@@ -213,13 +232,41 @@ Bitmap32 ReadJpeg(ByteSpan bytes) {
   DecompressGuard guard{&cinfo};
   if (!ReadJpegHeader(&cinfo, bytes.data(), bytes.size())) ReadFailed(err.message);
   CheckPictureSize(cinfo.image_width, cinfo.image_height);
-  InkOrder ink = InkOrder::kNone;
-  if (cinfo.out_color_space == JCS_CMYK) {
-    ink = cinfo.saw_Adobe_marker ? InkOrder::kAdobeInverted : InkOrder::kPlain;
-  }
   Bitmap32 bitmap(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
-  if (!DecodeJpegPixels(&cinfo, bitmap.MutableBits(), ink)) ReadFailed(err.message);
+  if (!DecodeJpegPixels(&cinfo, bitmap.MutableBits(), InkOf(cinfo))) ReadFailed(err.message);
   return bitmap;
+}
+
+struct JpegRowReader::State {
+  JpegErrorManager err;
+  jpeg_decompress_struct cinfo{};
+  bool created = false;
+  ~State() {
+    if (created) jpeg_destroy_decompress(&cinfo);
+  }
+};
+
+JpegRowReader::JpegRowReader(ByteSpan bytes) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  InstallErrorManager(s.err);
+  s.cinfo.err = &s.err.pub;
+  s.created = true;
+  if (!ReadJpegHeader(&s.cinfo, bytes.data(), bytes.size())) ReadFailed(s.err.message);
+  CheckPictureSize(s.cinfo.image_width, s.cinfo.image_height);
+  if (!StartDecompress(&s.cinfo)) ReadFailed(s.err.message);
+}
+
+JpegRowReader::~JpegRowReader() = default;
+
+int JpegRowReader::Width() const { return static_cast<int>(state_->cinfo.output_width); }
+int JpegRowReader::Height() const { return static_cast<int>(state_->cinfo.output_height); }
+
+void JpegRowReader::Read(TColor32* rows, int count) {
+  State& s = *state_;
+  if (!DecodeJpegRows(&s.cinfo, rows, static_cast<JDIMENSION>(std::max(count, 0)),
+                      InkOf(s.cinfo))) {
+    ReadFailed(s.err.message);
+  }
 }
 
 void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out) {

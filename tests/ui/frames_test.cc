@@ -1,6 +1,7 @@
 // The frame windows of the real main window: the frame panel's tabs and the catalogs under the
 // view, the catalog double click, "Применить", the colour-pick tool and the background dialog.
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -617,6 +618,37 @@ class FramesTest : public QObject {
     QCOMPARE(panel->findChild<QComboBox*>("ChoRel")->currentIndex(), 1);
     QCOMPARE(w.session().frame_panel().border.b_shape, 0);
     QCOMPARE(w.session().frame_panel().mask.mefects, 0);
+  }
+
+  // A list opened from the panel belongs to the main window: choosing from it is no return
+  // from another window, so the choice stays.
+  void ChoosingFromTheListsOfThePanelKeepsTheChoice() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QSignalSpy announced(&w, &MainWindow::ActivatedFromToolWindow);
+    FramePanel* panel = Frames(w).panel();
+    const struct {
+      FrameKind tab;
+      const char* list;
+    } kCases[] = {
+        {FrameKind::kOval, "RFM"}, {FrameKind::kMask, "MEFECTS"}, {FrameKind::kComplex, "PrForm"}};
+    for (const auto& c : kCases) {
+      qInfo("%s", c.list);
+      panel->SetKind(c.tab);
+      auto* list = panel->findChild<QComboBox*>(c.list);
+      QTest::mouseClick(list, Qt::LeftButton);
+      QWidget* popup = list->view()->window();
+      QTRY_VERIFY(popup->isVisible());
+      // The open list has the keyboard, as a window of its own.
+      QTRY_COMPARE(QGuiApplication::focusWindow(), popup->windowHandle());
+      QTest::keyClick(list->view(), Qt::Key_Down);
+      QTest::keyClick(list->view(), Qt::Key_Return);
+      QTRY_VERIFY(!popup->isVisible());
+      QTRY_COMPARE(QGuiApplication::focusWindow(), w.windowHandle());
+      QCOMPARE(list->currentIndex(), 1);
+    }
+    QCOMPARE(announced.count(), 0);
   }
 
   void ACaptionCutShortShowsTheWholeNameAsItsTip() {

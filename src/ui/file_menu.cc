@@ -5,6 +5,7 @@
 #include "ui/image_view.h"
 #include "ui/main_window.h"
 #include "ui/print_preview.h"
+#include "ui/qimage_adapter.h"
 
 namespace obramka {
 
@@ -94,7 +95,8 @@ void MainWindow::PrintSetup() {
 
 void MainWindow::Print() {
   // The composed picture goes to the printer from memory; no file is written.
-  print_preview_->Run(view_->ShownImage());
+  const Bitmap32 flat = session_.document().BuildFlatImage();
+  print_preview_->Run(ImageOver(flat, true));
   view_->viewport()->update();
 }
 

@@ -79,7 +79,7 @@ void BM_ClassicFrame(benchmark::State& state) {
   Document doc;
   OpenPhoto(doc);
   ClassicFrameParams params;
-  params.dal = static_cast<int>(state.range(1));
+  params.gap_percent = static_cast<int>(state.range(1));
   const BackgroundSettings background;
   const std::filesystem::path tile = TileFile();
   for (auto _ : state) RenderClassicFrame(params, background, tile, doc);
@@ -110,9 +110,9 @@ void BM_BorderMassive(benchmark::State& state) {
   Document doc;
   OpenPhoto(doc);
   BorderParams params;
-  params.cho_rel = 3;
-  params.c_inner = true;
-  params.c_out = true;
+  params.relief = 3;
+  params.inner_contour = true;
+  params.outer_contour = true;
   const BackgroundSettings background;
   for (auto _ : state) RenderBorder(params, background, doc);
   omp_set_num_threads(omp_get_num_procs());
@@ -140,7 +140,7 @@ void BM_FirstFrame(benchmark::State& state) {
       RenderMaskFrame({}, background, mask, random, doc);
     } else {
       ComplexFrameParams params;
-      params.pr_form = static_cast<int>(family - 2);
+      params.shape = static_cast<int>(family - 2);
       RenderComplexFrame(params, background, tile, doc);
     }
   }
@@ -153,7 +153,7 @@ void BM_OvalFrame(benchmark::State& state) {
   Document doc;
   OpenPhoto(doc);
   OvalFrameParams params;
-  params.ov_dal = static_cast<int>(state.range(1));
+  params.ring_percent = static_cast<int>(state.range(1));
   const std::filesystem::path tile = TileFile();
   for (auto _ : state) RenderOvalFrame(params, tile, doc);
   omp_set_num_threads(omp_get_num_procs());
@@ -165,8 +165,8 @@ void BM_MaskFrame(benchmark::State& state) {
   Document doc;
   OpenPhoto(doc);
   MaskFrameParams params;
-  params.mefects = static_cast<int>(state.range(1));
-  params.mcont = true;
+  params.mask_effect = static_cast<int>(state.range(1));
+  params.contour = true;
   const BackgroundSettings background;
   RandomSource random;
   const std::filesystem::path mask = MaskFile();
@@ -181,7 +181,7 @@ void BM_ComplexFrame(benchmark::State& state) {
   Document doc;
   OpenPhoto(doc);
   ComplexFrameParams params;
-  params.pr_form = static_cast<int>(state.range(1));
+  params.shape = static_cast<int>(state.range(1));
   const BackgroundSettings background;
   const std::filesystem::path tile = TileFile();
   for (auto _ : state) RenderComplexFrame(params, background, tile, doc);

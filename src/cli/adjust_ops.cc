@@ -15,32 +15,13 @@ namespace obramka::cli {
 
 namespace {
 
-template <typename Params>
-const ParamSpec& KeyOf(const std::vector<FieldSpec<Params>>& table, const char* key) {
-  for (const FieldSpec<Params>& f : table) {
-    if (std::string(f.param.key) == key) return f.param;
-  }
-  throw std::logic_error(key);
-}
-
-template <typename Params>
-std::vector<ParamSpec> KeysOf(const std::vector<FieldSpec<Params>>& table) {
-  std::vector<ParamSpec> keys;
-  for (const FieldSpec<Params>& f : table) {
-    if (*f.param.key != '\0') keys.push_back(f.param);
-  }
-  return keys;
-}
-
 // The dialog opens, its controls take the given keys (the gauges 0 otherwise), a gauge is
 // released and the dialog is closed with OK.
 template <typename Params>
 void RunColourDialog(Session& session, Adjustment which, Params& params,
                      const std::vector<FieldSpec<Params>>& table, const StepValues& v) {
   session.BeginAdjustment(which);
-  for (const FieldSpec<Params>& f : table) {
-    if (auto given = v.Given(f.param.key)) SetFieldFromText(params, f, given->text);
-  }
+  ApplyGiven(params, table, v);
   session.PreviewAdjustment(which);
   session.CloseAdjustment(which, true);
 }
@@ -103,8 +84,13 @@ void RunCrop(Session& session, const StepValues& v) {
 
 const std::vector<ParamSpec>& RotateKeys() {
   static const std::vector<ParamSpec> kKeys = {
-      {"turn", ParamKind::kChoice, 0, 2, 0, {"right", "left", "half"}},
-      {"remove-frame", ParamKind::kBool, 0, 1, 1},
+      {.key = "turn",
+       .kind = ParamKind::kChoice,
+       .min = 0,
+       .max = 2,
+       .choices = {"right", "left", "half"},
+       .default_value = 0},
+      {.key = "remove-frame", .kind = ParamKind::kBool, .min = 0, .max = 1, .default_value = 1},
   };
   return kKeys;
 }

@@ -18,21 +18,6 @@ namespace obramka::cli {
 
 namespace {
 
-template <typename Params>
-std::vector<ParamSpec> KeysOf(const std::vector<FieldSpec<Params>>& table) {
-  std::vector<ParamSpec> keys;
-  for (const FieldSpec<Params>& f : table) keys.push_back(f.param);
-  return keys;
-}
-
-template <typename Params>
-void ApplyGiven(Params& params, const std::vector<FieldSpec<Params>>& table,
-                const StepValues& values) {
-  for (const FieldSpec<Params>& f : table) {
-    if (auto given = values.Given(f.param.key)) SetFieldFromText(params, f, given->text);
-  }
-}
-
 // The dialog opens, takes the given keys and is closed with OK.
 template <typename Params>
 void RunDialog(Session& session, EffectDialog dialog, Params& params,
@@ -84,51 +69,65 @@ const std::vector<ParamSpec>& FilterKeys() {
   return kKeys;
 }
 
+// Each pixel filter with the keys it takes and how it is made from their values (indexed by
+// FilterKey).
 struct FilterEntry {
   const char* name;
   std::vector<int> keys;  // FilterKey values
+  Filter24 (*make)(const int* v, RandomSource& random);
 };
 
 const std::vector<FilterEntry>& Filters() {
   static const std::vector<FilterEntry> kFilters = {
-      {"ColorNoise", {kAmount}},     {"MonoNoise", {kAmount}},
-      {"DiagonalBlur", {kDistance}}, {"RepeatedDiagonalBlur", {kPasses}},
-      {"GrayScaleFilter", {}},       {"SprayFilter", {kAmount}},
-      {"MosaicFilter", {kSize}},     {"WaveFilter", {kAmplitude, kFrequency, kMode}},
-      {"EmbossFilter", {}},          {"InvertFilter", {}},
-      {"RippleFilter", {kSize}},
+      {"ColorNoise",
+       {kAmount},
+       [](const int* v, RandomSource& r) -> Filter24 {
+         return [a = v[kAmount], &r](Bitmap24& b) { ColorNoise(b, a, r); };
+       }},
+      {"MonoNoise",
+       {kAmount},
+       [](const int* v, RandomSource& r) -> Filter24 {
+         return [a = v[kAmount], &r](Bitmap24& b) { MonoNoise(b, a, r); };
+       }},
+      {"DiagonalBlur",
+       {kDistance},
+       [](const int* v, RandomSource&) -> Filter24 {
+         return [d = v[kDistance]](Bitmap24& b) { DiagonalBlur(b, d); };
+       }},
+      {"RepeatedDiagonalBlur",
+       {kPasses},
+       [](const int* v, RandomSource&) -> Filter24 {
+         return [n = v[kPasses]](Bitmap24& b) { RepeatedDiagonalBlur(b, n); };
+       }},
+      {"GrayScaleFilter",
+       {},
+       [](const int*, RandomSource&) -> Filter24 { return GrayScaleFilter; }},
+      {"SprayFilter",
+       {kAmount},
+       [](const int* v, RandomSource& r) -> Filter24 {
+         return [a = v[kAmount], &r](Bitmap24& b) { SprayFilter(b, a, r); };
+       }},
+      {"MosaicFilter",
+       {kSize},
+       [](const int* v, RandomSource&) -> Filter24 {
+         return [s = v[kSize]](Bitmap24& b) { MosaicFilter(b, s); };
+       }},
+      {"WaveFilter",
+       {kAmplitude, kFrequency, kMode},
+       [](const int* v, RandomSource&) -> Filter24 {
+         return [a = v[kAmplitude], f = v[kFrequency], m = v[kMode]](Bitmap24& b) {
+           WaveFilter(b, a, f, m);
+         };
+       }},
+      {"EmbossFilter", {}, [](const int*, RandomSource&) -> Filter24 { return EmbossFilter; }},
+      {"InvertFilter", {}, [](const int*, RandomSource&) -> Filter24 { return InvertFilter; }},
+      {"RippleFilter",
+       {kSize},
+       [](const int* v, RandomSource&) -> Filter24 {
+         return [s = v[kSize]](Bitmap24& b) { RippleFilter(b, s); };
+       }},
   };
   return kFilters;
-}
-
-// The filter at that place of Filters() with its parameters.
-Filter24 MakeFilter(std::size_t index, const int* v, RandomSource& random) {
-  switch (index) {
-    case 0:
-      return [a = v[kAmount], &random](Bitmap24& b) { ColorNoise(b, a, random); };
-    case 1:
-      return [a = v[kAmount], &random](Bitmap24& b) { MonoNoise(b, a, random); };
-    case 2:
-      return [d = v[kDistance]](Bitmap24& b) { DiagonalBlur(b, d); };
-    case 3:
-      return [n = v[kPasses]](Bitmap24& b) { RepeatedDiagonalBlur(b, n); };
-    case 4:
-      return GrayScaleFilter;
-    case 5:
-      return [a = v[kAmount], &random](Bitmap24& b) { SprayFilter(b, a, random); };
-    case 6:
-      return [s = v[kSize]](Bitmap24& b) { MosaicFilter(b, s); };
-    case 7:
-      return [a = v[kAmplitude], f = v[kFrequency], m = v[kMode]](Bitmap24& b) {
-        WaveFilter(b, a, f, m);
-      };
-    case 8:
-      return EmbossFilter;
-    case 9:
-      return InvertFilter;
-    default:
-      return [s = v[kSize]](Bitmap24& b) { RippleFilter(b, s); };
-  }
 }
 
 ParamSpec FilterNameSpec() {
@@ -158,7 +157,7 @@ void RunFilter(Session& session, const StepValues& v) {
     }
     if (given) values[k] = static_cast<int>(CheckValue(param, given->text).number);
   }
-  session.ApplyFilter(MakeFilter(index, values, session.random()));
+  session.ApplyFilter(entry.make(values, session.random()));
 }
 
 std::vector<ParamSpec> FilterOpKeys() {
@@ -189,7 +188,11 @@ std::vector<OpSpec> EffectOperations() {
        RunTint,
        "\"Оттенки одного цвета\" with that colour confirmed (default: the dialog's colour)"},
       {"catalog",
-       {{"index", ParamKind::kInt, 0, kCatalogSize - 1, 0}},
+       {{.key = "index",
+         .kind = ParamKind::kInt,
+         .min = 0,
+         .max = kCatalogSize - 1,
+         .default_value = 0}},
        RunCatalog,
        "\"Каталог эффектов\" opened, then the effect at that position applied (0 blur, "
        "1 colour noise, 2 contrast, 3 grey scale, 4 invert, 5 mono noise, 6 mosaic, 7 spray, "

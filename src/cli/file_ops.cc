@@ -27,7 +27,8 @@ void RunSave(Session& session, const StepValues& v) {
 std::vector<OpSpec> FileOperations() {
   return {
       {"save",
-       {{"file", ParamKind::kText}, {"quality", ParamKind::kInt, 1, 100, 100}},
+       {{"file", ParamKind::kText},
+        {.key = "quality", .kind = ParamKind::kInt, .min = 1, .max = 100, .default_value = 100}},
        RunSave,
        "\"Сохранить...\" to that file (JPEG at that quality)"},
       {"undo", {}, [](Session& s, const StepValues&) { s.Undo(); }, "\"Отменить\""},

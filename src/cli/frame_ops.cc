@@ -9,27 +9,6 @@ namespace obramka::cli {
 
 namespace {
 
-template <typename Params>
-void AppendKeys(std::vector<ParamSpec>& keys, const std::vector<FieldSpec<Params>>& table) {
-  for (const FieldSpec<Params>& f : table) keys.push_back(f.param);
-}
-
-template <typename Params>
-std::vector<ParamSpec> KeysOf(const std::vector<FieldSpec<Params>>& table) {
-  std::vector<ParamSpec> keys;
-  AppendKeys(keys, table);
-  return keys;
-}
-
-// Writes the keys given in this step into the panel's state.
-template <typename Params>
-void ApplyGiven(Params& params, const std::vector<FieldSpec<Params>>& table,
-                const StepValues& values) {
-  for (const FieldSpec<Params>& f : table) {
-    if (auto given = values.Given(f.param.key)) SetFieldFromText(params, f, given->text);
-  }
-}
-
 const FieldSpec<FramePanelState>& TileChoice() { return CatalogChoiceSpecs()[0]; }
 const FieldSpec<FramePanelState>& MaskChoice() { return CatalogChoiceSpecs()[1]; }
 

@@ -68,7 +68,8 @@ Request Parse(int argc, char** argv) {
     } else if (a == "-o" || a == "--output") {
       r.output = NextValue(i, argc, argv, a);
     } else if (a == "--quality") {
-      const ParamSpec quality{"--quality", ParamKind::kInt, 1, 100, 100};
+      const ParamSpec quality{
+          .key = "--quality", .kind = ParamKind::kInt, .min = 1, .max = 100, .default_value = 100};
       r.quality = static_cast<int>(CheckValue(quality, NextValue(i, argc, argv, a)).number);
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError(fmt::format("unknown option '{}'", a));

@@ -26,8 +26,7 @@ const std::string& StepValues::Text(const std::string& key) const {
 Value CheckValue(const ParamSpec& key, const std::string& text) {
   std::optional<std::int64_t> v = ParseParamValue(key, text);
   if (!v) {
-    throw UsageError(
-        fmt::format("{} must be {}, not '{}'", key.key, DescribeParam(key), text));
+    throw UsageError(fmt::format("{} must be {}, not '{}'", key.key, DescribeParam(key), text));
   }
   return Value{*v, text};
 }
@@ -97,8 +96,8 @@ std::string OperationsHelp() {
       std::string def = FormatParamValue(k, k.default_value);
       if (!def.empty()) keys += fmt::format(" ({})", def);
     }
-    out += fmt::format("  {:<20} {}{}{}\n", op.name, op.summary, keys.empty() ? "" : "; keys: ",
-                       keys);
+    out +=
+        fmt::format("  {:<20} {}{}{}\n", op.name, op.summary, keys.empty() ? "" : "; keys: ", keys);
   }
   return out;
 }

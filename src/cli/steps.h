@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/params/param_spec.h"
@@ -85,5 +86,47 @@ class StepRunner {
 Value CheckValue(const ParamSpec& key, const std::string& text);
 
 std::string OperationsHelp();
+
+// ---- the keys of an operation bound to an engine table ----
+
+// The table's parameters as an operation's keys (those without a key stay off the command line).
+template <typename Params>
+void AppendKeys(std::vector<ParamSpec>& keys, const std::vector<FieldSpec<Params>>& table) {
+  for (const FieldSpec<Params>& f : table) {
+    if (*f.param.key != '\0') keys.push_back(f.param);
+  }
+}
+
+template <typename Params>
+std::vector<ParamSpec> KeysOf(const std::vector<FieldSpec<Params>>& table) {
+  std::vector<ParamSpec> keys;
+  AppendKeys(keys, table);
+  return keys;
+}
+
+// The table's parameter with that key; a key the table lacks is a fault of the program.
+template <typename Params>
+const ParamSpec& KeyOf(const std::vector<FieldSpec<Params>>& table, std::string_view key) {
+  for (const FieldSpec<Params>& f : table) {
+    if (key == f.param.key) return f.param;
+  }
+  throw std::logic_error("no parameter " + std::string(key));
+}
+
+// Writes the keys given in this step into `params`, with the values checked when the step was
+// read.
+template <typename Params>
+void ApplyGiven(Params& params, const std::vector<FieldSpec<Params>>& table,
+                const StepValues& values) {
+  for (const FieldSpec<Params>& f : table) {
+    auto given = values.Given(f.param.key);
+    if (!given) continue;
+    if (f.param.kind == ParamKind::kText) {
+      SetFieldFromText(params, f, given->text);
+    } else {
+      SetField(params, f, given->number);
+    }
+  }
+}
 
 }  // namespace obramka::cli

@@ -26,7 +26,7 @@ QPushButton* ColourButton(const char* object_name) {
 }  // namespace
 
 BackgroundDialog::BackgroundDialog(const std::filesystem::path& app_folder, QWidget* parent)
-    : QDialog(parent), te_name_(BackgroundSettings{}.te_name) {
+    : QDialog(parent), te_name_(BackgroundSettings{}.texture_name) {
   setObjectName("TBackg");
   setWindowTitle("Настройка фона");
   auto* layout = new QVBoxLayout(this);
@@ -103,14 +103,14 @@ BackgroundSettings BackgroundDialog::Settings() const {
   for (int i = 0; i < 3; ++i) {
     if (kinds_[i]->isChecked()) s.kind = i;
   }
-  s.te_name = te_name_;
+  s.texture_name = te_name_;
   return s;
 }
 
 void BackgroundDialog::SetSettings(const BackgroundSettings& settings) {
   fields_.Write(settings);
   if (settings.kind >= 0 && settings.kind < 3) kinds_[settings.kind]->setChecked(true);
-  te_name_ = settings.te_name;
+  te_name_ = settings.texture_name;
   ApplyEnableRules();
 }
 

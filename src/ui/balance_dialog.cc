@@ -8,6 +8,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "ui/named_child.h"
+
 namespace obramka {
 
 BalanceDialog::BalanceDialog(QWidget* parent) : AdjustmentDialog(parent) {
@@ -52,10 +54,10 @@ BalanceParams BalanceDialog::Params() const {
   BalanceParams p;
   for (const auto& f : BalanceSpecs()) {
     if (f.param.kind == ParamKind::kChoice) {
-      const auto* quality = findChild<const QRadioButton*>(kBalanceModeRadios[1]);
+      const auto* quality = NamedChild<const QRadioButton>(this, kBalanceModeRadios[1]);
       SetField(p, f, quality->isChecked() ? 1 : 0);
     } else {
-      SetField(p, f, findChild<const QSlider*>(f.param.object_name)->value());
+      SetField(p, f, NamedChild<const QSlider>(this, f.param.object_name)->value());
     }
   }
   return p;
@@ -65,9 +67,9 @@ void BalanceDialog::SetParams(const BalanceParams& p) {
   for (const auto& f : BalanceSpecs()) {
     const int value = static_cast<int>(GetField(p, f));
     if (f.param.kind == ParamKind::kChoice) {
-      findChild<QRadioButton*>(kBalanceModeRadios[value == 0 ? 0 : 1])->setChecked(true);
+      NamedChild<QRadioButton>(this, kBalanceModeRadios[value == 0 ? 0 : 1])->setChecked(true);
     } else {
-      findChild<QSlider*>(f.param.object_name)->setValue(value);
+      NamedChild<QSlider>(this, f.param.object_name)->setValue(value);
     }
   }
 }

@@ -5,6 +5,8 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "ui/named_child.h"
+
 namespace obramka {
 
 namespace {
@@ -36,15 +38,15 @@ BrightnessContrastDialog::BrightnessContrastDialog(QWidget* parent) : Adjustment
 
 BrightnessContrastParams BrightnessContrastDialog::Params() const {
   BrightnessContrastParams p;
-  p.brightness = findChild<const QSlider*>(Spec(0).object_name)->value();
-  p.contrast = findChild<const QSlider*>(Spec(1).object_name)->value();
+  p.brightness = NamedChild<const QSlider>(this, Spec(0).object_name)->value();
+  p.contrast = NamedChild<const QSlider>(this, Spec(1).object_name)->value();
   p.last = last_;
   return p;
 }
 
 void BrightnessContrastDialog::SetParams(const BrightnessContrastParams& p) {
-  findChild<QSlider*>(Spec(0).object_name)->setValue(p.brightness);
-  findChild<QSlider*>(Spec(1).object_name)->setValue(p.contrast);
+  NamedChild<QSlider>(this, Spec(0).object_name)->setValue(p.brightness);
+  NamedChild<QSlider>(this, Spec(1).object_name)->setValue(p.contrast);
   last_ = p.last;
 }
 

@@ -113,7 +113,8 @@ void SetFieldControlValue(QWidget* control, const ParamSpec& param, std::int64_t
   }
 }
 
-void OnFieldControlChanged(QWidget* control, const ParamSpec& param, std::function<void()> changed) {
+void OnFieldControlChanged(QWidget* control, const ParamSpec& param,
+                           std::function<void()> changed) {
   auto call = [changed = std::move(changed)] { changed(); };
   switch (param.kind) {
     case ParamKind::kInt:

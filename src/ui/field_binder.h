@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <functional>
 #include <initializer_list>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -57,7 +59,8 @@ class FieldBinder {
  public:
   explicit FieldBinder(const std::vector<FieldSpec<Params>>& table) : table_(table) {}
 
-  // Makes the control of the field whose control is named `object_name`.
+  // Makes the control of the field whose control is named `object_name` (a name the table
+  // lacks is a fault of the program and throws).
   QWidget* Make(const char* object_name) {
     for (const FieldSpec<Params>& f : table_) {
       if (std::string_view(f.param.object_name) == object_name) {
@@ -66,7 +69,7 @@ class FieldBinder {
         return control;
       }
     }
-    return nullptr;
+    throw std::logic_error(std::string("no parameter for the control ") + object_name);
   }
 
   // Adds a row to `form`: the caption (a check box carries its own), then the control and
@@ -74,7 +77,7 @@ class FieldBinder {
   QWidget* AddRow(QFormLayout* form, const char* object_name,
                   std::initializer_list<QWidget*> extras = {}) {
     QWidget* control = Make(object_name);
-    if (control != nullptr) AddFieldRow(form, bound_.back().first->param, control, extras);
+    AddFieldRow(form, bound_.back().first->param, control, extras);
     return control;
   }
 

@@ -242,7 +242,7 @@ void FrameCommands::ColourPickClosed() { main_->view()->viewport()->unsetCursor(
 
 void FrameCommands::ResetLists() {
   panel_->ResetLists();
-  session().frame_panel().border.b_shape = 0;  // the hidden shape list
+  session().frame_panel().border.shape = 0;  // the hidden shape list
 }
 
 void FrameCommands::ScheduleReapply(int tab) {

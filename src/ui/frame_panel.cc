@@ -13,6 +13,7 @@
 #include <initializer_list>
 
 #include "engine/frames/frame_progress.h"
+#include "ui/named_child.h"
 
 namespace obramka {
 
@@ -80,7 +81,7 @@ FramePanel::FramePanel(QWidget* parent) : QTabWidget(parent) {
   border_.OnChanged([this] { emit Changed(); });
   complex_.OnChanged([this] { emit Changed(); });
   for (const EnableRule& rule : kEnableRules) {
-    connect(findChild<QCheckBox*>(rule.check), &QCheckBox::toggled, this,
+    connect(NamedChild<QCheckBox>(this, rule.check), &QCheckBox::toggled, this,
             &FramePanel::ApplyEnableRules);
   }
   ApplyEnableRules();
@@ -228,9 +229,9 @@ void FramePanel::Read(FramePanelState& state) const {
   classic_.Read(state.classic);
   oval_.Read(state.oval);
   mask_.Read(state.mask);
-  const int shape = state.border.b_shape;  // the hidden shape list has no control
+  const int shape = state.border.shape;  // the hidden shape list has no control
   border_.Read(state.border);
-  state.border.b_shape = shape;
+  state.border.shape = shape;
   complex_.Read(state.complex);
 }
 
@@ -245,9 +246,9 @@ void FramePanel::Write(const FramePanelState& state) {
 
 void FramePanel::ApplyEnableRules() {
   for (const EnableRule& rule : kEnableRules) {
-    const bool ticked = findChild<QCheckBox*>(rule.check)->isChecked();
+    const bool ticked = NamedChild<QCheckBox>(this, rule.check)->isChecked();
     for (const char* name : rule.controls) {
-      findChild<QWidget*>(name)->setEnabled(ticked == rule.enables);
+      NamedChild<QWidget>(this, name)->setEnabled(ticked == rule.enables);
     }
   }
 }
@@ -262,7 +263,7 @@ void FramePanel::FitHeightToTab() {
 }
 
 void FramePanel::ResetLists() {
-  for (const char* name : kResetLists) findChild<QComboBox*>(name)->setCurrentIndex(0);
+  for (const char* name : kResetLists) NamedChild<QComboBox>(this, name)->setCurrentIndex(0);
 }
 
 ColourSwatch* FramePanel::contour_swatch(FrameKind kind) const {

@@ -6,6 +6,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace obramka {
 
@@ -58,7 +60,7 @@ int ControlValue(const QWidget* root, const char* object_name) {
   if (const auto* list = root->findChild<const QComboBox*>(object_name)) {
     return list->currentIndex();
   }
-  return 0;
+  throw std::logic_error(std::string("no gauge or list named ") + object_name);
 }
 
 }  // namespace obramka

@@ -9,6 +9,10 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <stdexcept>
+#include <string>
+
+#include "ui/named_child.h"
 
 namespace obramka {
 
@@ -18,7 +22,7 @@ const ParamSpec& Spec(const char* key) {
   for (const auto& f : ResizeFieldSpecs()) {
     if (std::string(f.param.key) == key) return f.param;
   }
-  return ResizeFieldSpecs().front().param;
+  throw std::logic_error(std::string("no size field ") + key);
 }
 
 QSpinBox* MakeField(const ParamSpec& param) {
@@ -101,17 +105,16 @@ ResizeDialog::ResizeDialog(ResizeForm& form, QWidget* parent) : QDialog(parent),
 }
 
 QSpinBox* ResizeDialog::Field(const char* object_name) const {
-  return findChild<QSpinBox*>(object_name);
+  return NamedChild<QSpinBox>(this, object_name);
 }
 
 void ResizeDialog::ShowFields() {
   const ResizeFields& f = form_.fields();
   for (const auto& spec : ResizeFieldSpecs()) {
-    const int value = static_cast<int>(GetField(f, spec));
-    if (QSpinBox* field = Field(spec.param.object_name)) {
-      const QSignalBlocker quiet(field);
-      field->setValue(value);
-    }
+    if (spec.param.kind != ParamKind::kInt) continue;  // the check box and the list below
+    QSpinBox* field = Field(spec.param.object_name);
+    const QSignalBlocker quiet(field);
+    field->setValue(static_cast<int>(GetField(f, spec)));
   }
   const QSignalBlocker quiet_keep(keep_);
   keep_->setChecked(f.keep_proportions);

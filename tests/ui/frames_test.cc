@@ -18,6 +18,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
@@ -28,9 +29,11 @@
 #include "ui/background_dialog.h"
 #include "ui/catalog_panel.h"
 #include "ui/colour_pick_window.h"
+#include "ui/field_binder.h"
 #include "ui/frame_commands.h"
 #include "ui/frame_panel.h"
 #include "ui/image_view.h"
+#include "ui/named_child.h"
 #include "ui/side_panel.h"
 #include "ui/thumbnail_grid.h"
 #include "ui_test_support.h"
@@ -185,6 +188,22 @@ class FramesTest : public QObject {
   }
 
  private slots:
+  // A control looked up under a name no table or panel gives it is a fault of the program:
+  // it stops with the name instead of handing out a null widget.
+  void AMistypedControlNameFailsLoudly() {
+    QWidget root;
+    root.setObjectName("TTest");
+    auto* box = new QCheckBox(&root);
+    box->setObjectName("VK");
+    QCOMPARE(NamedChild<QCheckBox>(&root, "VK"), box);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, NamedChild<QCheckBox>(&root, "Vk"));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, NamedChild<QComboBox>(&root, "VK"));
+    FieldBinder<ClassicFrameParams> binder(ClassicFrameSpecs());
+    const std::unique_ptr<QWidget> made(binder.Make("ConWidth"));
+    QVERIFY(made != nullptr);
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, binder.Make("ConWidht"));
+  }
+
   void SwitchingTabsShowsTheCatalogTheTabNeeds() {
     Harness h;
     MainWindow& w = StartWithCatalogs(h);
@@ -299,7 +318,7 @@ class FramesTest : public QObject {
     panel->findChild<QSpinBox*>("FrameWidth")->setValue(20);
     Click(panel, "ClassicApply");
     ClassicFrameParams params;
-    params.frame_width = 20;
+    params.frame_width_percent = 20;
     QVERIFY(SamePixels(
         h.doc().WorkImage(),
         BuildClassicFrame(LoadThroughPicture(h.Path("Data/Simple/B.bmp")), Photo(), params, {})));
@@ -320,9 +339,9 @@ class FramesTest : public QObject {
     Click(panel, "BorderApply");
 
     BorderParams params;
-    params.up_down1 = 25;
-    params.cho_rel = 2;
-    params.c_out = true;
+    params.side_margin_percent = 25;
+    params.relief = 2;
+    params.outer_contour = true;
     QVERIFY(SamePixels(h.doc().WorkImage(), BuildBorder(Photo(), params, {})));
     QCOMPARE(w.status_panel(1)->text(), QString("60x38"));
     QCOMPARE(h.doc().Selection(), 0);  // the photo layer
@@ -515,7 +534,7 @@ class FramesTest : public QObject {
     QCOMPARE(tool->colour(), ToWinColor(0xFFFF8000));
     QTest::mousePress(viewport, Qt::LeftButton, {}, ViewPoint(w, 11, 10));
     QCOMPARE(panel->contour_swatch(FrameKind::kBorder)->colour(), ToWinColor(0xFFFF8000));
-    QCOMPARE(w.session().frame_panel().border.br_color, ToWinColor(0xFFFF8000));
+    QCOMPARE(w.session().frame_panel().border.contour_colour, ToWinColor(0xFFFF8000));
     QVERIFY(!tool->isVisible());
     QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, ViewPoint(w, 11, 10));
@@ -551,7 +570,7 @@ class FramesTest : public QObject {
       dialog->findChild<QPushButton*>("CancelButton")->click();
     });
     Click(panel, "BorderBackground");
-    QCOMPARE(w.session().frame_panel().background.s_color, WinColor{0x00140AC8});
+    QCOMPARE(w.session().frame_panel().background.solid_colour, WinColor{0x00140AC8});
 
     Click(panel, "BorderApply");
     QCOMPARE(h.doc().WorkImage().Pixel(0, 0), TColor32{0xFFC80A14});
@@ -569,9 +588,9 @@ class FramesTest : public QObject {
     Click(panel, "BorderApply");
     BackgroundSettings gradient;
     gradient.kind = BackgroundSettings::kGradient;
-    gradient.gc2 = 0;
-    gradient.s_color = 0x00140AC8;  // the solid colour chosen before stays
-    gradient.te_name.clear();       // OK takes the texture grid's selection: none here
+    gradient.gradient_to = 0;
+    gradient.solid_colour = 0x00140AC8;  // the solid colour chosen before stays
+    gradient.texture_name.clear();       // OK takes the texture grid's selection: none here
     QCOMPARE(w.session().frame_panel().background, gradient);
     QVERIFY(SamePixels(h.doc().WorkImage(), BuildBorder(Photo(), {}, gradient)));
   }
@@ -610,14 +629,14 @@ class FramesTest : public QObject {
     for (const char* list : {"MEFECTS", "RFM", "PrForm", "ChoRel"}) {
       panel->findChild<QComboBox*>(list)->setCurrentIndex(1);
     }
-    w.session().frame_panel().border.b_shape = 2;
+    w.session().frame_panel().border.shape = 2;
     emit w.ActivatedFromToolWindow();
     for (const char* list : {"MEFECTS", "RFM", "PrForm"}) {
       QCOMPARE(panel->findChild<QComboBox*>(list)->currentIndex(), 0);
     }
     QCOMPARE(panel->findChild<QComboBox*>("ChoRel")->currentIndex(), 1);
-    QCOMPARE(w.session().frame_panel().border.b_shape, 0);
-    QCOMPARE(w.session().frame_panel().mask.mefects, 0);
+    QCOMPARE(w.session().frame_panel().border.shape, 0);
+    QCOMPARE(w.session().frame_panel().mask.mask_effect, 0);
   }
 
   // A list opened from the panel belongs to the main window: choosing from it is no return

@@ -62,7 +62,7 @@ std::filesystem::path InstalledCatalogs::Texture(const std::string& design) cons
 BackgroundSettings InstalledCatalogs::TextureBackground(const std::string& design) const {
   BackgroundSettings background;
   background.kind = BackgroundSettings::kTexture;
-  background.te_name = Texture(design).string();
+  background.texture_name = Texture(design).string();
   return background;
 }
 

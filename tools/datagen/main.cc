@@ -49,7 +49,7 @@ void WriteFrames(const Options& o) {
       SavePicture(picture, o.data / "Data" / category.folder, FileName(tile.name), tile.format);
       if (!o.previews.empty()) {
         ClassicFrameParams params;
-        params.frame_width = 12;
+        params.frame_width_percent = 12;
         SavePicture(BuildClassicFrame(picture, photo, params, BackgroundSettings{}),
                     o.previews / category.folder, FileName(tile.name), FileFormat::kJpeg);
       }

@@ -76,7 +76,7 @@ Bitmap32 Filtered(const Bitmap32& photo, Filter filter) {
 // renderer.
 Bitmap32 Framed(const Bitmap32& photo, const Bitmap32& tile, int percent) {
   ClassicFrameParams params;
-  params.frame_width = percent;
+  params.frame_width_percent = percent;
   return BuildClassicFrame(tile, photo, params, BackgroundSettings{});
 }
 
@@ -115,12 +115,12 @@ void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path
 
   // Oval rings, one of each fill, stand side by side on their page.
   OvalFrameParams natural;
-  natural.ov_col = 0x00203A2A;  // dark olive
+  natural.background_colour = 0x00203A2A;  // dark olive
   Save(Scaled(OvalFramed(photo, catalogs.Tile("Louis_Pearls"), natural), 360), img, "frame_oval");
   OvalFrameParams smooth;
-  smooth.rfm = 1;
-  smooth.ov_dal = 14;
-  smooth.ov_col = 0x00D8E8F0;  // cream
+  smooth.fill_kind = 1;
+  smooth.ring_percent = 14;
+  smooth.background_colour = 0x00D8E8F0;  // cream
   Save(Scaled(OvalFramed(photo, catalogs.Tile("Cherry_Cove"), smooth), 360), img,
        "frame_oval_smooth");
 
@@ -135,18 +135,18 @@ void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path
 
   // The three shapes of "Сложные", a row of pictures with their captions.
   ComplexFrameParams hexagon;
-  hexagon.podbor = true;
+  hexagon.colour_from_frame = true;
   Save(Scaled(ComplexFramed(photo, catalogs.Tile("Gold_Rope"), hexagon, {}), 240), img,
        "frame_hexagon");
   ComplexFrameParams octagon;
-  octagon.pr_form = 1;
+  octagon.shape = 1;
   Save(Scaled(ComplexFramed(photo, catalogs.Tile("Walnut_Scoop"), octagon,
                             catalogs.TextureBackground("Linen")),
               240),
        img, "frame_octagon");
   ComplexFrameParams rounded;
-  rounded.pr_form = 2;
-  rounded.d_pro = 8;
+  rounded.shape = 2;
+  rounded.band_percent = 8;
   Save(Scaled(ComplexFramed(photo, catalogs.Tile("Black_Gloss_Box"), rounded,
                             catalogs.TextureBackground("Marble_White")),
               240),
@@ -176,7 +176,7 @@ void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path
   // Presets: the small previews the program keeps of each saved setting, one of each family
   // but the borders.
   OvalFrameParams walnut_oval;
-  walnut_oval.ov_col = 0x00E0ECF2;
+  walnut_oval.background_colour = 0x00E0ECF2;
   const Bitmap32 heart = MaskFramed(photo, catalogs.Mask("Heart"), MaskFrameParams{},
                                     catalogs.TextureBackground("Watercolour_Rose"));
   std::vector<Bitmap32> previews{

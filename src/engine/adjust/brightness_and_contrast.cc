@@ -5,11 +5,16 @@ namespace obramka {
 const std::vector<FieldSpec<BrightnessContrastParams>>& BrightnessContrastSpecs() {
   using P = BrightnessContrastParams;
   using K = ParamKind;
-  static const std::vector<FieldSpec<P>> kTable = {
-      {{"brightness", K::kInt, -200, 200, 0, {}, "Яркость", "GaugeBar1"}, &P::brightness},
-      {{"contrast", K::kInt, -200, 200, 0, {}, "Контраст", "GaugeBar2"}, &P::contrast},
-      {{"last", K::kChoice, 0, 1, 0, {"brightness", "contrast"}}, &P::last},
-  };
+  static const std::vector<FieldSpec<P>> kTable = FieldTable<P>({
+      {{"brightness", K::kInt, -200, 200, {}, "Яркость", "GaugeBar1"}, &P::brightness},
+      {{"contrast", K::kInt, -200, 200, {}, "Контраст", "GaugeBar2"}, &P::contrast},
+      {{.key = "last",
+        .kind = K::kChoice,
+        .min = 0,
+        .max = 1,
+        .choices = {"brightness", "contrast"}},
+       &P::last},
+  });
   return kTable;
 }
 

@@ -23,21 +23,20 @@ ChannelTable QualityTable(int d) {
 const std::vector<FieldSpec<BalanceParams>>& BalanceSpecs() {
   using P = BalanceParams;
   using K = ParamKind;
-  static const std::vector<FieldSpec<P>> kTable = {
-      {{"red", K::kInt, -50, 50, 0, {}, "", "GaugeBar1", {"Голубой", "Красный"}}, &P::red},
-      {{"green", K::kInt, -50, 50, 0, {}, "", "GaugeBar2", {"Пурпурный", "Зелёный"}}, &P::green},
-      {{"blue", K::kInt, -50, 50, 0, {}, "", "GaugeBar3", {"Жёлтый", "Синий"}}, &P::blue},
+  static const std::vector<FieldSpec<P>> kTable = FieldTable<P>({
+      {{"red", K::kInt, -50, 50, {}, "", "GaugeBar1", {"Голубой", "Красный"}}, &P::red},
+      {{"green", K::kInt, -50, 50, {}, "", "GaugeBar2", {"Пурпурный", "Зелёный"}}, &P::green},
+      {{"blue", K::kInt, -50, 50, {}, "", "GaugeBar3", {"Жёлтый", "Синий"}}, &P::blue},
       {{"mode",
         K::kChoice,
         0,
         1,
-        0,
         {"fast", "quality"},
         kBalanceModeGroup,
         "",
         {"Высокая скорость", "Высокое качество"}},
        &P::mode},
-  };
+  });
   return kTable;
 }
 

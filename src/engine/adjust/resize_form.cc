@@ -26,26 +26,24 @@ int HoldPercent(long double v) {
 const std::vector<FieldSpec<ResizeFields>>& ResizeFieldSpecs() {
   using P = ResizeFields;
   using K = ParamKind;
-  static const std::vector<FieldSpec<P>> kTable = {
-      {{"width", K::kInt, 1, kMaxPictureSide, 1, {}, "Ширина", "Edit1"}, &P::width},
-      {{"height", K::kInt, 1, kMaxPictureSide, 1, {}, "Высота", "Edit2"}, &P::height},
-      {{"size", K::kInt, 1, kMaxKilobytes, 1, {}, "Размер", "Edit3"}, &P::size},
-      {{"width-percent", K::kInt, 1, kMaxPercent, 100, {}, "%", "WidthPercent"}, &P::width_percent},
-      {{"height-percent", K::kInt, 1, kMaxPercent, 100, {}, "%", "HeightPercent"},
-       &P::height_percent},
-      {{"keep-proportions", K::kBool, 0, 1, 1, {}, "Сохранять пропорции", "Prop"},
+  static const std::vector<FieldSpec<P>> kTable = FieldTable<P>({
+      {{"width", K::kInt, 1, kMaxPictureSide, {}, "Ширина", "Edit1"}, &P::width},
+      {{"height", K::kInt, 1, kMaxPictureSide, {}, "Высота", "Edit2"}, &P::height},
+      {{"size", K::kInt, 1, kMaxKilobytes, {}, "Размер", "Edit3"}, &P::size},
+      {{"width-percent", K::kInt, 1, kMaxPercent, {}, "%", "WidthPercent"}, &P::width_percent},
+      {{"height-percent", K::kInt, 1, kMaxPercent, {}, "%", "HeightPercent"}, &P::height_percent},
+      {{"keep-proportions", K::kBool, 0, 1, {}, "Сохранять пропорции", "Prop"},
        &P::keep_proportions},
       {{"filter",
         K::kChoice,
         0,
         2,
-        0,
         {"nearest", "linear2", "spline"},
         "Метод ресэмплинга:",
         "Resample",
         {"Ближайший сосед", "Билинейная (оптимально)", "Сплайн (мягко)"}},
        &P::filter},
-  };
+  });
   return kTable;
 }
 

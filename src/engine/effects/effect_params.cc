@@ -4,28 +4,27 @@ namespace obramka {
 
 const std::vector<FieldSpec<SprayDialogParams>>& SprayDialogSpecs() {
   using P = SprayDialogParams;
-  static const std::vector<FieldSpec<P>> kTable = {
-      {{"amount", ParamKind::kInt, 1, 100, 1, {}, "", "Value"}, &P::value},
-  };
+  static const std::vector<FieldSpec<P>> kTable = FieldTable<P>({
+      {{"amount", ParamKind::kInt, 1, 100, {}, "", "Value"}, &P::value},
+  });
   return kTable;
 }
 
 const std::vector<FieldSpec<WaveDialogParams>>& WaveDialogSpecs() {
   using P = WaveDialogParams;
-  static const std::vector<FieldSpec<P>> kTable = {
-      {{"amplitude", ParamKind::kInt, 1, 100, 1, {}, "Амплитуда", "Value"}, &P::value},
-      {{"interference", ParamKind::kInt, 1, 15, 1, {}, "Интерференция", "Interf"}, &P::interf},
+  static const std::vector<FieldSpec<P>> kTable = FieldTable<P>({
+      {{"amplitude", ParamKind::kInt, 1, 100, {}, "Амплитуда", "Value"}, &P::value},
+      {{"interference", ParamKind::kInt, 1, 15, {}, "Интерференция", "Interf"}, &P::interf},
       {{"frequency",
         ParamKind::kChoice,
         0,
         2,
-        0,
         {"low", "medium", "high"},
         "Частота",
         "Nu",
         {"Низкая", "Средняя", "Высокая"}},
        &P::nu},
-  };
+  });
   return kTable;
 }
 

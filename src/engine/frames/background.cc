@@ -87,8 +87,8 @@ bool TileTexture(const std::filesystem::path& file, Bitmap32& target) {
 }
 
 BackgroundPainter::BackgroundPainter(const BackgroundSettings& background) : settings_(background) {
-  if (settings_.kind == BackgroundSettings::kTexture && TextureExists(settings_.te_name)) {
-    texture_ = LoadThroughPicture(settings_.te_name);
+  if (settings_.kind == BackgroundSettings::kTexture && TextureExists(settings_.texture_name)) {
+    texture_ = LoadThroughPicture(settings_.texture_name);
     has_texture_ = true;
   }
 }
@@ -97,16 +97,16 @@ bool BackgroundPainter::Paint(int width, int height, const Rect& window, Bitmap3
   const BackgroundSettings& b = settings_;
   switch (b.kind) {
     case BackgroundSettings::kSolid:
-      target.Clear(Color32(b.s_color));
+      target.Clear(Color32(b.solid_colour));
       return true;
     case BackgroundSettings::kGradient:
-      if (b.grad_type == 0) {
-        const std::vector<TColor32> steps = GradientSteps(b.gc1, b.gc2, height);
+      if (b.gradient_direction == 0) {
+        const std::vector<TColor32> steps = GradientSteps(b.gradient_from, b.gradient_to, height);
         for (int y = 0; y < target.Height(); ++y) {
           std::fill_n(target.MutableRow(y), target.Width(), steps[window.top + y]);
         }
       } else {
-        const std::vector<TColor32> steps = GradientSteps(b.gc1, b.gc2, width);
+        const std::vector<TColor32> steps = GradientSteps(b.gradient_from, b.gradient_to, width);
         for (int y = 0; y < target.Height(); ++y) {
           std::memcpy(target.MutableRow(y), steps.data() + window.left,
                       static_cast<std::size_t>(target.Width()) * sizeof(TColor32));

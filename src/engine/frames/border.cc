@@ -13,10 +13,10 @@ BorderGeometry ComputeBorderGeometry(const BorderParams& params, int width, int 
   using LD = long double;
   BorderGeometry g;
   // Margins and the inner contour form the product first; the outer contour the quotient.
-  g.side_margin = RoundInt(LD(params.up_down1) * width / 100);
-  g.top_margin = RoundInt(LD(params.up_down4) * width / 100);
-  g.inner_contour = RoundInt(LD(params.up_down2) * g.side_margin / 100);
-  g.outer_contour = RoundInt(LD(params.up_down2) / 100 * g.side_margin);
+  g.side_margin = RoundInt(LD(params.side_margin_percent) * width / 100);
+  g.top_margin = RoundInt(LD(params.top_margin_percent) * width / 100);
+  g.inner_contour = RoundInt(LD(params.contour_percent) * g.side_margin / 100);
+  g.outer_contour = RoundInt(LD(params.contour_percent) / 100 * g.side_margin);
   g.output_width = width + 2 * g.side_margin;
   g.output_height = height + 2 * g.top_margin;
   CheckPictureSize(g.output_width, g.output_height);
@@ -82,18 +82,18 @@ void DrawBorderRows(const BackgroundPainter& background, const BorderGeometry& g
   if (!background.Paint(width, height, Rect{0, top, width, top + out.Height()}, out)) {
     out.Clear(0);
   }
-  const TColor32 colour = Color32(params.br_color);
-  if (params.c_inner && params.b_shape == 0) {
+  const TColor32 colour = Color32(params.contour_colour);
+  if (params.inner_contour && params.shape == 0) {
     const int m = g.inner_contour;
     out.FillRect(a - m, b - m, w + a + m, h + b + m, colour);
   }
-  if (params.c_out) {
+  if (params.outer_contour) {
     for (int i = 0; i < g.outer_contour; ++i) {
       out.FrameRect(i, i - top, width - i, height - i - top, colour);
     }
   }
   if (image != nullptr) out.Draw(a, b, *image);
-  const int rings = ReliefRings(params.cho_rel, width);
+  const int rings = ReliefRings(params.relief, width);
   for (int d = 0; d < rings; ++d) {
     RaiseRect(out, d, d - top, width - d, height - d - top, rings - 2 * d);
   }

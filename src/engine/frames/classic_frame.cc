@@ -18,12 +18,12 @@ ClassicFrameGeometry ComputeClassicFrameGeometry(const ClassicFrameParams& param
   using LD = long double;
   ClassicFrameGeometry g;
   g.tile_side = tile_side;
-  g.thickness = RoundInt(LD(params.frame_width) / 100 * width);
+  g.thickness = RoundInt(LD(params.frame_width_percent) / 100 * width);
   if (g.thickness <= 0) {
     throw Error(fmt::format(
         "Рамка толщиной {} % получается тоньше одного пикселя при ширине изображения {} "
         "пикселей. Увеличьте толщину рамки.",
-        params.frame_width, width));
+        params.frame_width_percent, width));
   }
   if (tile_side <= 0) throw Error("Рисунок рамки пуст.");
   const int f = g.thickness;
@@ -42,10 +42,10 @@ ClassicFrameGeometry ComputeClassicFrameGeometry(const ClassicFrameParams& param
   g.canvas_height = static_cast<int>(ah);
   g.tiles_across = RoundInt(LD(g.canvas_width) / tile_side);
   g.tiles_down = RoundInt(LD(g.canvas_height) / tile_side);
-  const int extra = params.dal == 0 ? 0 : RoundInt(LD(params.dal) / 50 * width);
+  const int extra = params.gap_percent == 0 ? 0 : RoundInt(LD(params.gap_percent) / 50 * width);
   g.output_width = width + 2 * f + extra;
   g.output_height = height + 2 * f + extra;
-  g.image_offset = params.dal == 0 ? f : f + RoundInt(LD(params.dal) / 100 * width);
+  g.image_offset = params.gap_percent == 0 ? f : f + RoundInt(LD(params.gap_percent) / 100 * width);
   CheckPictureSize(g.output_width, g.output_height);
   return g;
 }
@@ -73,11 +73,11 @@ void DrawFramedRows(const FrameCanvas& canvas, const ClassicFrameGeometry& g, in
   const Rect hole = opaque_image ? Rect{off, off, off + w, off + h} : Rect{};
   StretchFrameCanvasRows(canvas, g.output_width, g.output_height, hole, top, out);
   if (image != nullptr) out.Draw(off, off - top, *image);
-  if (params.dal != 0 && params.vk) {
+  if (params.gap_percent != 0 && params.contour) {
     using LD = long double;
-    const int u = RoundInt(LD(params.cont_ud) / 500 * w);
-    const int k = RoundInt(LD(params.con_width) / 500 * w);
-    const TColor32 colour = Color32(params.ud_cont);
+    const int u = RoundInt(LD(params.contour_gap_fifths) / 500 * w);
+    const int k = RoundInt(LD(params.contour_width_fifths) / 500 * w);
+    const TColor32 colour = Color32(params.contour_colour);
     for (int e = u; e <= u + k; ++e) {
       out.FrameRect(off - e, off - e - top, off + w + e, off + h + e - top, colour);
     }

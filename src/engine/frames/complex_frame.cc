@@ -199,13 +199,13 @@ void Draw(ComplexShape shape, const Bitmap32& frame, const BackgroundPainter* pa
           Bitmap32& photo_layer, ProgressSteps& steps) {
   const int w = photo.Width();
   const int h = photo.Height();
-  const ComplexFrameGeometry g = ComputeComplexFrameGeometry(params.d_pro, params.w_pole, w);
+  const ComplexFrameGeometry g = ComputeComplexFrameGeometry(params.band_percent, params.margin_percent, w);
 
   // The profile: the frame picture resampled to S x S, enlarged smoothly when it is much
   // smaller than that.
   Bitmap32 source = frame;
   source.set_draw_mode(DrawMode::kOpaque);
-  const LD ratio = LD(std::int64_t{params.d_pro} * w) / 150 / frame.Width();
+  const LD ratio = LD(std::int64_t{params.band_percent} * w) / 150 / frame.Width();
   source.set_stretch_filter(ratio > 1.5L ? StretchFilter::kLinear : StretchFilter::kNearest);
   Bitmap32 profile(g.s, g.s);
   profile.Draw(profile.BoundsRect(), source);
@@ -239,7 +239,7 @@ void Draw(ComplexShape shape, const Bitmap32& frame, const BackgroundPainter* pa
   steps.Advance();
   FillOutsideOutline(k);
   steps.Advance();
-  PhotoFromMask(shape, params.d_pro, photo, k);
+  PhotoFromMask(shape, params.band_percent, photo, k);
 }
 
 Bitmap32 OpaqueFrame(const std::filesystem::path& frame_file) {
@@ -259,7 +259,7 @@ void Render(ComplexShape shape, const ComplexFrameParams& params,
   // Everything that can fail is read before the picture changes.
   const Bitmap32 frame = OpaqueFrame(frame_file);
   std::optional<BackgroundPainter> painter;
-  if (!params.podbor) painter.emplace(background);
+  if (!params.colour_from_frame) painter.emplace(background);
 
   FrameTarget target(doc);
   Bitmap32 photo = target.TakePhotoMemory();
@@ -287,7 +287,7 @@ ComplexFrame BuildComplexFrame(ComplexShape shape, const Bitmap32& frame, const 
   Bitmap32 opaque = frame;
   opaque.ResetAlpha();
   std::optional<BackgroundPainter> painter;
-  if (!params.podbor) painter.emplace(background);
+  if (!params.colour_from_frame) painter.emplace(background);
   ProgressSteps steps(progress, kComplexProgressMax);
   steps.Start();
   ComplexFrame out;
@@ -316,7 +316,7 @@ void DrawRoundedFrame(const ComplexFrameParams& params, const BackgroundSettings
 void RenderComplexFrame(const ComplexFrameParams& params, const BackgroundSettings& background,
                         const std::filesystem::path& frame_file, Document& doc,
                         const FrameProgress& progress) {
-  switch (params.pr_form) {
+  switch (params.shape) {
     case 0:
       DrawHexagonFrame(params, background, frame_file, doc, progress);
       break;

@@ -1,9 +1,9 @@
 #pragma once
 
 // The parameters of the five frame families and of the background, as the frame panel's tabs
-// and the background dialog hold them. Fields are named after the controls that hold them; the
-// table beside each struct declares every field once (command-line key, range, default,
-// caption, widget name), and the struct's own initial values are those defaults.
+// and the background dialog hold them. Fields are named for what they mean; the table beside
+// each struct binds every field to its command-line key, range, caption and the object name of
+// the control that holds it. A field's default is its initial value here, and only here.
 
 #include <cstdint>
 #include <string>
@@ -22,66 +22,66 @@ inline constexpr WinColor kWinWhite = 0x00FFFFFF;
 
 // Tab "Классика".
 struct ClassicFrameParams {
-  int frame_width = 10;  // FrameWidth: frame thickness, % of the image width
-  int dal = 0;           // Dal: distance between frame and image, % of the image width
-  bool vk = false;       // VK: draw a contour around the image (only with a distance)
-  int con_width = 3;     // ConWidth: contour thickness, 1/5 % of the image width
-  int cont_ud = 5;       // ContUd: contour distance from the image, 1/5 % of the image width
-  WinColor ud_cont = kDefaultContourColour;  // UdCont: contour colour
+  int frame_width_percent = 10;  // frame thickness, % of the image width
+  int gap_percent = 0;           // distance between frame and image, % of the image width
+  bool contour = false;          // a contour around the image (drawn only with a distance)
+  int contour_width_fifths = 3;  // contour thickness, fifths of a % of the image width
+  int contour_gap_fifths = 5;    // contour distance from the image, fifths of a % too
+  WinColor contour_colour = kDefaultContourColour;
   friend bool operator==(const ClassicFrameParams&, const ClassicFrameParams&) = default;
 };
 
 // Tab "Овальные".
 struct OvalFrameParams {
-  int ov_dal = 10;              // OvDal: ring thickness; the ring is half this % of the longer side
-  int rfm = 0;                  // RFM: fill type, 0 "Натуральная", 1 "Гладкая"
-  WinColor ov_col = kWinWhite;  // OvCol: background colour around the ring
+  int ring_percent = 10;  // ring thickness; the ring is half this % of the longer side
+  int fill_kind = 0;      // how the ring is filled: 0 "Натуральная", 1 "Гладкая"
+  WinColor background_colour = kWinWhite;  // around the ring
   friend bool operator==(const OvalFrameParams&, const OvalFrameParams&) = default;
 };
 
 // Tab "Маски".
 struct MaskFrameParams {
-  int opina = 100;     // Opina: opacity of the background over the photo, %
-  int mefects = 0;     // MEFECTS: effect applied to the mask, 0 none .. 7 wave
-  bool mcont = false;  // MCont: inner contour along the opening
-  int mcc = 10;        // MCC: contour width in pixels of the mask picture
-  WinColor panel12 = kDefaultContourColour;  // Panel12: contour colour
+  int opacity_percent = 100;  // opacity of the background over the photo, %
+  int mask_effect = 0;        // effect applied to the mask, 0 none .. 7 wave
+  bool contour = false;       // inner contour along the opening
+  int contour_width = 10;     // contour width in pixels of the mask picture
+  WinColor contour_colour = kDefaultContourColour;
   friend bool operator==(const MaskFrameParams&, const MaskFrameParams&) = default;
 };
 
 // Tab "Границы".
 struct BorderParams {
-  int up_down1 = 10;     // UpDown1: left and right margin, % of the image width
-  int up_down4 = 10;     // UpDown4: top and bottom margin, % of the image width too
-  int cho_rel = 0;       // ChoRel: relief, 0 off, 1 thin, 2 medium, 3 massive
-  bool c_inner = false;  // CInner: contour band next to the image
-  bool c_out = false;    // COut: contour band along the outer edge
-  int up_down2 = 10;     // UpDown2: contour thickness, % of the side margin
-  WinColor br_color = kDefaultContourColour;  // BrColor: contour colour
-  // BShape: the hidden shape list; only 0 "Прямоугольная" is drawn, and only a loaded preset
-  // can set another value (the inner contour is then skipped). No control, no command-line key.
-  int b_shape = 0;
+  int side_margin_percent = 10;  // left and right margin, % of the image width
+  int top_margin_percent = 10;   // top and bottom margin, % of the image width too
+  int relief = 0;                // relief: 0 off, 1 thin, 2 medium, 3 massive
+  bool inner_contour = false;    // contour band next to the image
+  bool outer_contour = false;    // contour band along the outer edge
+  int contour_percent = 10;      // contour thickness, % of the side margin
+  WinColor contour_colour = kDefaultContourColour;
+  // The hidden shape list; only 0 "Прямоугольная" is drawn, and only a loaded preset can set
+  // another value (the inner contour is then skipped). No control, no command-line key.
+  int shape = 0;
   friend bool operator==(const BorderParams&, const BorderParams&) = default;
 };
 
 // Tab "Сложные".
 struct ComplexFrameParams {
-  int pr_form = 0;      // PrForm: shape, 0 hexagon, 1 octagon, 2 rounded rectangle
-  int d_pro = 10;       // DPro: band thickness, %
-  int w_pole = 10;      // WPole: margin between the image border and the band
-  bool podbor = false;  // Podbor: background colour taken from the frame picture
+  int shape = 0;                   // 0 hexagon, 1 octagon, 2 rounded rectangle
+  int band_percent = 10;           // band thickness, %
+  int margin_percent = 10;         // margin between the image border and the band
+  bool colour_from_frame = false;  // background colour taken from the frame picture
   friend bool operator==(const ComplexFrameParams&, const ComplexFrameParams&) = default;
 };
 
 // The background dialog "Настройка фона".
 struct BackgroundSettings {
   enum Kind { kSolid = 0, kGradient = 1, kTexture = 2 };
-  int kind = kSolid;               // the checked radio button: SK, GK or TK
-  WinColor s_color = kWinWhite;    // SColor: the solid colour
-  int grad_type = 0;               // GradType: 0 top to bottom, 1 left to right
-  WinColor gc1 = kWinWhite;        // GC1: gradient start colour
-  WinColor gc2 = kWinWhite;        // GC2: gradient end colour
-  std::string te_name = "TeName";  // TeName: texture file; the initial text names no file
+  int kind = kSolid;  // the checked radio button: SK, GK or TK
+  WinColor solid_colour = kWinWhite;
+  int gradient_direction = 0;  // 0 top to bottom, 1 left to right
+  WinColor gradient_from = kWinWhite;
+  WinColor gradient_to = kWinWhite;
+  std::string texture_name = "TeName";  // texture file; the initial text names no file
   friend bool operator==(const BackgroundSettings&, const BackgroundSettings&) = default;
 };
 

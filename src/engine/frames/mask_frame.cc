@@ -52,13 +52,13 @@ Bitmap32 PrepareMask(const Bitmap32& picture, const MaskFrameParams& params, Ran
   for (std::size_t i = 0; i < picture.PixelCount(); ++i) {
     bits[i] = (picture.Bits()[i] ^ 0x00FFFFFFu) | 0xFF000000u;
   }
-  if (params.mefects != 0) {
+  if (params.mask_effect != 0) {
     Bitmap24 copy;
     ConvertTo24(mask, copy);
-    RunMaskEffect(params.mefects, copy, random);
+    RunMaskEffect(params.mask_effect, copy, random);
     AssignFrom24(mask, copy);
   }
-  if (params.opina < 100) AdjustBrightness(mask, 2 * params.opina - 200);
+  if (params.opacity_percent < 100) AdjustBrightness(mask, 2 * params.opacity_percent - 200);
   return mask;
 }
 
@@ -149,15 +149,15 @@ void RenderMaskFrame(const MaskFrameParams& params, const BackgroundSettings& ba
     CutByMask(mask, b);
     back = OverThePicture(std::move(b), w, h);
     steps.Advance();
-    if (params.mcont) {
-      contour = OverThePicture(BuildMaskContour(mask, params.mcc, params.panel12), w, h);
+    if (params.contour) {
+      contour = OverThePicture(BuildMaskContour(mask, params.contour_width, params.contour_colour), w, h);
     }
     memory.Done();
   }
 
   edit.RemoveAllLayers();
   edit.ResetWorkImageToBase();
-  if (params.mcont) edit.AddLayer(std::move(contour));  // beneath the background
+  if (params.contour) edit.AddLayer(std::move(contour));  // beneath the background
   edit.AddLayer(std::move(back));
   edit.SetSelection(-1);
   doc.SetCurrentFrame("MASK");

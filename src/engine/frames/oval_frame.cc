@@ -286,7 +286,7 @@ Bitmap32 QuarterCanvas(const OvalFrameGeometry& g, int width, int height) {
 
 Bitmap32 BuildLayer(const Bitmap32& frame, const OvalFrameParams& params, int width, int height,
                     ProgressSteps& progress, Bitmap32 memory = {}) {
-  const OvalFrameGeometry g = ComputeOvalFrameGeometry(params.ov_dal, width, height);
+  const OvalFrameGeometry g = ComputeOvalFrameGeometry(params.ring_percent, width, height);
   const int v = g.v;
   if (frame.Empty()) throw Error("Рисунок рамки пуст.");
   Bitmap32 squeezed = frame;
@@ -296,7 +296,7 @@ Bitmap32 BuildLayer(const Bitmap32& frame, const OvalFrameParams& params, int wi
   tile.Draw(tile.BoundsRect(), squeezed);
   squeezed.Free();
 
-  const TColor32 background = Color32(params.ov_col);
+  const TColor32 background = Color32(params.background_colour);
   Bitmap32 canvas = QuarterCanvas(g, width, height);
   canvas.Clear(background);
   progress.Advance();
@@ -309,7 +309,7 @@ Bitmap32 BuildLayer(const Bitmap32& frame, const OvalFrameParams& params, int wi
   for (int i = 0; i < v; ++i) {
     quarters.push_back(TraceOvalQuarter(g, i));
     colours.push_back(
-        RingLineColours(tile, i, static_cast<int>(quarters.back().xs.size()), params.rfm));
+        RingLineColours(tile, i, static_cast<int>(quarters.back().xs.size()), params.fill_kind));
   }
   std::vector<std::int64_t> points_per_row(static_cast<std::size_t>(canvas.Height()));
   for (const OvalQuarter& q : quarters) {
@@ -376,7 +376,7 @@ void RenderOvalFrame(const OvalFrameParams& params, const std::filesystem::path&
   steps.Start();
   const int w = doc.BaseImage().Width();
   const int h = doc.BaseImage().Height();
-  ComputeOvalFrameGeometry(params.ov_dal, w, h);  // refuses before the file is read
+  ComputeOvalFrameGeometry(params.ring_percent, w, h);  // refuses before the file is read
   const Bitmap32 frame = LoadThroughPicture(frame_file);
   if (frame.Empty()) throw Error("Рисунок рамки пуст.");
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // Every parameter a dialog, a panel or the command line sets is declared once, in a table beside
-// its struct: command-line key, kind, range, default, Russian caption and the widget's object
-// name. The widgets, the command-line parser and the tests read that table, so they cannot
-// disagree.
+// its struct: command-line key, kind, range, Russian caption and the widget's object name; its
+// default is the struct field's initial value. The widgets, the command-line parser and the tests
+// read that table, so they cannot disagree.
 
 #include <cstdint>
 #include <optional>
@@ -27,12 +27,14 @@ struct ParamSpec {
   ParamKind kind;
   int min = 0;
   int max = 0;
-  std::int64_t default_value = 0;  // int, bool (0/1), colour, or choice index
   std::vector<const char*> choices = {};
   const char* label = "";        // the control's Russian caption
   const char* object_name = "";  // the widget's objectName
   // A list's Russian item texts (or a radio group's captions), in the order of `choices`.
   std::vector<const char*> items = {};
+  // int, bool (0/1), colour, or choice index. A parameter bound to a struct field takes the
+  // field's initial value (FieldTable); a free one, such as an operation's key, sets it here.
+  std::int64_t default_value = 0;
 };
 
 // Parses a command-line value for param: the stored value (int, 0/1, colour $00BBGGRR, choice
@@ -47,8 +49,7 @@ std::string DescribeParam(const ParamSpec& param);
 template <typename Params>
 struct FieldSpec {
   ParamSpec param;
-  std::variant<int Params::*, bool Params::*, std::uint32_t Params::*, std::string Params::*>
-      field;
+  std::variant<int Params::*, bool Params::*, std::uint32_t Params::*, std::string Params::*> field;
 };
 
 template <typename Params>
@@ -79,7 +80,7 @@ void SetField(Params& p, const FieldSpec<Params>& f, std::int64_t value) {
 template <typename Params>
 bool SetFieldFromText(Params& p, const FieldSpec<Params>& f, std::string_view text) {
   if (auto* member = std::get_if<std::string Params::*>(&f.field)) {
-    p.**member = std::string(text);
+    p.** member = std::string(text);
     return true;
   }
   std::optional<std::int64_t> v = ParseParamValue(f.param, text);
@@ -88,12 +89,13 @@ bool SetFieldFromText(Params& p, const FieldSpec<Params>& f, std::string_view te
   return true;
 }
 
-// A struct with every field at its declared default.
+// A table of fields whose defaults are the initial values of a default-made Params, so that
+// each default is written once, in the struct.
 template <typename Params>
-Params DefaultParams(const std::vector<FieldSpec<Params>>& table) {
-  Params p{};
-  for (const FieldSpec<Params>& f : table) SetField(p, f, f.param.default_value);
-  return p;
+std::vector<FieldSpec<Params>> FieldTable(std::vector<FieldSpec<Params>> table) {
+  static const Params kDefaults{};
+  for (FieldSpec<Params>& f : table) f.param.default_value = GetField(kDefaults, f);
+  return table;
 }
 
 }  // namespace obramka

@@ -237,9 +237,7 @@ TEST_F(EffectCommandsTest, OpeningTheWaveDialogResetsOnlyItsFrequency) {
   EXPECT_EQ(std::get<SprayDialogParams>(SettingsOf(dialogs, EffectDialog::kSpray)).value, 30);
 }
 
-TEST(EffectDialogSpecs, DefaultsAreTheStructsInitialValues) {
-  EXPECT_EQ(DefaultParams(SprayDialogSpecs()), SprayDialogParams{});
-  EXPECT_EQ(DefaultParams(WaveDialogSpecs()), WaveDialogParams{});
+TEST(EffectDialogSpecs, TheWaveFrequencyListNamesItsThreeItems) {
   EXPECT_EQ(WaveDialogSpecs()[2].param.items.size(), 3u);
 }
 

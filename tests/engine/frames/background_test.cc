@@ -59,18 +59,18 @@ TEST(Background, GradientDownAndRightOn24Bits) {
 TEST(Background, FillBackgroundByKind) {
   BackgroundSettings b;
   Bitmap32 target(3, 2);
-  b.s_color = 0x00332211;  // $00BBGGRR
+  b.solid_colour = 0x00332211;  // $00BBGGRR
   FillBackground(b, target);
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, 0xFF112233), target));
 
   b.kind = BackgroundSettings::kGradient;
-  b.gc1 = 0xFFFFFF;
-  b.gc2 = 0x000000;
+  b.gradient_from = 0xFFFFFF;
+  b.gradient_to = 0x000000;
   Bitmap32 down(1, 4);
   FillBackground(b, down);
   EXPECT_TRUE(SamePixels(
       testing::MakeBitmap(1, 4, {0xFFFFFFFF, 0xFFBFBFBF, 0xFF7F7F7F, 0xFF404040}), down));
-  b.grad_type = 1;
+  b.gradient_direction = 1;
   Bitmap32 right(2, 2);
   FillBackground(b, right);
   EXPECT_TRUE(SamePixels(
@@ -130,7 +130,7 @@ TEST(Background, MissingAndUnreadableTextures) {
   testing::WriteFileBytes(dir / "bad.png", "not a png");
   BackgroundSettings b;
   b.kind = BackgroundSettings::kTexture;
-  b.te_name = (dir / "bad.png").string();
+  b.texture_name = (dir / "bad.png").string();
   EXPECT_THROW(FillBackground(b, target), Error);
 }
 

@@ -28,9 +28,9 @@ TEST(Border, Geometry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
     BorderParams p;
-    p.up_down1 = c.pw;
-    p.up_down4 = c.ph;
-    p.up_down2 = c.t;
+    p.side_margin_percent = c.pw;
+    p.top_margin_percent = c.ph;
+    p.contour_percent = c.t;
     EXPECT_EQ(ComputeBorderGeometry(p, c.w, c.h), c.g);
   }
 }
@@ -78,11 +78,11 @@ TEST(Border, RaiseRectLightsOneSideAndShadesTheOther) {
 TEST(Border, ContourBands) {
   // 20 x 10 image, a = 2, b = 4; t = 50: inner m = 1, outer n = 1.
   BorderParams p;
-  p.up_down1 = 10;
-  p.up_down4 = 20;
-  p.up_down2 = 50;
-  p.c_inner = true;
-  p.c_out = true;
+  p.side_margin_percent = 10;
+  p.top_margin_percent = 20;
+  p.contour_percent = 50;
+  p.inner_contour = true;
+  p.outer_contour = true;
   const TColor32 c = 0xFF0054E3;
   const TColor32 bg = kWhite32;
   const TColor32 im = 0xFF000000;
@@ -108,10 +108,10 @@ TEST(Border, ContourBands) {
 TEST(Border, WideInnerContourCoversLowMargins) {
   // Pw 50, Ph 1, t 95 on 100 x 50: a = 50, b = 1, m = Round(47.5) = 48 > b.
   BorderParams p;
-  p.up_down1 = 50;
-  p.up_down4 = 1;
-  p.up_down2 = 95;
-  p.c_inner = true;
+  p.side_margin_percent = 50;
+  p.top_margin_percent = 1;
+  p.contour_percent = 95;
+  p.inner_contour = true;
   const Bitmap32 out = BuildBorder(SolidBitmap(100, 50, kBlack32), p, {});
   ASSERT_EQ(out.Height(), 52);
   for (int y : {0, 51}) {
@@ -125,9 +125,9 @@ TEST(Border, WideInnerContourCoversLowMargins) {
 
 TEST(Border, ReliefDrawsOverTheBorder) {
   BorderParams p;
-  p.cho_rel = 1;  // on 120 pixels: Round(1.68) = 2 rings, contrasts 2 and 0
+  p.relief = 1;  // on 120 pixels: Round(1.68) = 2 rings, contrasts 2 and 0
   const Bitmap32 out = BuildBorder(SolidBitmap(100, 50, kBlack32), p, {});
-  p.cho_rel = 0;
+  p.relief = 0;
   Bitmap32 flat = BuildBorder(SolidBitmap(100, 50, kBlack32), p, {});
   RaiseRect(flat, 0, 0, flat.Width(), flat.Height(), 2);
   EXPECT_TRUE(SamePixels(flat, out));

@@ -31,17 +31,17 @@ TEST(ClassicFrame, Geometry) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h << " P=" << c.p << " D=" << c.d);
     ClassicFrameParams p;
-    p.frame_width = c.p;
-    p.dal = c.d;
+    p.frame_width_percent = c.p;
+    p.gap_percent = c.d;
     EXPECT_EQ(ComputeClassicFrameGeometry(p, c.s, c.w, c.h), c.g);
   }
 }
 
 TEST(ClassicFrame, RefusesFramesThatCannotBeBuilt) {
   ClassicFrameParams p;
-  p.frame_width = 10;
+  p.frame_width_percent = 10;
   EXPECT_THROW(ComputeClassicFrameGeometry(p, 16, 4, 4), Error);  // F = Round(0.4) = 0
-  p.frame_width = 1;
+  p.frame_width_percent = 1;
   EXPECT_THROW(ComputeClassicFrameGeometry(p, 4000, 100, 100), Error);  // canvas 408000 wide
   try {
     BuildClassicFrame(SolidBitmap(5, 4, kWhite32), SolidBitmap(100, 100, kBlack32), p, {});
@@ -116,7 +116,7 @@ int RunLength(const Bitmap32& b, int x, int y, int dx, int dy, Is is) {
 
 TEST(ClassicFrame, DistanceStretchesTheFrameOverTheLargerOutput) {
   ClassicFrameParams p;
-  p.dal = 5;
+  p.gap_percent = 5;
   const Bitmap32 out =
       BuildClassicFrame(SolidBitmap(50, 50, 0xFFFF0000), SolidBitmap(1000, 800, 0xFF0000FF), p, {});
   ASSERT_EQ(out.Width(), 1300);
@@ -140,11 +140,11 @@ TEST(ClassicFrame, ContourOutlinesAroundTheImage) {
   const Bitmap32 tile = SolidBitmap(8, 8, 0xFF00FF00);
   const Bitmap32 image = SolidBitmap(100, 50, kBlack32);
   ClassicFrameParams p;
-  p.vk = true;
-  p.dal = 10;  // F = 10, offset 20
+  p.contour = true;
+  p.gap_percent = 10;  // F = 10, offset 20
   const TColor32 blue = 0xFF0054E3;
   struct Case {
-    int cont_ud, con_width;
+    int contour_gap_fifths, contour_width_fifths;
     std::vector<int> contour_columns;  // of row 30, from x = 16 to 21
   };
   // u = Round(U / 500 * 100), k = Round(K / 500 * 100): outlines at e = u .. u + k.
@@ -154,27 +154,27 @@ TEST(ClassicFrame, ContourOutlinesAroundTheImage) {
       {10, 1, {0, 0, 1, 0, 0, 0}},  // u = 2, k = Round(0.2) = 0: a single outline
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.cont_ud);
-    p.cont_ud = c.cont_ud;
-    p.con_width = c.con_width;
+    SCOPED_TRACE(c.contour_gap_fifths);
+    p.contour_gap_fifths = c.contour_gap_fifths;
+    p.contour_width_fifths = c.contour_width_fifths;
     const Bitmap32 out = BuildClassicFrame(tile, image, p, {});
     std::vector<int> got;
     for (int x = 16; x <= 21; ++x) got.push_back(out.Pixel(x, 30) == blue ? 1 : 0);
     EXPECT_EQ(got, c.contour_columns);
   }
   // Right column and bottom row of the outline at e = 1: 20 + 100 - 1 + 1 and 20 + 50 - 1 + 1.
-  p.cont_ud = 5;
-  p.con_width = 3;
+  p.contour_gap_fifths = 5;
+  p.contour_width_fifths = 3;
   const Bitmap32 out = BuildClassicFrame(tile, image, p, {});
   EXPECT_EQ(out.Pixel(120, 30), blue);
   EXPECT_EQ(out.Pixel(60, 70), blue);
   EXPECT_EQ(out.Pixel(119, 30), kBlack32);
   // Without a distance no contour is drawn, whatever the check box says.
-  p.dal = 0;
-  p.vk = false;
+  p.gap_percent = 0;
+  p.contour = false;
   const Bitmap32 plain = BuildClassicFrame(tile, image, p, {});
-  p.vk = true;
-  p.cont_ud = 0;
+  p.contour = true;
+  p.contour_gap_fifths = 0;
   EXPECT_TRUE(SamePixels(plain, BuildClassicFrame(tile, image, p, {})));
 }
 
@@ -211,13 +211,13 @@ TEST(ClassicFrame, WindowedCanvasEqualsTheWholeConstruction) {
   WriteFileAtomically(dir / "texture.png", bytes);
   BackgroundSettings down;
   down.kind = BackgroundSettings::kGradient;
-  down.gc1 = 0x00FF8000;
-  down.gc2 = 0x000080FF;
+  down.gradient_from = 0x00FF8000;
+  down.gradient_to = 0x000080FF;
   BackgroundSettings right = down;
-  right.grad_type = 1;
+  right.gradient_direction = 1;
   BackgroundSettings texture;
   texture.kind = BackgroundSettings::kTexture;
-  texture.te_name = (dir / "texture.png").string();
+  texture.texture_name = (dir / "texture.png").string();
   struct Case {
     int w, h, p, d, side;
     const BackgroundSettings* background;
@@ -231,8 +231,8 @@ TEST(ClassicFrame, WindowedCanvasEqualsTheWholeConstruction) {
     SCOPED_TRACE(::testing::Message()
                  << c.w << "x" << c.h << " P=" << c.p << " D=" << c.d << " s=" << c.side);
     ClassicFrameParams p;
-    p.frame_width = c.p;
-    p.dal = c.d;
+    p.frame_width_percent = c.p;
+    p.gap_percent = c.d;
     Bitmap32 image = SolidBitmap(c.w, c.h, 0xFF336699);
     const Bitmap32 tile = NoiseTile(c.side);
     EXPECT_TRUE(SamePixels(Reference(tile, image, p, *c.background),
@@ -246,7 +246,7 @@ TEST(ClassicFrame, WindowedCanvasEqualsTheWholeConstruction) {
 // A 1 % frame from a large tile: a canvas of 26112 x 17579 pixels, never held whole.
 TEST(ClassicFrame, ThinFrameFromALargeTile) {
   ClassicFrameParams p;
-  p.frame_width = 1;
+  p.frame_width_percent = 1;
   const ClassicFrameGeometry g = ComputeClassicFrameGeometry(p, 256, 600, 400);
   EXPECT_EQ(g.canvas_width, 26112);
   EXPECT_EQ(g.canvas_height, 17579);
@@ -259,9 +259,9 @@ TEST(ClassicFrame, ThinFrameFromALargeTile) {
 
 TEST(ClassicFrame, BackgroundFillsTheGap) {
   ClassicFrameParams p;
-  p.dal = 10;
+  p.gap_percent = 10;
   BackgroundSettings b;
-  b.s_color = 0x00123456;
+  b.solid_colour = 0x00123456;
   const Bitmap32 out =
       BuildClassicFrame(SolidBitmap(8, 8, 0xFF00FF00), SolidBitmap(100, 50, kBlack32), p, b);
   EXPECT_EQ(out.Pixel(17, 30), 0xFF563412u);

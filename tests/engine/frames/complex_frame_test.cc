@@ -112,14 +112,14 @@ Bitmap32 Photo(int w, int h) {
 
 ComplexFrameParams Params(int band, int margin) {
   ComplexFrameParams p;
-  p.d_pro = band;
-  p.w_pole = margin;
+  p.band_percent = band;
+  p.margin_percent = margin;
   return p;
 }
 
 BackgroundSettings Solid(WinColor c) {
   BackgroundSettings b;
-  b.s_color = c;
+  b.solid_colour = c;
   return b;
 }
 
@@ -246,7 +246,7 @@ TEST(ComplexFrame, PortraitPicturesShowTheBackgroundBetweenBandAndPhoto) {
 
 TEST(ComplexFrame, AutomaticBackgroundFromTheFramePicture) {
   ComplexFrameParams p = Params(10, 10);
-  p.podbor = true;
+  p.colour_from_frame = true;
   const Bitmap32 photo = SolidBitmap(300, 200, kBlack32);
   struct Case {
     Bitmap32 frame;

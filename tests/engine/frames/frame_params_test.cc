@@ -9,11 +9,10 @@
 namespace obramka {
 namespace {
 
-// Every table: its defaults are the struct's own initial values, keys and widget names are
-// unique, and a list names as many items as it has choices.
+// Every table: keys and widget names are unique, and a list names as many items as it has
+// choices.
 template <typename Params>
 void CheckTable(const std::vector<FieldSpec<Params>>& table) {
-  EXPECT_TRUE(DefaultParams(table) == Params{});
   std::set<std::string> keys;
   std::set<std::string> objects;
   for (const FieldSpec<Params>& f : table) {
@@ -40,10 +39,10 @@ TEST(FrameParams, TablesAgreeWithTheirStructs) {
 
 TEST(FrameParams, StartValuesOfThePanel) {
   const FramePanelState p;
-  EXPECT_EQ(p.classic.ud_cont, 0x00E35400u);
-  EXPECT_EQ(Color32(p.classic.ud_cont), 0xFF0054E3u);
+  EXPECT_EQ(p.classic.contour_colour, 0x00E35400u);
+  EXPECT_EQ(Color32(p.classic.contour_colour), 0xFF0054E3u);
   EXPECT_EQ(p.background.kind, BackgroundSettings::kSolid);
-  EXPECT_EQ(p.background.te_name, "TeName");
+  EXPECT_EQ(p.background.texture_name, "TeName");
   EXPECT_TRUE(p.selected_frame_file.empty());
   EXPECT_TRUE(p.fit_to_window);
 }
@@ -61,19 +60,19 @@ TEST(FrameParams, CommandLineKeysReachTheirFields) {
   EXPECT_TRUE(SetFieldFromText(c, Key(ClassicFrameSpecs(), "distance"), "35"));
   EXPECT_FALSE(SetFieldFromText(c, Key(ClassicFrameSpecs(), "width"), "36"));
   EXPECT_TRUE(SetFieldFromText(c, Key(ClassicFrameSpecs(), "contour-color"), "#102030"));
-  EXPECT_EQ(c.dal, 35);
-  EXPECT_EQ(c.frame_width, 10);
-  EXPECT_EQ(c.ud_cont, 0x00302010u);
+  EXPECT_EQ(c.gap_percent, 35);
+  EXPECT_EQ(c.frame_width_percent, 10);
+  EXPECT_EQ(c.contour_colour, 0x00302010u);
   BorderParams b;
   EXPECT_TRUE(SetFieldFromText(b, Key(BorderSpecs(), "relief"), "3"));
   EXPECT_TRUE(SetFieldFromText(b, Key(BorderSpecs(), "height"), "50"));
-  EXPECT_EQ(b.cho_rel, 3);
-  EXPECT_EQ(b.up_down4, 50);
+  EXPECT_EQ(b.relief, 3);
+  EXPECT_EQ(b.top_margin_percent, 50);
   BackgroundSettings g;
   EXPECT_TRUE(SetFieldFromText(g, Key(BackgroundSpecs(), "file"), "a b.png"));
   EXPECT_TRUE(SetFieldFromText(g, Key(BackgroundSpecs(), "direction"), "right"));
-  EXPECT_EQ(g.te_name, "a b.png");
-  EXPECT_EQ(g.grad_type, 1);
+  EXPECT_EQ(g.texture_name, "a b.png");
+  EXPECT_EQ(g.gradient_direction, 1);
 }
 
 }  // namespace

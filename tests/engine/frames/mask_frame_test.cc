@@ -25,8 +25,8 @@ using testing::TempDir;
 
 MaskFrameParams Params(int opacity, int effect) {
   MaskFrameParams p;
-  p.opina = opacity;
-  p.mefects = effect;
+  p.opacity_percent = opacity;
+  p.mask_effect = effect;
   return p;
 }
 
@@ -189,9 +189,9 @@ class MaskRenderTest : public ::testing::Test {
 // contour is a ring c pixels wide (here the mask has the picture's size).
 TEST_F(MaskRenderTest, WhiteMaskLeavesOnlyTheContourRing) {
   MaskFrameParams p;
-  p.mcont = true;
-  p.mcc = 3;
-  background_.s_color = 0x0000FF00;
+  p.contour = true;
+  p.contour_width = 3;
+  background_.solid_colour = 0x0000FF00;
   RenderMaskFrame(p, background_, Write("white.bmp", SolidBitmap(40, 20, kWhite32)), random_, doc_);
   ASSERT_EQ(doc_.Layers().size(), 2u);
   const Bitmap32& contour = doc_.Layers()[0].bitmap;
@@ -215,7 +215,7 @@ TEST_F(MaskRenderTest, StretchedMask) {
   Bitmap32 picture = SolidBitmap(4, 4, kBlack32);  // black edge: the background covers it
   picture.FillRect(1, 1, 3, 3, kWhite32);          // white middle: the photo shows
   MaskFrameParams p;
-  background_.s_color = 0x000000FF;
+  background_.solid_colour = 0x000000FF;
   RenderMaskFrame(p, background_, Write("square.bmp", picture), random_, doc_);
   ASSERT_EQ(doc_.Layers().size(), 1u);
   const Bitmap32& back = doc_.Layers()[0].bitmap;
@@ -243,7 +243,7 @@ TEST_F(MaskRenderTest, StateAfterTheRender) {
   doc_.RecordEffectUndo();
   doc_.SetLastFrameKind("FRAME");
   MaskFrameParams p;
-  p.mcont = true;
+  p.contour = true;
   std::vector<int> positions;
   RenderMaskFrame(p, background_, Write("m.bmp", SolidBitmap(8, 4, kBlack32)), random_, doc_,
                   [&positions](int n) { positions.push_back(n); });
@@ -269,8 +269,8 @@ TEST_F(MaskRenderTest, StateAfterTheRender) {
 TEST_F(MaskRenderTest, BackgroundKeepsTheSizeOfTheLastFrame) {
   Document::Edit(doc_).SetWorkImagePixels(SolidBitmap(60, 30, kWhite32));
   background_.kind = BackgroundSettings::kGradient;
-  background_.gc1 = 0x00000000;
-  background_.gc2 = 0x00FFFFFF;
+  background_.gradient_from = 0x00000000;
+  background_.gradient_to = 0x00FFFFFF;
   RenderMaskFrame({}, background_, Write("black.bmp", SolidBitmap(4, 4, kBlack32)), random_, doc_);
   EXPECT_EQ(doc_.WorkImage().Width(), 40);
   const BitmapLayer& back = doc_.Layers()[0];
@@ -302,7 +302,7 @@ TEST_F(MaskRenderTest, FailuresChangeNothing) {
     BackgroundSettings b;
     if (c.bad_texture) {
       b.kind = BackgroundSettings::kTexture;
-      b.te_name = (dir_ / "texture.png").string();
+      b.texture_name = (dir_ / "texture.png").string();
     }
     try {
       RenderMaskFrame(Params(50, 4), b, c.mask, random_, doc_);

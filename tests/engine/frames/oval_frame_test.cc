@@ -110,9 +110,9 @@ TEST(OvalFrame, LineColours) {
 
 OvalFrameParams Params(int percent, int fill, WinColor background) {
   OvalFrameParams p;
-  p.ov_dal = percent;
-  p.rfm = fill;
-  p.ov_col = background;
+  p.ring_percent = percent;
+  p.fill_kind = fill;
+  p.background_colour = background;
   return p;
 }
 
@@ -224,21 +224,21 @@ void ReferenceQuarter(const OvalFrameGeometry& g, int row, const std::vector<TCo
 }
 
 Bitmap32 ReferenceLayer(const Bitmap32& frame, const OvalFrameParams& p, int w, int h) {
-  const OvalFrameGeometry g = ComputeOvalFrameGeometry(p.ov_dal, w, h);
+  const OvalFrameGeometry g = ComputeOvalFrameGeometry(p.ring_percent, w, h);
   Bitmap32 linear = frame;
   linear.set_stretch_filter(StretchFilter::kLinear);
   Bitmap32 tile(g.v, g.v);
   tile.Draw(tile.BoundsRect(), linear);
   Bitmap32 a(w, h);
-  a.Clear(Color32(p.ov_col));
+  a.Clear(Color32(p.background_colour));
   for (int pass = 0; pass < 5; ++pass) {
     for (int i = 0; i < g.v; ++i) {
       const int points = static_cast<int>(TraceOvalQuarter(g, i).xs.size());
-      ReferenceQuarter(g, i, RingLineColours(tile, i, points, p.rfm), a);
+      ReferenceQuarter(g, i, RingLineColours(tile, i, points, p.fill_kind), a);
     }
   }
   Bitmap32 e(w, h);
-  e.Clear(Color32(p.ov_col));
+  e.Clear(Color32(p.background_colour));
   ReferenceTransfer(g, a, e);
   Bitmap32 layer = e;
   layer.ResetAlpha();

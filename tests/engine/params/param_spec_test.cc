@@ -6,21 +6,21 @@ namespace obramka {
 namespace {
 
 struct Sample {
-  int width = 0;
-  bool ticked = false;
-  std::uint32_t colour = 0;
-  int kind = 0;
-  std::string file;
+  int width = 10;
+  bool ticked = true;
+  std::uint32_t colour = 0x00E35400;
+  int kind = 1;
+  std::string file = "none";
 };
 
 const std::vector<FieldSpec<Sample>>& SampleTable() {
-  static const std::vector<FieldSpec<Sample>> kTable = {
-      {{"width", ParamKind::kInt, 1, 35, 10}, &Sample::width},
-      {{"ticked", ParamKind::kBool, 0, 1, 1}, &Sample::ticked},
-      {{"colour", ParamKind::kColour, 0, 0, 0x00E35400}, &Sample::colour},
-      {{"kind", ParamKind::kChoice, 0, 0, 1, {"natural", "smooth"}}, &Sample::kind},
+  static const std::vector<FieldSpec<Sample>> kTable = FieldTable<Sample>({
+      {{"width", ParamKind::kInt, 1, 35}, &Sample::width},
+      {{"ticked", ParamKind::kBool, 0, 1}, &Sample::ticked},
+      {{"colour", ParamKind::kColour}, &Sample::colour},
+      {{"kind", ParamKind::kChoice, 0, 1, {"natural", "smooth"}}, &Sample::kind},
       {{"file", ParamKind::kText}, &Sample::file},
-  };
+  });
   return kTable;
 }
 
@@ -32,10 +32,19 @@ TEST(ParamSpec, ParsesCommandLineValues) {
     std::optional<std::int64_t> expected;
   };
   const Case cases[] = {
-      {0, "1", 1},         {0, "35", 35},        {0, "0", std::nullopt}, {0, "36", std::nullopt},
-      {0, "1x", std::nullopt}, {0, "", std::nullopt}, {1, "1", 1},        {1, "2", std::nullopt},
-      {2, "#0054E3", 0x00E35400}, {2, "0054E3", std::nullopt}, {2, "#0054G3", std::nullopt},
-      {3, "smooth", 1},    {3, "Smooth", std::nullopt},
+      {0, "1", 1},
+      {0, "35", 35},
+      {0, "0", std::nullopt},
+      {0, "36", std::nullopt},
+      {0, "1x", std::nullopt},
+      {0, "", std::nullopt},
+      {1, "1", 1},
+      {1, "2", std::nullopt},
+      {2, "#0054E3", 0x00E35400},
+      {2, "0054E3", std::nullopt},
+      {2, "#0054G3", std::nullopt},
+      {3, "smooth", 1},
+      {3, "Smooth", std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(t[c.field].param.key) + "=" + c.text);
@@ -45,13 +54,13 @@ TEST(ParamSpec, ParsesCommandLineValues) {
   EXPECT_EQ(FormatParamValue(t[3].param, 0), "natural");
 }
 
-TEST(ParamSpec, DefaultsAndFieldAccess) {
+// The table's defaults are the struct's initial values; what --help prints and what a control
+// shows at first come from there.
+TEST(ParamSpec, DefaultsComeFromTheStructAndFieldAccess) {
   const auto& t = SampleTable();
-  Sample s = DefaultParams(t);
-  EXPECT_EQ(s.width, 10);
-  EXPECT_TRUE(s.ticked);
-  EXPECT_EQ(s.colour, 0x00E35400u);
-  EXPECT_EQ(s.kind, 1);
+  const std::int64_t expected[] = {10, 1, 0x00E35400, 1, 0};
+  for (std::size_t i = 0; i < t.size(); ++i) EXPECT_EQ(t[i].param.default_value, expected[i]);
+  Sample s;
   EXPECT_TRUE(SetFieldFromText(s, t[0], "20"));
   EXPECT_FALSE(SetFieldFromText(s, t[0], "99"));
   EXPECT_TRUE(SetFieldFromText(s, t[4], "a b.png"));

@@ -69,7 +69,7 @@ class SessionFramesTest : public ::testing::Test {
 };
 
 TEST_F(SessionFramesTest, ClassicFrameState) {
-  session_.frame_panel().classic.dal = 10;
+  session_.frame_panel().classic.gap_percent = 10;
   doc_.RecordEffectUndo();
   EXPECT_TRUE(session_.ApplyFrame(FrameKind::kClassic));
   // P = 10 on 60 x 40: F = 6, E = 12, image at 6 + 6 = 12.
@@ -91,13 +91,13 @@ TEST_F(SessionFramesTest, ClassicFrameState) {
 
 TEST_F(SessionFramesTest, ApplyingTwiceEqualsApplyingOnce) {
   UseMask();
-  session_.frame_panel().mask.mcont = true;
+  session_.frame_panel().mask.contour = true;
   for (FrameKind kind : {FrameKind::kClassic, FrameKind::kOval, FrameKind::kMask,
                          FrameKind::kBorder, FrameKind::kComplex}) {
     for (int shape = 0; shape < 3; ++shape) {
       if (shape > 0 && kind != FrameKind::kComplex) continue;
       SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << " shape " << shape);
-      session_.frame_panel().complex.pr_form = shape;
+      session_.frame_panel().complex.shape = shape;
       session_.ApplyFrame(kind);
       const Bitmap32 work = doc_.WorkImage();
       const std::vector<BitmapLayer> layers = doc_.Layers();
@@ -126,7 +126,7 @@ TEST_F(SessionFramesTest, OvalFrameState) {
 
 TEST_F(SessionFramesTest, MaskFrameDrawsFromTheSessionsRandomSource) {
   UseMask();
-  session_.frame_panel().mask.mefects = 4;  // "Разбрызгивание"
+  session_.frame_panel().mask.mask_effect = 4;  // "Разбрызгивание"
   session_.ApplyFrame(FrameKind::kMask);
   EXPECT_NE(session_.random().seed(), 0u);
   EXPECT_EQ(doc_.LastFrameKind(), "MASK");
@@ -146,7 +146,7 @@ TEST_F(SessionFramesTest, ComplexFrameState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
-    session_.frame_panel().complex.pr_form = c.shape;
+    session_.frame_panel().complex.shape = c.shape;
     std::vector<int> positions;
     session_.ApplyFrame(FrameKind::kComplex, [&](int p) { positions.push_back(p); });
     EXPECT_EQ(positions, c.positions);
@@ -164,7 +164,7 @@ TEST_F(SessionFramesTest, ComplexFrameState) {
   // Another item of the list draws nothing.
   const Bitmap32 work = doc_.WorkImage();
   const std::vector<BitmapLayer> layers = doc_.Layers();
-  session_.frame_panel().complex.pr_form = 3;
+  session_.frame_panel().complex.shape = 3;
   EXPECT_TRUE(session_.ApplyFrame(FrameKind::kComplex));
   ExpectSameState(work, layers);
 }
@@ -210,7 +210,7 @@ TEST_F(SessionFramesTest, EffectsUndoAndRedoUnderEachFamily) {
 
 TEST_F(SessionFramesTest, RemoveFrameAfterEachFamily) {
   UseMask();
-  session_.frame_panel().mask.mcont = true;
+  session_.frame_panel().mask.contour = true;
   for (FrameKind kind : {FrameKind::kOval, FrameKind::kMask, FrameKind::kComplex}) {
     SCOPED_TRACE(static_cast<int>(kind));
     doc_.SetLastFrameKind("NO");
@@ -229,7 +229,7 @@ TEST_F(SessionFramesTest, RemoveFrameAfterEachFamily) {
 // filters, the topmost selected, and compose the same picture.
 TEST_F(SessionFramesTest, ProjectFileRoundTrip) {
   UseMask();
-  session_.frame_panel().mask.mcont = true;
+  session_.frame_panel().mask.contour = true;
   for (FrameKind kind : {FrameKind::kOval, FrameKind::kMask, FrameKind::kComplex}) {
     SCOPED_TRACE(static_cast<int>(kind));
     session_.ApplyFrame(kind);
@@ -256,10 +256,10 @@ TEST_F(SessionFramesTest, ProjectFileRoundTrip) {
 // A frame of the same size is drawn into the last one's memory: nothing of the last shows.
 TEST_F(SessionFramesTest, AFrameAppliedAgainLeavesNothingOfTheLastOne) {
   FramePanelState& panel = session_.frame_panel();
-  panel.background.s_color = 0x000000FF;
+  panel.background.solid_colour = 0x000000FF;
   session_.ApplyFrame(FrameKind::kBorder);
   panel.background.kind = BackgroundSettings::kTexture;
-  panel.background.te_name = (dir_ / "none.png").string();
+  panel.background.texture_name = (dir_ / "none.png").string();
   session_.ApplyFrame(FrameKind::kBorder);
   EXPECT_EQ(doc_.WorkImage().Pixel(0, 0), 0u);  // a missing texture leaves the new border zero
 
@@ -295,7 +295,7 @@ TEST_F(SessionFramesTest, EffectsAfterAClassicFrameChangeOnlyThePhoto) {
 TEST_F(SessionFramesTest, BorderKeepsTheFrameMarkersAndTheUndoStep) {
   doc_.SetCurrentFrame("FRAME");
   doc_.RecordEffectUndo();
-  session_.frame_panel().border.cho_rel = 3;
+  session_.frame_panel().border.relief = 3;
   session_.ApplyFrame(FrameKind::kBorder);
   EXPECT_EQ(session_.SizeText(), "72x52");  // a = b = 6
   EXPECT_EQ(doc_.Layers()[0].location, (FloatRect{6, 6, 66, 46}));
@@ -334,7 +334,7 @@ TEST_F(SessionFramesTest, FailedNewFramesChangeNothing) {
     const char* message;  // a part of it
   };
   const Case cases[] = {
-      {FrameKind::kOval, [](FramePanelState& p) { p.oval.ov_dal = 35; }, "Наибольшая толщина"},
+      {FrameKind::kOval, [](FramePanelState& p) { p.oval.ring_percent = 35; }, "Наибольшая толщина"},
       {FrameKind::kOval, [](FramePanelState& p) { p.selected_frame_file.clear(); },
        "выберите рамку"},
       {FrameKind::kOval,
@@ -348,7 +348,7 @@ TEST_F(SessionFramesTest, FailedNewFramesChangeNothing) {
       {FrameKind::kComplex,
        [this](FramePanelState& p) {
          p.background.kind = BackgroundSettings::kTexture;
-         p.background.te_name = (dir_ / "bad.png").string();
+         p.background.texture_name = (dir_ / "bad.png").string();
        },
        "PNG"},
   };

@@ -90,21 +90,21 @@ std::vector<Case> Cases() {
        {E::kBlur, E::kEmboss, E::kInvert, E::kBlur}},
       {"border with relief, contours and a gradient",
        [](FramePanelState& p, const std::string&) {
-         p.border.cho_rel = 3;
-         p.border.c_inner = true;
-         p.border.c_out = true;
-         p.border.up_down4 = 7;
+         p.border.relief = 3;
+         p.border.inner_contour = true;
+         p.border.outer_contour = true;
+         p.border.top_margin_percent = 7;
          p.background.kind = BackgroundSettings::kGradient;
-         p.background.gc1 = 0x00204080;
-         p.background.gc2 = 0x00F0E0D0;
+         p.background.gradient_from = 0x00204080;
+         p.background.gradient_to = 0x00F0E0D0;
        },
        FrameKind::kBorder,
        {}},
       {"massive relief wider than the margins, then blur",
        [](FramePanelState& p, const std::string&) {
-         p.border.up_down1 = 1;
-         p.border.up_down4 = 1;
-         p.border.cho_rel = 3;
+         p.border.side_margin_percent = 1;
+         p.border.top_margin_percent = 1;
+         p.border.relief = 3;
        },
        FrameKind::kBorder,
        {E::kBlur}},
@@ -115,11 +115,11 @@ std::vector<Case> Cases() {
       {"classic with distance, contour and a texture, then emboss and sepia",
        [](FramePanelState& p, const std::string& tile) {
          p.selected_frame_file = tile;
-         p.classic.frame_width = 15;
-         p.classic.dal = 6;
-         p.classic.vk = true;
+         p.classic.frame_width_percent = 15;
+         p.classic.gap_percent = 6;
+         p.classic.contour = true;
          p.background.kind = BackgroundSettings::kTexture;
-         p.background.te_name = tile;
+         p.background.texture_name = tile;
        },
        FrameKind::kClassic,
        {E::kEmboss, E::kSepia}},

@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -54,13 +56,24 @@ Bitmap32 ReadEmf(ByteSpan bytes);
 void EncodeBmp(const Bitmap32& bitmap, int bits, Bytes& out);  // appends to out
 
 struct JpegOptions {
-  int quality = 100;         // 1..100
-  int smoothing = 0;         // 0..100, libjpeg's smoothing factor
+  int quality = 100;             // 1..100
+  int smoothing = 0;             // 0..100, libjpeg's smoothing factor
   bool optimize_coding = false;  // optimised Huffman tables
   bool progressive = false;
 };
 // Colours only (alpha ignored), 4:2:0 as libjpeg's default for the quality.
 void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out);
+// A picture compressed as EncodeJpeg compresses it and decoded back as ReadJpeg reads the file,
+// the two at once (the decoder on a thread of its own reads the bytes as the encoder writes
+// them). Nothing once `stop` is requested, which both check between rows; a failure throws
+// Error as they do.
+struct JpegRoundTrip {
+  Bytes file;
+  Bitmap32 decoded;
+};
+std::optional<JpegRoundTrip> CompressAndDecodeJpeg(const Bitmap32& bitmap,
+                                                   const JpegOptions& options,
+                                                   std::stop_token stop = {});
 // 24-bit RGB PNG (alpha ignored).
 void EncodePng(const Bitmap32& bitmap, Bytes& out);
 // 24-bit RGB TIFF (alpha ignored).

@@ -1,34 +1,24 @@
 // JPEG reading and writing with libjpeg-turbo. Pixels go straight between the library and the
 // Bitmap32 rows (B, G, R, A in memory, which libjpeg-turbo reads and writes as JCS_EXT_BGRA /
 // JCS_EXT_BGRX), so a 24-megapixel photograph is never copied.
-//
-// libjpeg reports errors through a callback that must not return. Ours records the message and
-// longjmps back into the small function that called the library; those functions hold only
-// plain C data, so the jump skips no destructor. The C++ side then throws Error.
 
 #include <fmt/format.h>
-#include <jerror.h>
-#include <jpeglib.h>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>  // before jpeglib.h, which uses FILE
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/codecs/jpeg_glue.h"
 
 namespace obramka {
+namespace jpeg {
 namespace {
 
-struct JpegErrorManager {
-  jpeg_error_mgr pub;  // first, so libjpeg's pointer to it is a pointer to the whole
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
 void ErrorExit(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->message);
   std::longjmp(err->jump, 1);
 }
@@ -41,7 +31,9 @@ void EmitMessage(j_common_ptr cinfo, int msg_level) {
 
 void OutputMessage(j_common_ptr) {}  // nothing goes to stderr
 
-void InstallErrorManager(JpegErrorManager& err) {
+}  // namespace
+
+void InstallErrorManager(ErrorManager& err) {
   jpeg_std_error(&err.pub);
   err.pub.error_exit = ErrorExit;
   err.pub.emit_message = EmitMessage;
@@ -49,23 +41,19 @@ void InstallErrorManager(JpegErrorManager& err) {
   err.message[0] = '\0';
 }
 
+[[noreturn]] void ReadFailed(const char* reason) {
+  throw Error(fmt::format("Не удалось прочитать файл JPEG: {}", reason));
+}
+
+[[noreturn]] void WriteFailed(const char* reason) {
+  throw Error(fmt::format("Не удалось записать файл JPEG: {}", reason));
+}
+
 // ---- Reading --------------------------------------------------------------------------------
 
-enum class InkOrder { kNone, kAdobeInverted, kPlain };
+namespace {
 
-// Creates the decompressor, reads the header and chooses the output colour space.
-bool ReadJpegHeader(j_decompress_ptr cinfo, const std::uint8_t* data, std::size_t size) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  if (setjmp(err->jump)) return false;
-  jpeg_create_decompress(cinfo);
-  jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
-  jpeg_read_header(cinfo, TRUE);
-  // YCCK comes out as CMYK; CMYK is turned into RGB below. Everything else libjpeg-turbo turns
-  // into B, G, R, 255 itself, greys included.
-  const bool ink = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
-  cinfo->out_color_space = ink ? JCS_CMYK : JCS_EXT_BGRA;
-  return true;
-}
+enum class InkOrder { kNone, kAdobeInverted, kPlain };
 
 inline std::uint32_t MulDiv255(std::uint32_t a, std::uint32_t b) {
   std::uint32_t t = a * b + 128;
@@ -90,14 +78,16 @@ void InkToColour(std::uint8_t* row, std::uint32_t width, InkOrder order) {
   }
 }
 
-bool DecodeJpegPixels(j_decompress_ptr cinfo, TColor32* pixels, InkOrder ink) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  if (setjmp(err->jump)) return false;
+Outcome DecodePixels(j_decompress_ptr cinfo, TColor32* pixels, InkOrder ink,
+                     const std::stop_token* stop) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (setjmp(err->jump)) return Outcome::kFailed;
   jpeg_start_decompress(cinfo);
   const JDIMENSION width = cinfo->output_width;
   constexpr int kBatch = 16;
   JSAMPROW rows[kBatch];
   while (cinfo->output_scanline < cinfo->output_height) {
+    if (stop->stop_requested()) return Outcome::kStopped;
     const JDIMENSION first = cinfo->output_scanline;
     const JDIMENSION count = std::min<JDIMENSION>(kBatch, cinfo->output_height - first);
     for (JDIMENSION i = 0; i < count; ++i) {
@@ -108,7 +98,7 @@ bool DecodeJpegPixels(j_decompress_ptr cinfo, TColor32* pixels, InkOrder ink) {
       for (JDIMENSION i = 0; i < got; ++i) InkToColour(rows[i], width, ink);
     }
   }
-  return true;
+  return Outcome::kDone;
 }
 
 struct DecompressGuard {
@@ -116,11 +106,161 @@ struct DecompressGuard {
   ~DecompressGuard() { jpeg_destroy_decompress(cinfo); }
 };
 
-[[noreturn]] void ReadFailed(const char* reason) {
-  throw Error(fmt::format("Не удалось прочитать файл JPEG: {}", reason));
+void InstallMemorySource(j_decompress_ptr cinfo, void* bytes) {
+  const ByteSpan& span = *static_cast<const ByteSpan*>(bytes);
+  jpeg_mem_src(cinfo, span.data(), static_cast<unsigned long>(span.size()));
+}
+
+}  // namespace
+
+bool ReadHeader(j_decompress_ptr cinfo, void (*install_source)(j_decompress_ptr, void*),
+                void* source_context) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (setjmp(err->jump)) return false;
+  jpeg_create_decompress(cinfo);
+  install_source(cinfo, source_context);
+  jpeg_read_header(cinfo, TRUE);
+  // YCCK comes out as CMYK; CMYK is turned into RGB below. Everything else libjpeg-turbo turns
+  // into B, G, R, 255 itself, greys included.
+  const bool ink = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  cinfo->out_color_space = ink ? JCS_CMYK : JCS_EXT_BGRA;
+  return true;
+}
+
+std::optional<Bitmap32> DecodeAfterHeader(j_decompress_ptr cinfo, std::stop_token stop) {
+  CheckPictureSize(cinfo->image_width, cinfo->image_height);
+  InkOrder ink = InkOrder::kNone;
+  if (cinfo->out_color_space == JCS_CMYK) {
+    ink = cinfo->saw_Adobe_marker ? InkOrder::kAdobeInverted : InkOrder::kPlain;
+  }
+  Bitmap32 bitmap(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
+  switch (DecodePixels(cinfo, bitmap.MutableBits(), ink, &stop)) {
+    case Outcome::kDone:
+      return bitmap;
+    case Outcome::kStopped:
+      return std::nullopt;
+    case Outcome::kFailed:
+      break;
+  }
+  ReadFailed(reinterpret_cast<ErrorManager*>(cinfo->err)->message);
 }
 
 // ---- Writing --------------------------------------------------------------------------------
+
+// The arrays are ours, not the library's: Request hands out a pointer to an Array under the
+// library's opaque type and Access takes it back.
+struct CoefficientMemory::Array {
+  JDIMENSION blocks_per_row = 0;
+  JDIMENSION rows = 0;
+  bool pre_zero = false;
+  std::vector<JBLOCKROW> row_pointers;  // empty until realised
+};
+
+CoefficientMemory::CoefficientMemory() = default;
+CoefficientMemory::~CoefficientMemory() = default;
+
+void CoefficientMemory::Install(j_compress_ptr cinfo) {
+  cinfo->client_data = this;
+  library_realize_ = cinfo->mem->realize_virt_arrays;
+  cinfo->mem->request_virt_barray = Request;
+  cinfo->mem->realize_virt_arrays = Realize;
+  cinfo->mem->access_virt_barray = Access;
+}
+
+// These run inside the library: a failure leaves through ERREXIT, once every C++ object of the
+// function is gone.
+jvirt_barray_ptr CoefficientMemory::Request(j_common_ptr cinfo, int, boolean pre_zero,
+                                            JDIMENSION blocks_per_row, JDIMENSION rows,
+                                            JDIMENSION) {
+  auto* self = static_cast<CoefficientMemory*>(cinfo->client_data);
+  Array* array = nullptr;
+  try {
+    self->arrays_.push_back(std::make_unique<Array>());
+    array = self->arrays_.back().get();
+  } catch (const std::bad_alloc&) {
+  }
+  if (array == nullptr) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+  array->blocks_per_row = blocks_per_row;
+  array->rows = rows;
+  array->pre_zero = pre_zero != FALSE;
+  return reinterpret_cast<jvirt_barray_ptr>(array);
+}
+
+void CoefficientMemory::Realize(j_common_ptr cinfo) {
+  auto* self = static_cast<CoefficientMemory*>(cinfo->client_data);
+  self->library_realize_(cinfo);  // the library's own sample arrays, if it asked for any
+  std::size_t blocks = 0;
+  for (const auto& a : self->arrays_) blocks += std::size_t{a->blocks_per_row} * a->rows;
+  if (blocks == 0 || self->memory_) return;
+  bool ok = true;
+  try {
+    // One buffer for all of them: the pixel buffers keep only a few large blocks.
+    self->memory_ = NewPixelBuffer(blocks * sizeof(JBLOCK), false);
+    auto* next = static_cast<JBLOCK*>(self->memory_->data());
+    for (const auto& a : self->arrays_) {
+      a->row_pointers.resize(a->rows);
+      for (JDIMENSION r = 0; r < a->rows; ++r, next += a->blocks_per_row) {
+        a->row_pointers[r] = next;
+      }
+      if (a->pre_zero && a->rows > 0) {
+        std::memset(a->row_pointers[0], 0,
+                    std::size_t{a->blocks_per_row} * a->rows * sizeof(JBLOCK));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (!ok) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 2);
+}
+
+JBLOCKARRAY CoefficientMemory::Access(j_common_ptr cinfo, jvirt_barray_ptr ptr,
+                                      JDIMENSION start_row, JDIMENSION num_rows, boolean) {
+  auto* array = reinterpret_cast<Array*>(ptr);
+  if (array->row_pointers.empty() || start_row > array->rows ||
+      num_rows > array->rows - start_row) {
+    ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+  }
+  return array->row_pointers.data() + start_row;
+}
+
+Outcome Compress(j_compress_ptr cinfo, jpeg_destination_mgr* dest, CoefficientMemory* memory,
+                 const Bitmap32* bitmap, const JpegOptions* options, const std::stop_token* stop) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (setjmp(err->jump)) return Outcome::kFailed;
+  jpeg_create_compress(cinfo);
+  memory->Install(cinfo);
+  cinfo->dest = dest;
+  cinfo->image_width = static_cast<JDIMENSION>(bitmap->Width());
+  cinfo->image_height = static_cast<JDIMENSION>(bitmap->Height());
+  cinfo->input_components = 4;
+  cinfo->in_color_space = JCS_EXT_BGRX;  // the alpha byte is skipped
+  jpeg_set_defaults(cinfo);
+  jpeg_set_quality(cinfo, std::clamp(options->quality, 1, 100), TRUE);
+  cinfo->smoothing_factor = std::clamp(options->smoothing, 0, 100);
+  cinfo->optimize_coding = options->optimize_coding ? TRUE : FALSE;
+  if (options->progressive) jpeg_simple_progression(cinfo);
+  jpeg_start_compress(cinfo, TRUE);
+  constexpr int kBatch = 16;
+  JSAMPROW rows[kBatch];
+  while (cinfo->next_scanline < cinfo->image_height) {
+    if (stop->stop_requested()) {
+      jpeg_abort_compress(cinfo);
+      return Outcome::kStopped;
+    }
+    const JDIMENSION first = cinfo->next_scanline;
+    const JDIMENSION count = std::min<JDIMENSION>(kBatch, cinfo->image_height - first);
+    for (JDIMENSION i = 0; i < count; ++i) {
+      // libjpeg only reads the rows; its prototype just lacks the const.
+      rows[i] = reinterpret_cast<JSAMPROW>(
+          const_cast<TColor32*>(bitmap->Row(static_cast<int>(first + i))));
+    }
+    jpeg_write_scanlines(cinfo, rows, count);
+  }
+  jpeg_finish_compress(cinfo);
+  return Outcome::kDone;
+}
+
+namespace {
 
 // Compressed bytes gather in a fixed buffer and are appended to the output vector a buffer at a
 // time.
@@ -163,78 +303,45 @@ void TermDestination(j_compress_ptr cinfo) {
   }
 }
 
-bool CompressJpeg(j_compress_ptr cinfo, VectorDestination* dest, const Bitmap32* bitmap,
-                  const JpegOptions* options) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  if (setjmp(err->jump)) return false;
-  jpeg_create_compress(cinfo);
-  dest->pub.init_destination = InitDestination;
-  dest->pub.empty_output_buffer = EmptyOutputBuffer;
-  dest->pub.term_destination = TermDestination;
-  cinfo->dest = &dest->pub;
-  cinfo->image_width = static_cast<JDIMENSION>(bitmap->Width());
-  cinfo->image_height = static_cast<JDIMENSION>(bitmap->Height());
-  cinfo->input_components = 4;
-  cinfo->in_color_space = JCS_EXT_BGRX;  // the alpha byte is skipped
-  jpeg_set_defaults(cinfo);
-  jpeg_set_quality(cinfo, std::clamp(options->quality, 1, 100), TRUE);
-  cinfo->smoothing_factor = std::clamp(options->smoothing, 0, 100);
-  cinfo->optimize_coding = options->optimize_coding ? TRUE : FALSE;
-  if (options->progressive) jpeg_simple_progression(cinfo);
-  jpeg_start_compress(cinfo, TRUE);
-  constexpr int kBatch = 16;
-  JSAMPROW rows[kBatch];
-  while (cinfo->next_scanline < cinfo->image_height) {
-    const JDIMENSION first = cinfo->next_scanline;
-    const JDIMENSION count = std::min<JDIMENSION>(kBatch, cinfo->image_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) {
-      // libjpeg only reads the rows; its prototype just lacks the const.
-      rows[i] = reinterpret_cast<JSAMPROW>(
-          const_cast<TColor32*>(bitmap->Row(static_cast<int>(first + i))));
-    }
-    jpeg_write_scanlines(cinfo, rows, count);
-  }
-  jpeg_finish_compress(cinfo);
-  return true;
-}
-
 struct CompressGuard {
   jpeg_compress_struct* cinfo;
   ~CompressGuard() { jpeg_destroy_compress(cinfo); }
 };
 
 }  // namespace
+}  // namespace jpeg
 
 Bitmap32 ReadJpeg(ByteSpan bytes) {
-  JpegErrorManager err;
-  InstallErrorManager(err);
+  jpeg::ErrorManager err;
+  jpeg::InstallErrorManager(err);
   jpeg_decompress_struct cinfo{};
   cinfo.err = &err.pub;
-  DecompressGuard guard{&cinfo};
-  if (!ReadJpegHeader(&cinfo, bytes.data(), bytes.size())) ReadFailed(err.message);
-  CheckPictureSize(cinfo.image_width, cinfo.image_height);
-  InkOrder ink = InkOrder::kNone;
-  if (cinfo.out_color_space == JCS_CMYK) {
-    ink = cinfo.saw_Adobe_marker ? InkOrder::kAdobeInverted : InkOrder::kPlain;
+  jpeg::DecompressGuard guard{&cinfo};
+  if (!jpeg::ReadHeader(&cinfo, jpeg::InstallMemorySource, &bytes)) {
+    jpeg::ReadFailed(err.message);
   }
-  Bitmap32 bitmap(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
-  if (!DecodeJpegPixels(&cinfo, bitmap.MutableBits(), ink)) ReadFailed(err.message);
-  return bitmap;
+  return *jpeg::DecodeAfterHeader(&cinfo, {});
 }
 
 void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out) {
-  if (bitmap.Empty()) throw Error("Не удалось записать файл JPEG: изображение пусто.");
-  JpegErrorManager err;
-  InstallErrorManager(err);
+  if (bitmap.Empty()) jpeg::WriteFailed("изображение пусто.");
+  jpeg::ErrorManager err;
+  jpeg::InstallErrorManager(err);
+  auto dest = std::make_unique<jpeg::VectorDestination>();
+  dest->pub.init_destination = jpeg::InitDestination;
+  dest->pub.empty_output_buffer = jpeg::EmptyOutputBuffer;
+  dest->pub.term_destination = jpeg::TermDestination;
+  dest->out = &out;
+  jpeg::CoefficientMemory memory;  // outlives the compressor
   jpeg_compress_struct cinfo{};
   cinfo.err = &err.pub;
-  CompressGuard guard{&cinfo};
-  auto dest = std::make_unique<VectorDestination>();
-  dest->out = &out;
+  jpeg::CompressGuard guard{&cinfo};
   const std::size_t old_size = out.size();
-  if (!CompressJpeg(&cinfo, dest.get(), &bitmap, &options)) {
+  const std::stop_token never;
+  if (jpeg::Compress(&cinfo, &dest->pub, &memory, &bitmap, &options, &never) !=
+      jpeg::Outcome::kDone) {
     out.resize(old_size);
-    throw Error(fmt::format("Не удалось записать файл JPEG: {}", err.message));
+    jpeg::WriteFailed(err.message);
   }
 }
 

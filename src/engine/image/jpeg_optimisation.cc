@@ -1,0 +1,35 @@
+#include "engine/image/jpeg_optimisation.h"
+
+#include <fmt/format.h>
+
+#include "engine/image/numeric.h"
+
+namespace obramka {
+
+const std::vector<FieldSpec<JpegOptimisationParams>>& JpegOptimisationSpecs() {
+  using P = JpegOptimisationParams;
+  static const std::vector<FieldSpec<P>> kTable = {
+      {{"quality", ParamKind::kInt, 1, 100, 80, {}, "Качество картинки", "Compress"}, &P::compress},
+      {{"smoothing", ParamKind::kInt, 0, 100, 0, {}, "Сглаживание", "Smooth"}, &P::smooth},
+      {{"optimise", ParamKind::kBool, 0, 1, 0, {}, "Оптимальный алгоритм сжатия", "Optimal"},
+       &P::optimal},
+  };
+  return kTable;
+}
+
+JpegOptions JpegOptionsOf(const JpegOptimisationParams& params) {
+  return JpegOptions{
+      .quality = params.compress, .smoothing = params.smooth, .optimize_coding = params.optimal};
+}
+
+std::string SourceSizeText(int width, int height) {
+  const long double bytes = static_cast<long double>(width) * height * 3;
+  return fmt::format("Размер {} Kb", RoundHalfEven(bytes / 1024));
+}
+
+std::string CompressedSizeText(std::size_t file_bytes, int quality) {
+  return fmt::format("Размер {} Kb при качестве {}%",
+                     RoundHalfEven(static_cast<long double>(file_bytes) / 1024), quality);
+}
+
+}  // namespace obramka

@@ -1,0 +1,42 @@
+#include "engine/image/jpeg_optimisation.h"
+
+#include <gtest/gtest.h>
+
+namespace obramka {
+namespace {
+
+TEST(JpegOptimisation, SourceSizeIsTheTwentyFourBitPictureInKib) {
+  struct Case {
+    int width, height;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1280, 1024, "Размер 3840 Kb"},
+      {512, 1, "Размер 2 Kb"},          // 1.5 KiB: halves go to the even neighbour
+      {1536, 1, "Размер 4 Kb"},         // 4.5 KiB
+      {100, 100, "Размер 29 Kb"},       // 29.3 KiB
+      {6000, 4000, "Размер 70312 Kb"},  // 70312.5
+  };
+  for (const Case& c : cases) EXPECT_EQ(SourceSizeText(c.width, c.height), c.text);
+}
+
+TEST(JpegOptimisation, CompressedSizeNamesTheQuality) {
+  EXPECT_EQ(CompressedSizeText(2709468, 80), "Размер 2646 Kb при качестве 80%");
+  EXPECT_EQ(CompressedSizeText(1536, 1), "Размер 2 Kb при качестве 1%");
+  EXPECT_EQ(CompressedSizeText(2560, 100), "Размер 2 Kb при качестве 100%");
+  EXPECT_EQ(CompressedSizeText(511, 50), "Размер 0 Kb при качестве 50%");
+}
+
+TEST(JpegOptimisation, ControlsStartAtTheirDeclaredDefaults) {
+  JpegOptimisationParams from_table{};
+  for (const auto& f : JpegOptimisationSpecs()) SetField(from_table, f, f.param.default_value);
+  EXPECT_EQ(from_table, JpegOptimisationParams{});
+  const JpegOptions options = JpegOptionsOf({.compress = 35, .smooth = 12, .optimal = true});
+  EXPECT_EQ(options.quality, 35);
+  EXPECT_EQ(options.smoothing, 12);
+  EXPECT_TRUE(options.optimize_coding);
+  EXPECT_FALSE(options.progressive);
+}
+
+}  // namespace
+}  // namespace obramka

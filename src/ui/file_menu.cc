@@ -2,7 +2,9 @@
 
 #include <QPageSetupDialog>
 
+#include "engine/image/codecs/codecs.h"
 #include "ui/image_view.h"
+#include "ui/jpeg_optimisation_dialog.h"
 #include "ui/main_window.h"
 #include "ui/print_preview.h"
 
@@ -85,6 +87,17 @@ bool MainWindow::AskSaveChanges() {
       return true;
     default:
       return false;
+  }
+}
+
+void MainWindow::OptimiseJpeg() {
+  Document& doc = session_.document();
+  const Bitmap32 picture = doc.BuildFlatImage();  // shares the pixels
+  doc.ReleaseFlatImage();
+  const std::optional<JpegSaveRequest> save = jpeg_optimisation_->Run(picture, DialogFolder());
+  view_->viewport()->update();
+  if (save) {
+    RunCommand([&] { WriteFileAtomically(save->file_name.toStdString(), save->trial->file); });
   }
 }
 

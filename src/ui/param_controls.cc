@@ -1,5 +1,6 @@
 #include "ui/param_controls.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -44,6 +45,13 @@ QWidget* MakeList(QGridLayout* grid, int row, const ParamSpec& param) {
 }  // namespace
 
 void AddParamRow(QGridLayout* grid, int row, const ParamSpec& param) {
+  if (param.kind == ParamKind::kBool) {
+    auto* check = new QCheckBox(QString::fromUtf8(param.label));
+    check->setObjectName(param.object_name);
+    check->setChecked(param.default_value != 0);
+    grid->addWidget(check, row, 0, 1, 3);
+    return;
+  }
   QWidget* control =
       param.kind == ParamKind::kChoice ? MakeList(grid, row, param) : MakeGauge(grid, row, param);
   if (*param.label != '\0') {
@@ -57,6 +65,9 @@ int ControlValue(const QWidget* root, const char* object_name) {
   if (const auto* slider = root->findChild<const QSlider*>(object_name)) return slider->value();
   if (const auto* list = root->findChild<const QComboBox*>(object_name)) {
     return list->currentIndex();
+  }
+  if (const auto* check = root->findChild<const QCheckBox*>(object_name)) {
+    return check->isChecked() ? 1 : 0;
   }
   return 0;
 }

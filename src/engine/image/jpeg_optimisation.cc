@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "engine/image/numeric.h"
 
 namespace obramka {
@@ -20,6 +22,14 @@ const std::vector<FieldSpec<JpegOptimisationParams>>& JpegOptimisationSpecs() {
 JpegOptions JpegOptionsOf(const JpegOptimisationParams& params) {
   return JpegOptions{
       .quality = params.compress, .smoothing = params.smooth, .optimize_coding = params.optimal};
+}
+
+std::optional<JpegTrial> TryToSave(const Bitmap32& picture, const JpegOptimisationParams& params,
+                                   std::stop_token stop) {
+  std::optional<JpegRoundTrip> trip =
+      CompressAndDecodeJpeg(picture, JpegOptionsOf(params), std::move(stop));
+  if (!trip) return std::nullopt;
+  return JpegTrial{params, std::move(trip->file), std::move(trip->decoded)};
 }
 
 std::string SourceSizeText(int width, int height) {

@@ -5,6 +5,8 @@
 // bytes, so the size shown is the size of the file.
 
 #include <cstddef>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,17 @@ struct JpegOptimisationParams {
 const std::vector<FieldSpec<JpegOptimisationParams>>& JpegOptimisationSpecs();
 
 JpegOptions JpegOptionsOf(const JpegOptimisationParams& params);
+
+// One press of "Просмотр": the settings, the file they give and what the file shows.
+struct JpegTrial {
+  JpegOptimisationParams params;
+  Bytes file;        // exactly what "Сохранить" writes
+  Bitmap32 decoded;  // the file read back
+};
+// Compresses the picture in memory with the settings and decodes it back; nothing once `stop`
+// is requested. May run on any thread.
+std::optional<JpegTrial> TryToSave(const Bitmap32& picture, const JpegOptimisationParams& params,
+                                   std::stop_token stop = {});
 
 // "Размер 3840 Kb": the picture at 24 bits per pixel, in KiB rounded half to even.
 std::string SourceSizeText(int width, int height);

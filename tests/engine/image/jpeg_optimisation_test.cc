@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/image/codec_test_util.h"
+
 namespace obramka {
 namespace {
 
@@ -36,6 +38,19 @@ TEST(JpegOptimisation, ControlsStartAtTheirDeclaredDefaults) {
   EXPECT_EQ(options.smoothing, 12);
   EXPECT_TRUE(options.optimize_coding);
   EXPECT_FALSE(options.progressive);
+}
+
+// What "Просмотр" shows is what "Сохранить" writes: the file of the settings and its picture.
+TEST(JpegOptimisation, TryToSaveGivesTheFileAndWhatItShows) {
+  const Bitmap32 picture = testing::PhotoLike(90, 70);
+  const JpegOptimisationParams params{.compress = 40, .smooth = 10, .optimal = true};
+  const std::optional<JpegTrial> trial = TryToSave(picture, params);
+  ASSERT_TRUE(trial.has_value());
+  EXPECT_EQ(trial->params, params);
+  Bytes expected;
+  EncodeJpeg(picture, JpegOptionsOf(params), expected);
+  EXPECT_TRUE(trial->file == expected);
+  EXPECT_TRUE(testing::SamePixels(ReadJpeg(expected), trial->decoded));
 }
 
 }  // namespace

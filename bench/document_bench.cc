@@ -26,12 +26,12 @@ obramka::Bitmap32 PhotoLike(std::uint32_t seed) {
 
 void BM_BuildFlatImageOneLayer(benchmark::State& state) {
   obramka::Document doc;
-  doc.SetWorkImagePixels(PhotoLike(1));
+  obramka::Document::Edit(doc).SetWorkImagePixels(PhotoLike(1));
   obramka::BitmapLayer layer;
   layer.bitmap = PhotoLike(2);
   layer.bitmap.set_draw_mode(obramka::DrawMode::kBlend);
   layer.location = {0, 0, kWidth, kHeight};
-  doc.AddLayer(std::move(layer));
+  obramka::Document::Edit(doc).AddLayer(std::move(layer));
   for (auto _ : state) benchmark::DoNotOptimize(doc.BuildFlatImage().Bits());
   state.SetBytesProcessed(state.iterations() * kWidth * kHeight * 4);
 }

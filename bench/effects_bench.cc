@@ -41,12 +41,12 @@ Bitmap32 Picture() {
 
 // A document holding the picture, as the working image or as a selected layer over it.
 void Prepare(Document& doc, bool layer) {
-  doc.SetWorkImagePixels(Picture());
+  Document::Edit(doc).SetWorkImagePixels(Picture());
   if (!layer) return;
   BitmapLayer l;
   l.bitmap = doc.WorkImage();
   l.location = {0, 0, kWidth, kHeight};
-  doc.SetSelection(doc.AddLayer(std::move(l)));
+  Document::Edit(doc).SetSelection(Document::Edit(doc).AddLayer(std::move(l)));
 }
 
 void CountPixels(benchmark::State& state) {
@@ -61,7 +61,8 @@ void EffectRunBench(benchmark::State& state, bool layer, bool fresh_scratch) {
   Bitmap24 scratch;
   for (auto _ : state) {
     if (fresh_scratch) scratch = Bitmap24();
-    RunEffect(doc, scratch, [](Bitmap24& b) { InvertFilter(b); });
+    Document::Edit edit(doc);
+    RunEffect(edit, scratch, [](Bitmap24& b) { InvertFilter(b); });
     benchmark::DoNotOptimize(doc.EditTarget().Bits());
   }
   CountPixels(state);
@@ -93,7 +94,7 @@ void TintBench(benchmark::State& state) {
 void CatalogBench(benchmark::State& state, StretchFilter filter) {
   Document doc;
   Prepare(doc, false);
-  doc.MutableWorkImage().set_stretch_filter(filter);
+  Document::Edit(doc).WorkImage().set_stretch_filter(filter);
   RandomSource random;
   for (auto _ : state) benchmark::DoNotOptimize(MakeCatalogPreviews(doc, random));
   CountPixels(state);

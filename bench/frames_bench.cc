@@ -68,7 +68,7 @@ std::filesystem::path MaskFile() {
 }
 
 void OpenPhoto(Document& doc) {
-  doc.SetWorkImagePixels(Photo());
+  Document::Edit(doc).SetWorkImagePixels(Photo());
   doc.CopyWorkImageToBase();
 }
 
@@ -96,7 +96,7 @@ void BM_ClassicFrameFirst(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Document doc;
-    doc.SetWorkImagePixels(Bitmap32(photo));
+    Document::Edit(doc).SetWorkImagePixels(Bitmap32(photo));
     doc.CopyWorkImageToBase();
     state.ResumeTiming();
     RenderClassicFrame(params, background, tile, doc);
@@ -130,7 +130,7 @@ void BM_FirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Document doc;
-    doc.SetWorkImagePixels(Bitmap32(photo));
+    Document::Edit(doc).SetWorkImagePixels(Bitmap32(photo));
     doc.CopyWorkImageToBase();
     state.ResumeTiming();
     const auto family = state.range(1);

@@ -1,13 +1,13 @@
 // obramka-cli: the picture engine without windows. Opens one picture, runs the steps given in
 // order, exactly as the program's commands do, and saves.
 
+#include <fmt/format.h>
+
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "cli/steps.h"
 #include "engine/error.h"
@@ -85,16 +85,15 @@ Request Parse(int argc, char** argv) {
 
 int PrintInfo(const std::string& file) {
   Project project = LoadPictureFile(file);
-  fmt::print("{}x{} layers={} format={}\n", project.work_image.Width(),
-             project.work_image.Height(), project.layers.size(),
-             FormatName(FormatOfExtension(file)));
+  fmt::print("{}x{} layers={} format={}\n", project.work_image.Width(), project.work_image.Height(),
+             project.layers.size(), FormatName(FormatOfExtension(file)));
   return 0;
 }
 
 int Run(const Request& r) {
   if (r.info_file) return PrintInfo(*r.info_file);
   Session session(r.app_dir ? std::filesystem::path(*r.app_dir) : ApplicationFolder());
-  session.OpenCommandLine(r.input);
+  session.Open(r.input);
   StepRunner runner(session);
   for (const Step& step : r.steps) runner.Run(step);
   if (r.output) {

@@ -15,13 +15,13 @@ void MainWindow::Open() {
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   const QString name = prompts_.open_file_name();
   if (name.isEmpty()) return;  // cancelled: nothing changes
-  if (RunCommand([&] { session_.OpenFile(name.toStdString()); })) AfterOpen();
+  if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
 }
 
 void MainWindow::OpenDropped(const QString& name) {
   session_.document().DialogBackup().Free();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
-  if (RunCommand([&] { session_.OpenFile(name.toStdString()); })) AfterOpen();
+  if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
 }
 
 void MainWindow::OpenRecent(int index) {
@@ -39,7 +39,7 @@ void MainWindow::OpenRecent(int index) {
 void MainWindow::OpenCommandLine(const QStringList& arguments) {
   const QString name = arguments.join(' ');
   if (name.isEmpty()) return;
-  if (RunCommand([&] { session_.OpenCommandLine(name.toStdString()); })) AfterOpen();
+  if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
 }
 
 bool MainWindow::Save() {
@@ -61,9 +61,8 @@ bool MainWindow::SaveAs() {
     if (!quality) return false;
     options.jpeg.quality = *quality;
   } else if (choice->format == SaveAsFormat::kGif) {
-    Document& doc = session_.document();
-    const std::optional<GifColours> colours = prompts_.gif_colours(doc.BuildFlatImage());
-    doc.ReleaseFlatImage();
+    const std::optional<GifColours> colours =
+        prompts_.gif_colours(session_.document().BuildFlatImage());
     if (!colours) return false;
     options.gif = *colours;
   }
@@ -91,10 +90,8 @@ bool MainWindow::AskSaveChanges() {
 }
 
 void MainWindow::OptimiseJpeg() {
-  Document& doc = session_.document();
-  const Bitmap32 picture = doc.BuildFlatImage();  // shares the pixels
-  doc.ReleaseFlatImage();
-  const std::optional<JpegSaveRequest> save = jpeg_optimisation_->Run(picture, DialogFolder());
+  const std::optional<JpegSaveRequest> save =
+      jpeg_optimisation_->Run(session_.document().BuildFlatImage(), DialogFolder());
   view_->viewport()->update();
   if (save) {
     RunCommand([&] { WriteFileAtomically(save->file_name.toStdString(), save->trial->file); });

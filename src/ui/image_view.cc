@@ -32,6 +32,13 @@ void ImageView::PictureChanged() {
   viewport()->update();
 }
 
+void ImageView::SetScale(float scale) {
+  if (scale == scale_) return;
+  scale_ = scale;
+  UpdateScrollBars();
+  viewport()->update();
+}
+
 void ImageView::SetSmooth(bool smooth) {
   smooth_ = smooth;
   viewport()->update();
@@ -48,15 +55,16 @@ void ImageView::RebuildIfStale() {
   }
   if (!stale_) return;
   stale_ = false;
-  const Bitmap32& flat = document_.BuildFlatImage();
-  if (&flat == &work) {
+  composed_ = document_.BuildFlatImage();
+  if (composed_.SharesPixelsWith(work) || composed_.Empty()) {
+    // No layer shown: the view reads the working image's own pixels and keeps no share of
+    // them, so that changing the picture in place never has to copy it first.
+    composed_.Free();
     shown_ = ImageOver(work, true);
     shown_bits_ = work.Bits();
   } else {
-    // Layers are composed into a bitmap the document may release: keep a copy.
-    shown_ = ImageOver(flat, true).copy();
+    shown_ = ImageOver(composed_, true);
     shown_bits_ = nullptr;
-    document_.ReleaseFlatImage();
   }
 }
 
@@ -65,7 +73,7 @@ void ImageView::AnchorNextZoom(QPoint viewport_point) {
   // in and out about one point comes back to the same place.
   const QSize client = viewport()->size();
   const QSizeF scaled = ScaledSize();
-  const double s = document_.Scale();
+  const double s = scale_;
   const Bitmap32& work = document_.WorkImage();
   const bool exact = centre_picture_ == QSize(work.Width(), work.Height());
   auto along = [&](int at, int size, double scaled_size, double centre, int scroll) {
@@ -87,7 +95,7 @@ const QImage& ImageView::ShownImage() {
 
 QSizeF ImageView::ScaledSize() const {
   const Bitmap32& work = document_.WorkImage();
-  const double s = document_.Scale();
+  const double s = scale_;
   return QSizeF(work.Width() * s, work.Height() * s);
 }
 
@@ -97,7 +105,7 @@ void ImageView::UpdateScrollBars() {
   QScrollBar* h = horizontalScrollBar();
   QScrollBar* v = verticalScrollBar();
   // Keep the picture point at the centre of the view where it was when the scale changes.
-  const float scale = document_.Scale();
+  const float scale = scale_;
   const Bitmap32& work = document_.WorkImage();
   auto picture_centre = [&](int value, int size, int picture_size) {
     const double old_scaled = picture_size * static_cast<double>(shown_scale_);
@@ -139,7 +147,7 @@ QPointF ImageView::PictureOrigin() const {
 }
 
 QPointF ImageView::MapToPicture(const QPoint& viewport_point) const {
-  const double s = document_.Scale();
+  const double s = scale_;
   const QPointF o = PictureOrigin();
   return QPointF((viewport_point.x() - o.x()) / s, (viewport_point.y() - o.y()) / s);
 }
@@ -149,7 +157,7 @@ void ImageView::paintEvent(QPaintEvent* event) {
   painter.fillRect(event->rect(), kBackground);
   RebuildIfStale();
   if (shown_.isNull()) return;
-  const double s = document_.Scale();
+  const double s = scale_;
   const QRectF target(PictureOrigin(), ScaledSize());
   // Only the part that needs painting is scaled, so a large picture stays quick to scroll.
   const QRectF visible = target.intersected(QRectF(event->rect()));

@@ -1,8 +1,9 @@
 #pragma once
 
 // The main view `ImgView`: the composed picture (working image and visible layers, exactly
-// what BuildFlatImage gives) at the document's scale over grey $808080, centred when smaller
-// than the view, with scroll bars. The wheel zooms and never scrolls: the view only reports it.
+// what BuildFlatImage gives) at the view's scale over grey $808080, centred when smaller than
+// the view, with scroll bars. The zoom belongs to the view, not to the picture: zooming never
+// touches the document. The wheel zooms and never scrolls: the view only reports it.
 
 #include <QAbstractScrollArea>
 #include <QImage>
@@ -20,8 +21,11 @@ class ImageView : public QAbstractScrollArea {
  public:
   explicit ImageView(Document& document, QWidget* parent = nullptr);
 
-  // The picture or the scale changed: the composed picture is built again on the next paint.
+  // The picture changed: the composed picture is built again on the next paint.
   void PictureChanged();
+  // The zoom: 1 is 100 %.
+  float scale() const { return scale_; }
+  void SetScale(float scale);
   // "Интерполяция": linear filtering when zooming, else nearest pixel.
   void SetSmooth(bool smooth);
   bool smooth() const { return smooth_; }
@@ -63,10 +67,12 @@ class ImageView : public QAbstractScrollArea {
   void RebuildIfStale();
 
   Document& document_;
-  QImage shown_;  // over the working image, or a copy of the composed picture
+  QImage shown_;       // over the working image's pixels, or over composed_
+  Bitmap32 composed_;  // the composed picture when layers are shown
   bool stale_ = true;
   const void* shown_bits_ = nullptr;  // the working-image memory shown_ wraps, if it does
-  float shown_scale_ = 1.0f;          // the scale the scroll position was set for
+  float scale_ = 1.0f;
+  float shown_scale_ = 1.0f;  // the scale the scroll position was set for
   // The picture point the view last centred, unrounded, while the scroll bars still show it:
   // zooming in and out again comes back to the same scroll position.
   QPointF centre_;

@@ -305,8 +305,10 @@ void MainWindow::AfterOpen() {
   }
   // The view's new size counts for the fit below.
   if (layout() != nullptr) layout()->activate();
-  // A picture larger than the view is fitted; a smaller one shows at 100 %.
+  // A picture larger than the view is fitted; a smaller one shows at 100 % (the zoom list
+  // keeps its text until the next zoom command).
   fitted_ = false;
+  view_->SetScale(1.0f);
   const QSize client = view_->ClientSize();
   if (client.width() - 20 < doc.WorkImage().Width() ||
       client.height() - 20 < doc.WorkImage().Height()) {

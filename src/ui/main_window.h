@@ -102,8 +102,8 @@ class MainWindow : public QMainWindow {
   void UpdateActions();
   // Shows the file name and the picture size in the status bar.
   void ShowStatus();
-  // Sets the zoom; zooming never marks the picture modified.
-  void SetScaleKeepingModified(float scale);
+  // Sets the zoom (the view's, not the picture's: it never marks the picture modified).
+  void SetScale(float scale);
 
   // ---- "Файл" (file_menu.cc) ----
   void Open();

@@ -19,12 +19,7 @@ void ShowPercent(QComboBox* list, int percent) {
 }
 }  // namespace
 
-void MainWindow::SetScaleKeepingModified(float scale) {
-  Document& doc = session_.document();
-  const int modified = doc.Modified();
-  doc.SetScale(scale);
-  doc.SetModified(modified);
-}
+void MainWindow::SetScale(float scale) { view_->SetScale(scale); }
 
 void MainWindow::FitToWindow() {
   const Bitmap32& work = session_.document().WorkImage();
@@ -32,7 +27,7 @@ void MainWindow::FitToWindow() {
   const QSize client = view_->ClientSize();
   const float scale =
       obramka::FitScale(work.Width(), work.Height(), client.width(), client.height());
-  SetScaleKeepingModified(scale);
+  SetScale(scale);
   ShowPercent(side_panel_->scale_combo(), PercentOf(scale));
   fitted_ = true;
 }
@@ -45,16 +40,15 @@ void MainWindow::ViewResized() {
 
 void MainWindow::Zoom100() {
   fitted_ = false;
-  SetScaleKeepingModified(1.0f);
+  SetScale(1.0f);
   ShowPercent(side_panel_->scale_combo(), 100);
 }
 
 void MainWindow::ZoomListChanged(const QString& text) {
-  const std::optional<TypedZoom> zoom =
-      ZoomFromText(text.toStdString(), session_.document().Scale());
+  const std::optional<TypedZoom> zoom = ZoomFromText(text.toStdString(), view_->scale());
   if (!zoom) return;
   fitted_ = false;
-  SetScaleKeepingModified(zoom->scale);
+  SetScale(zoom->scale);
   QComboBox* list = side_panel_->scale_combo();
   ShowPercent(list, zoom->percent);
   // The caret waits before the '%', so typing goes on naturally.
@@ -62,11 +56,11 @@ void MainWindow::ZoomListChanged(const QString& text) {
 }
 
 void MainWindow::WheelZoom(bool towards_user, QPoint at) {
-  const float scale = obramka::WheelZoom(session_.document().Scale(), towards_user);
+  const float scale = obramka::WheelZoom(view_->scale(), towards_user);
   fitted_ = false;
   // At a limit the scale stays and nothing moves.
-  if (scale != session_.document().Scale()) view_->AnchorNextZoom(at);
-  SetScaleKeepingModified(scale);
+  if (scale != view_->scale()) view_->AnchorNextZoom(at);
+  SetScale(scale);
   ShowPercent(side_panel_->scale_combo(), PercentOf(scale));
 }
 
@@ -74,8 +68,7 @@ void MainWindow::InterpolationChanged() {
   const bool smooth = side_panel_->interpolate_check()->isChecked();
   Document& doc = session_.document();
   if (doc.HasPicture()) {
-    doc.MutableWorkImage().set_stretch_filter(smooth ? StretchFilter::kLinear
-                                                     : StretchFilter::kNearest);
+    doc.SetWorkImageStretchFilter(smooth ? StretchFilter::kLinear : StretchFilter::kNearest);
   }
   view_->SetSmooth(smooth);
 }

@@ -48,7 +48,7 @@ class EffectOpsTest : public ::testing::Test {
   // The same commands on the engine in this process, from a fresh start.
   static Bitmap32 Engine(const Bitmap32& picture, const std::function<void(Session&)>& commands) {
     Session session{std::filesystem::temp_directory_path()};
-    session.document().SetWorkImagePixels(Bitmap32(picture));
+    Document::Edit(session.document()).SetWorkImagePixels(Bitmap32(picture));
     commands(session);
     return session.document().WorkImage();
   }

@@ -18,8 +18,7 @@ class EditTest : public QObject {
   // An effect as the effect commands apply it: undo step first, then the change.
   static void Effect(Document& doc, TColor32 colour) {
     doc.RecordEffectUndo();
-    doc.MutableEditTarget().Clear(colour);
-    doc.NotifyChanged();
+    Document::Edit(doc).EditTarget().Clear(colour);
   }
 
  private slots:
@@ -64,8 +63,9 @@ class EditTest : public QObject {
     const MainActions& a = w.actions();
     w.OpenCommandLine({QString::fromStdString(h.WritePicture("a.bmp", Solid(3, 2, 0xFF000010)))});
     // An effect on a photo layer: the step names the layer.
-    h.doc().AddLayer(BitmapLayer{.bitmap = Solid(2, 2, 0xFF000040), .location = {0, 0, 2, 2}});
-    h.doc().SetSelection(0);
+    Document::Edit(h.doc()).AddLayer(
+        BitmapLayer{.bitmap = Solid(2, 2, 0xFF000040), .location = {0, 0, 2, 2}});
+    Document::Edit(h.doc()).SetSelection(0);
     a.invert->trigger();
     QCOMPARE(h.doc().UndoStep().layer_index, 0);
     // "Открыть" keeps the step; the new picture has no layer for it, so undoing drops it.
@@ -86,7 +86,7 @@ class EditTest : public QObject {
     BitmapLayer frame;
     frame.bitmap = Solid(2, 1, 0xFF00FF00);
     frame.location = {1, 1, 3, 2};
-    h.doc().AddLayer(std::move(frame));
+    Document::Edit(h.doc()).AddLayer(std::move(frame));
     QApplication::clipboard()->clear();
     QVERIFY(!w.actions().paste->isEnabled());
 
@@ -130,8 +130,7 @@ class EditTest : public QObject {
     QVERIFY(w.actions().revert->isEnabled());
 
     // Pasting over a changed picture asks first; Cancel keeps everything.
-    h.doc().MutableWorkImage().Clear(0xFF000000);
-    h.doc().NotifyChanged();
+    Document::Edit(h.doc()).WorkImage().Clear(0xFF000000);
     h.save_changes_answer = QMessageBox::Cancel;
     w.actions().paste->trigger();
     QCOMPARE(h.save_changes_asked, 1);

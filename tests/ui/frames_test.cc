@@ -89,7 +89,7 @@ class FramesTest : public QObject {
   // Where the centre of a picture pixel lies in the view.
   static QPoint ViewPoint(MainWindow& w, int x, int y) {
     const QPointF origin = w.view()->PictureOrigin();
-    const double s = w.session().document().Scale();
+    const double s = w.view()->scale();
     return QPoint(static_cast<int>(origin.x() + (x + 0.5) * s),
                   static_cast<int>(origin.y() + (y + 0.5) * s));
   }
@@ -135,8 +135,8 @@ class FramesTest : public QObject {
       // The picture is fitted to the view the catalog left.
       const Bitmap32& work = h.doc().WorkImage();
       const QSize client = w.view()->ClientSize();
-      QVERIFY(work.Width() * h.doc().Scale() <= client.width() + 1);
-      QVERIFY(work.Height() * h.doc().Scale() <= client.height() + 1);
+      QVERIFY(work.Width() * h.window().view()->scale() <= client.width() + 1);
+      QVERIFY(work.Height() * h.window().view()->scale() <= client.height() + 1);
     }
   }
 

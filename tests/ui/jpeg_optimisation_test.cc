@@ -109,9 +109,9 @@ class JpegOptimisationTest : public QObject {
   static Bitmap32 OpenLayered(Harness& h, MainWindow& w, int width, int height) {
     w.OpenCommandLine(
         {QString::fromStdString(h.WritePicture("source.bmp", Pattern(width, height)))});
-    h.doc().AddLayer(BitmapLayer{.bitmap = Solid(40, 30, 0xFF2080C0), .location = {5, 5, 45, 35}});
-    h.doc().NotifyChanged();
-    h.doc().SetModified(kNotModified);
+    Document::Edit(h.doc()).AddLayer(
+        BitmapLayer{.bitmap = Solid(40, 30, 0xFF2080C0), .location = {5, 5, 45, 35}});
+    h.doc().SetModified(Modified::kUnchanged);
     return h.doc().BuildFlatImage();
   }
 

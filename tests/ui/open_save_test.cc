@@ -36,8 +36,7 @@ class OpenSaveTest : public QObject {
   }
 
   static void Modify(Document& doc, TColor32 colour) {
-    doc.MutableWorkImage().Clear(colour);
-    doc.NotifyChanged();
+    Document::Edit(doc).WorkImage().Clear(colour);
   }
 
   // What the user does in the real open or save dialog: picks the file type from its list with
@@ -210,8 +209,7 @@ class OpenSaveTest : public QObject {
       MainWindow& w = h.Start();
       w.OpenCommandLine({QString::fromStdString(source)});
       Modify(h.doc(), 0xFF808080);
-      h.doc().MutableWorkImage().SetPixel(1, 1, 0xFF204060);
-      h.doc().NotifyChanged();
+      Document::Edit(h.doc()).WorkImage().SetPixel(1, 1, 0xFF204060);
       const Bitmap32 shown = h.doc().WorkImage();
       h.save_as_answer = SaveAsChoice{QString::fromStdString(h.Path(c.typed)), c.format};
       QVERIFY(w.SaveAs());
@@ -265,9 +263,11 @@ class OpenSaveTest : public QObject {
       const std::string source = h.WritePicture("source.bmp", Pattern(6, 5));
       MainWindow& w = h.Start();
       w.OpenCommandLine({QString::fromStdString(source)});
-      h.doc().AddLayer(BitmapLayer{.bitmap = Solid(2, 2, 0xFF00FF00), .location = {1, 1, 3, 3}});
-      h.doc().AddLayer(BitmapLayer{.bitmap = Solid(1, 1, 0xFF0000FF), .location = {0, 0, 1, 1}});
-      h.doc().NotifyChanged();
+      Document::Edit(h.doc()).AddLayer(
+          BitmapLayer{.bitmap = Solid(2, 2, 0xFF00FF00), .location = {1, 1, 3, 3}});
+      Document::Edit(h.doc()).AddLayer(
+          BitmapLayer{.bitmap = Solid(1, 1, 0xFF0000FF), .location = {0, 0, 1, 1}});
+      Document::Edit{h.doc()};
       const Bitmap32 flat = h.doc().BuildFlatImage();
       w.SetDefaultPrompts();
       QString title;
@@ -318,16 +318,18 @@ class OpenSaveTest : public QObject {
     const std::string source = h.WritePicture("source.bmp", Pattern(6, 5));
     MainWindow& w = h.Start();
     w.OpenCommandLine({QString::fromStdString(source)});
-    h.doc().AddLayer(BitmapLayer{.bitmap = Solid(2, 2, 0xFF00FF00), .location = {1, 1, 3, 3}});
-    h.doc().AddLayer(BitmapLayer{.bitmap = Solid(1, 1, 0xFF0000FF), .location = {0, 0, 1, 1}});
-    h.doc().NotifyChanged();
+    Document::Edit(h.doc()).AddLayer(
+        BitmapLayer{.bitmap = Solid(2, 2, 0xFF00FF00), .location = {1, 1, 3, 3}});
+    Document::Edit(h.doc()).AddLayer(
+        BitmapLayer{.bitmap = Solid(1, 1, 0xFF0000FF), .location = {0, 0, 1, 1}});
+    Document::Edit{h.doc()};
     const Bitmap32 flat = h.doc().BuildFlatImage();
     h.save_as_answer =
         SaveAsChoice{QString::fromStdString(h.Path("framed")), SaveAsFormat::kProject};
     QVERIFY(w.SaveAs());
     w.SetDefaultPrompts();
     w.session().PasteAsNew(Solid(2, 2, 0xFF000000));
-    h.doc().SetModified(kNotModified);
+    h.doc().SetModified(Modified::kUnchanged);
     QStringList types;
     WhenDialogShows("OpenPictureDialog", [&](QWidget* dialog) {
       auto* list = dialog->findChild<QComboBox*>("fileTypeCombo");
@@ -349,8 +351,7 @@ class OpenSaveTest : public QObject {
     MainWindow& w = h.Start();
     w.OpenCommandLine({QString::fromStdString(source)});
     w.SetDefaultPrompts();
-    h.doc().MutableWorkImage().Clear(0xFF00FF00);
-    h.doc().NotifyChanged();
+    Document::Edit(h.doc()).WorkImage().Clear(0xFF00FF00);
     // "photo" with PNG chosen becomes photo.png, which exists: the question names it. "Нет"
     // keeps the dialog open and the file unchanged; the user then cancels.
     QStringList questions;

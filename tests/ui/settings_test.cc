@@ -104,8 +104,7 @@ class SettingsTest : public QObject {
     Harness h;
     MainWindow& w = h.Start();
     w.OpenCommandLine({QString::fromStdString(h.WritePicture("a.bmp", Solid(2, 2, 0xFF000000)))});
-    h.doc().MutableWorkImage().Clear(0xFFFFFFFF);
-    h.doc().NotifyChanged();
+    Document::Edit(h.doc()).WorkImage().Clear(0xFFFFFFFF);
     h.save_changes_answer = QMessageBox::Cancel;
     QVERIFY(!h.Close());
     QVERIFY(!std::filesystem::exists(h.folder() / "Dirs.lst"));  // nothing written yet

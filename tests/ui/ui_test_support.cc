@@ -49,7 +49,7 @@ Harness::Harness() : folder_(dir_.path().toStdString()) {}
 
 Harness::~Harness() {
   if (window_) {
-    window_->session().document().SetModified(kNotModified);
+    window_->session().document().SetModified(Modified::kUnchanged);
     window_->hide();
   }
 }

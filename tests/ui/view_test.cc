@@ -48,7 +48,7 @@ class ViewTest : public QObject {
     OpenPicture(h, Solid(50, 40, 0xFF102030));
     Type(w, "150");
     QCOMPARE(ZoomText(w), QString("150%"));
-    QCOMPARE(h.doc().Scale(), 1.5f);
+    QCOMPARE(h.window().view()->scale(), 1.5f);
     QCOMPARE(w.side_panel()->scale_combo()->lineEdit()->cursorPosition(), 3);
     struct Case {
       const char* typed;
@@ -56,18 +56,18 @@ class ViewTest : public QObject {
     };
     for (const Case& c : {Case{"3000", "300%"}, Case{"abc", "150%"}, Case{"0", "150%"}}) {
       w.side_panel()->scale_combo()->setEditText("150%");
-      h.doc().SetScale(1.5f);
+      h.window().view()->SetScale(1.5f);
       Type(w, c.typed);
       QCOMPARE(ZoomText(w), QString(c.shown));
     }
     // A lone '%' changes nothing.
-    h.doc().SetScale(1.5f);
+    h.window().view()->SetScale(1.5f);
     Type(w, "%");
     QCOMPARE(ZoomText(w), QString("%"));
-    QCOMPARE(h.doc().Scale(), 1.5f);
+    QCOMPARE(h.window().view()->scale(), 1.5f);
     // Choosing an entry of the list.
     w.side_panel()->scale_combo()->textActivated("400%");
-    QCOMPARE(h.doc().Scale(), 4.0f);
+    QCOMPARE(h.window().view()->scale(), 4.0f);
   }
 
   void TheWheelZoomsWithinItsLimitsAndNeverScrolls() {
@@ -81,10 +81,10 @@ class ViewTest : public QObject {
     Wheel(w, 120);  // away from the user
     QCOMPARE(ZoomText(w), QString("91%"));
     for (int i = 0; i < 40; ++i) Wheel(w, 120);
-    QCOMPARE(h.doc().Scale(), 0.2f);
+    QCOMPARE(h.window().view()->scale(), 0.2f);
     QCOMPARE(ZoomText(w), QString("20%"));
     for (int i = 0; i < 80; ++i) Wheel(w, -120);
-    QCOMPARE(h.doc().Scale(), 20.0f);
+    QCOMPARE(h.window().view()->scale(), 20.0f);
     QCOMPARE(ZoomText(w), QString("2000%"));
     // At the limit the wheel does nothing at all: it never scrolls.
     const QPoint scroll(w.view()->horizontalScrollBar()->value(),
@@ -126,18 +126,18 @@ class ViewTest : public QObject {
     OpenPicture(h, Solid(3000, 2000, 0xFF102030));  // larger than the view: fitted on opening
     auto fits = [&] {
       const QSize c = w.view()->ClientSize();
-      return h.doc().Scale() == FitScale(3000, 2000, c.width(), c.height()) &&
+      return h.window().view()->scale() == FitScale(3000, 2000, c.width(), c.height()) &&
              w.view()->horizontalScrollBar()->maximum() == 0 &&
              w.view()->verticalScrollBar()->maximum() == 0;
     };
     QVERIFY(fits());
     const QSize start = w.size();
     for (const QSize size : {start - QSize(250, 180), start + QSize(300, 200)}) {
-      const float before = h.doc().Scale();
+      const float before = h.window().view()->scale();
       w.resize(size);
-      QTRY_VERIFY(h.doc().Scale() != before);
+      QTRY_VERIFY(h.window().view()->scale() != before);
       QTRY_VERIFY(fits());
-      QCOMPARE(ZoomText(w), QString("%1%").arg(PercentOf(h.doc().Scale())));
+      QCOMPARE(ZoomText(w), QString("%1%").arg(PercentOf(h.window().view()->scale())));
     }
     QVERIFY(!h.doc().IsModified());
     // Ticked, the box keeps the picture fitted whatever the zoom was.
@@ -149,30 +149,30 @@ class ViewTest : public QObject {
     w.Zoom100();
     w.resize(start + QSize(200, 0));
     QTest::qWait(50);
-    QCOMPARE(h.doc().Scale(), 1.0f);
+    QCOMPARE(h.window().view()->scale(), 1.0f);
   }
 
   void TheViewShortcutsWorkWhileTheZoomListHasTheFocus() {
     Harness h;
     MainWindow& w = h.Start();
     OpenPicture(h, Solid(3000, 2000, 0xFF102030));
-    const float fitted = h.doc().Scale();
+    const float fitted = h.window().view()->scale();
     QLineEdit* edit = w.side_panel()->scale_combo()->lineEdit();
     edit->setFocus();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(h.doc().Scale(), 1.0f);
+    QCOMPARE(h.window().view()->scale(), 1.0f);
     QCOMPARE(ZoomText(w), QString("100%"));
     // The scroll bars that come with the zoom change the viewport, not the view: the zoom
     // stays although "Уместить в окне" is ticked.
     QTest::qWait(100);
-    QCOMPARE(h.doc().Scale(), 1.0f);
+    QCOMPARE(h.window().view()->scale(), 1.0f);
     QVERIFY(edit->selectedText().isEmpty());
     QTest::keyClick(edit, Qt::Key_F, Qt::ControlModifier);
-    QCOMPARE(h.doc().Scale(), fitted);
+    QCOMPARE(h.window().view()->scale(), fitted);
     // Other keys still edit the text.
     edit->selectAll();
     QTest::keyClicks(edit, "50");
-    QCOMPARE(h.doc().Scale(), 0.5f);
+    QCOMPARE(h.window().view()->scale(), 0.5f);
   }
 
   void FitToWindowLeavesAMargin() {
@@ -182,12 +182,12 @@ class ViewTest : public QObject {
     w.side_panel()->scale_combo()->setEditText("75%");
     w.FitToWindow();
     QCOMPARE(ZoomText(w), QString("75%"));
-    QCOMPARE(h.doc().Scale(), 1.0f);
+    QCOMPARE(h.window().view()->scale(), 1.0f);
     OpenPicture(h, Solid(1000, 500, 0xFF102030));
     w.view()->setFixedSize(800, 600);
     QCOMPARE(w.view()->ClientSize(), QSize(800, 600));
     w.FitToWindow();
-    QCOMPARE(h.doc().Scale(), static_cast<float>(0.8 / 1.1));
+    QCOMPARE(h.window().view()->scale(), static_cast<float>(0.8 / 1.1));
     QCOMPARE(ZoomText(w), QString("73%"));
   }
 
@@ -212,8 +212,8 @@ class ViewTest : public QObject {
     layer.bitmap = Solid(10, 5, 0x80FF0000);
     layer.bitmap.set_draw_mode(DrawMode::kBlend);
     layer.location = {5, 5, 15, 10};
-    h.doc().AddLayer(std::move(layer));
-    h.doc().NotifyChanged();
+    Document::Edit(h.doc()).AddLayer(std::move(layer));
+    Document::Edit{h.doc()};
     w.Zoom100();
     const Bitmap32 flat = h.doc().BuildFlatImage();
     const QImage screen =

@@ -9,26 +9,24 @@ void AdjustmentPreview::Begin(Document& document) {
   active_ = false;
   if (!document.HasPicture()) return;
   document.RecordEffectUndo();
-  // Asking for the target separates it from the base image now, so that the first preview
-  // does not pay for that copy.
-  snapshot_.Assign(document.MutableEditTarget());
+  snapshot_.Assign(document.EditTarget());  // shares the pixels; previews write elsewhere
   active_ = true;
   shown_ = false;
 }
 
 void AdjustmentPreview::Show(Document& document, const ChannelTables& tables) {
   if (!active_) return;
-  ApplyChannelTables(snapshot_, tables, document.MutableEditTarget());
+  Document::Edit edit(document);
+  ApplyChannelTables(snapshot_, tables, edit.EditTarget());
   shown_ = true;
-  document.NotifyChanged();
 }
 
 void AdjustmentPreview::Restore(Document& document) {
   if (!active_) return;
   if (!shown_) return;
-  document.MutableEditTarget().Assign(snapshot_);
+  Document::Edit edit(document);
+  edit.EditTarget().Assign(snapshot_);
   shown_ = false;
-  document.NotifyChanged();
 }
 
 void AdjustmentPreview::Close(Document& document, bool accepted) {

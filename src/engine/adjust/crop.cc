@@ -51,13 +51,13 @@ void CropPicture(Document& document, const FloatRect& selection) {
   Bitmap32 cut(g.width, g.height);
   cut.Draw(cut.BoundsRect(), g.source, base);
   // The cut is made before anything changes, so a failure leaves the picture as it was.
-  document.RemoveAllLayers();
+  Document::Edit edit(document);
+  edit.RemoveAllLayers();
   document.RecordCanvasUndo();
-  document.SetWorkImagePixels(std::move(cut));
+  edit.SetWorkImagePixels(cut);
   // The cut arrives with a new bitmap's settings: the nearest filter.
-  document.MutableWorkImage().set_stretch_filter(StretchFilter::kNearest);
+  edit.WorkImage().set_stretch_filter(StretchFilter::kNearest);
   document.CopyWorkImageToBase();
-  document.NotifyChanged();
 }
 
 }  // namespace obramka

@@ -48,10 +48,10 @@ void MirrorBitmap(Bitmap32& bitmap, MirrorAxis axis) {
 
 void MirrorPicture(Document& document, MirrorAxis axis) {
   if (!document.HasPicture()) return;
+  Document::Edit edit(document);
   document.RecordEffectUndo();
-  MirrorBitmap(document.MutableEditTarget(), axis);
+  MirrorBitmap(edit.EditTarget(), axis);
   if (document.CurrentFrame().empty()) document.CopyEditTargetToBase();
-  document.NotifyChanged();
 }
 
 }  // namespace obramka

@@ -46,16 +46,17 @@ void ResizePicture(Document& document, const ResizeParams& params) {
     resized = ResizeBitmap(work, params.width, params.height, params.filter);
   }
   // Only now, with the new picture made, is anything of the document changed.
+  Document::Edit edit(document);
   document.RecordSizeUndo();
   if (!resized.Empty()) {
-    document.SetWorkImagePixels(std::move(resized));
+    edit.SetWorkImagePixels(resized);
     // The new picture arrives with a new bitmap's settings: the nearest filter.
-    document.MutableWorkImage().set_stretch_filter(StretchFilter::kNearest);
+    edit.WorkImage().set_stretch_filter(StretchFilter::kNearest);
     using LD = long double;
     const LD sx = LD(old_width) / params.width;
     const LD sy = LD(old_height) / params.height;
     for (int i = 0; i < static_cast<int>(document.Layers().size()); ++i) {
-      FloatRect& r = document.MutableLayer(i).location;
+      FloatRect& r = edit.Layer(i).location;
       r = FloatRect{static_cast<float>(RoundHalfEven(r.left / sx)),
                     static_cast<float>(RoundHalfEven(r.top / sy)),
                     static_cast<float>(RoundHalfEven(r.right / sx)),
@@ -63,7 +64,6 @@ void ResizePicture(Document& document, const ResizeParams& params) {
     }
   }
   document.CopyEditTargetToBase();
-  document.NotifyChanged();
 }
 
 }  // namespace obramka

@@ -77,10 +77,10 @@ bool TurnPicture(Document& document, Turn turn, const std::function<bool()>& rem
     document.RemoveFrame();
   }
   Bitmap32 turned = TurnBitmap(document.WorkImage(), turn);
+  Document::Edit edit(document);
   document.RecordCanvasUndo();
-  document.SetWorkImagePixels(std::move(turned));
+  edit.SetWorkImagePixels(turned);
   document.CopyWorkImageToBase();
-  document.NotifyChanged();
   return true;
 }
 

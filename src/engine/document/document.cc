@@ -22,114 +22,50 @@ const char* UndoKindName(UndoKind kind) {
   return "none";
 }
 
-namespace {
-
-// Copies size and pixels, keeping the target's own drawing properties.
-void CopyPixels(Bitmap32& dst, const Bitmap32& src) {
-  if (&dst == &src) return;
-  Bitmap32 keep_properties;
-  keep_properties.set_draw_mode(dst.draw_mode());
-  keep_properties.set_master_alpha(dst.master_alpha());
-  keep_properties.set_outer_color(dst.outer_color());
-  keep_properties.set_stretch_filter(dst.stretch_filter());
-  dst.Assign(src);
-  dst.set_draw_mode(keep_properties.draw_mode());
-  dst.set_master_alpha(keep_properties.master_alpha());
-  dst.set_outer_color(keep_properties.outer_color());
-  dst.set_stretch_filter(keep_properties.stretch_filter());
-}
-
-}  // namespace
-
 Document::Document() { work_image_.set_outer_color(kWorkImageOuterColor); }
 
-void Document::DetachBase() {
-  if (!base_follows_work_) return;
-  base_image_.Assign(work_image_);
-  base_follows_work_ = false;
-}
-
-void Document::ForgetBase() {
-  base_follows_work_ = false;
-  base_image_.Free();
-}
-
-Bitmap32& Document::MutableWorkImage() {
-  DetachBase();
-  return work_image_;
-}
-
-void Document::SetWorkImagePixels(Bitmap32&& pixels) {
-  DetachBase();
-  DrawMode mode = work_image_.draw_mode();
-  std::uint32_t master = work_image_.master_alpha();
-  TColor32 outer = work_image_.outer_color();
-  StretchFilter filter = work_image_.stretch_filter();
-  work_image_ = std::move(pixels);
-  work_image_.set_draw_mode(mode);
-  work_image_.set_master_alpha(master);
-  work_image_.set_outer_color(outer);
-  work_image_.set_stretch_filter(filter);
-}
-
-int Document::AddLayer(BitmapLayer layer) {
-  layers_.push_back(std::move(layer));
-  return static_cast<int>(layers_.size()) - 1;
-}
-
-void Document::ReplaceLayers(std::vector<BitmapLayer> layers) {
-  SetSelection(-1);
-  layers_ = std::move(layers);
-}
-
-void Document::RemoveAllLayers() {
-  SetSelection(-1);
-  layers_.clear();
-}
-
-void Document::SetSelection(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= layers_.size()) index = -1;
-  selection_ = index;
+void Document::EndEdit() {
+  if (--open_edits_ > 0) return;
+  modified_ = Modified::kChanged;
+  for (auto& entry : listeners_) entry.second();
 }
 
 const Bitmap32& Document::EditTarget() const {
   return selection_ >= 0 ? layers_[static_cast<std::size_t>(selection_)].bitmap : work_image_;
 }
 
-Bitmap32& Document::MutableEditTarget() {
-  return selection_ >= 0 ? layers_[static_cast<std::size_t>(selection_)].bitmap
-                         : MutableWorkImage();
+Bitmap32& Document::Edit::EditTarget() {
+  return doc_.selection_ >= 0 ? doc_.layers_[static_cast<std::size_t>(doc_.selection_)].bitmap
+                              : doc_.work_image_;
 }
 
-Bitmap32& Document::MutableBaseImage() {
-  DetachBase();
-  return base_image_;
+int Document::Edit::AddLayer(BitmapLayer layer) {
+  doc_.layers_.push_back(std::move(layer));
+  return static_cast<int>(doc_.layers_.size()) - 1;
 }
 
-void Document::CopyWorkImageToBase() {
-  base_follows_work_ = true;
-  base_image_.Free();
+void Document::Edit::ReplaceLayers(std::vector<BitmapLayer> layers) {
+  SetSelection(-1);
+  doc_.layers_ = std::move(layers);
 }
 
-void Document::CopyEditTargetToBase() {
-  if (selection_ < 0) {
-    CopyWorkImageToBase();
-    return;
-  }
-  base_follows_work_ = false;
-  CopyPixels(base_image_, layers_[static_cast<std::size_t>(selection_)].bitmap);
+void Document::Edit::RemoveAllLayers() {
+  SetSelection(-1);
+  doc_.layers_.clear();
 }
 
-void Document::ResetView() {
-  RemoveAllLayers();
-  SetScale(1.0f);
+void Document::Edit::SetSelection(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= doc_.layers_.size()) index = -1;
+  doc_.selection_ = index;
 }
 
-const Bitmap32& Document::BuildFlatImage() {
-  bool any_visible =
+Bitmap32 Document::BuildFlatImage() const {
+  const bool any_visible =
       std::any_of(layers_.begin(), layers_.end(), [](const BitmapLayer& l) { return l.visible; });
   if (!any_visible) return work_image_;
-  flat_image_.SetSize(work_image_.Width(), work_image_.Height());
+  Bitmap32 flat;
+  flat.set_properties(work_image_.properties());
+  flat.SetSize(work_image_.Width(), work_image_.Height());
   // Layers drawn at their own size are composed band by band, so each band of rows is still in
   // the cache when the layers go over it; a stretched layer is drawn whole afterwards, since
   // its resampling belongs to its whole rectangle.
@@ -140,11 +76,11 @@ const Bitmap32& Document::BuildFlatImage() {
   constexpr int kBand = 32;
   const int height = work_image_.Height();
   const int width = work_image_.Width();
-  TColor32* flat = flat_image_.OverwriteBits();
-#pragma omp parallel for schedule(dynamic) if (flat_image_.PixelCount() > (1u << 18))
+  TColor32* bits = flat.OverwriteBits();
+#pragma omp parallel for schedule(dynamic) if (flat.PixelCount() > (1u << 18))
   for (int top = 0; top < height; top += kBand) {
     const int bottom = std::min(top + kBand, height);
-    std::memcpy(flat + static_cast<std::size_t>(top) * width, work_image_.Row(top),
+    std::memcpy(bits + static_cast<std::size_t>(top) * width, work_image_.Row(top),
                 static_cast<std::size_t>(bottom - top) * width * sizeof(TColor32));
     for (const BitmapLayer& layer : layers_) {
       if (!layer.visible) continue;
@@ -153,8 +89,8 @@ const Bitmap32& Document::BuildFlatImage() {
       const int y0 = std::max(r.top, top);
       const int y1 = std::min(r.bottom, bottom);
       if (y0 >= y1) continue;
-      flat_image_.Draw(Rect{r.left, y0, r.right, y1},
-                       Rect{0, y0 - r.top, layer.bitmap.Width(), y1 - r.top}, layer.bitmap);
+      flat.Draw(Rect{r.left, y0, r.right, y1},
+                Rect{0, y0 - r.top, layer.bitmap.Width(), y1 - r.top}, layer.bitmap);
     }
   }
   // From the first stretched layer on, layers are drawn whole, in order.
@@ -162,48 +98,39 @@ const Bitmap32& Document::BuildFlatImage() {
   for (const BitmapLayer& layer : layers_) {
     if (!layer.visible) continue;
     whole = whole || !unscaled(layer);
-    if (whole) flat_image_.Draw(LayerRect(layer.location), layer.bitmap);
+    if (whole) flat.Draw(LayerRect(layer.location), layer.bitmap);
   }
-  return flat_image_;
-}
-
-void Document::ResetWorkImageToBase() {
-  if (!base_follows_work_) CopyPixels(work_image_, base_image_);
-  CopyWorkImageToBase();
+  return flat;
 }
 
 void Document::RemoveFrame() {
-  RemoveAllLayers();
-  ResetWorkImageToBase();
+  Edit edit(*this);
+  edit.RemoveAllLayers();
+  edit.ResetWorkImageToBase();
   current_frame_.clear();
   ClearUndoRedo();
-  NotifyChanged();
 }
 
 void Document::RecordEffectUndo() {
   undo_.kind = UndoKind::kEffect;
-  if (selection_ >= 0) {
-    undo_.layer_index = selection_;
-    CopyPixels(undo_.image, layers_[static_cast<std::size_t>(selection_)].bitmap);
-  } else {
-    undo_.layer_index = kWorkImageIndex;
-    CopyPixels(undo_.image, work_image_);
-  }
+  undo_.layer_index = selection_ >= 0 ? selection_ : kWorkImageIndex;
+  undo_.image.AssignPixels(EditTarget());
 }
 
 void Document::RecordSizeUndo() {
   undo_.kind = UndoKind::kSize;
-  CopyPixels(undo_.image, work_image_);
+  undo_.image.AssignPixels(work_image_);
 }
 
 void Document::RecordCanvasUndo() {
   undo_.kind = UndoKind::kCanvas;
-  CopyPixels(undo_.image, work_image_);
+  undo_.image.AssignPixels(work_image_);
 }
 
+// A step gone also lets go of its pixels, which the picture may share.
 void Document::ClearUndoRedo() {
-  undo_.kind = UndoKind::kNone;
-  redo_.kind = UndoKind::kNone;
+  undo_ = Glop{};
+  redo_ = Glop{};
 }
 
 bool Document::NamesExistingBitmap(std::int32_t layer_index) const {
@@ -212,7 +139,7 @@ bool Document::NamesExistingBitmap(std::int32_t layer_index) const {
 }
 
 Bitmap32& Document::NamedBitmap(std::int32_t layer_index) {
-  if (layer_index == kWorkImageIndex) return MutableWorkImage();
+  if (layer_index == kWorkImageIndex) return work_image_;
   return layers_[static_cast<std::size_t>(layer_index)].bitmap;
 }
 
@@ -231,6 +158,7 @@ void Document::ScaleLayersBack(const Bitmap32& other_image) {
   }
 }
 
+// Applying a step swaps pixels between the step and the picture: no pixel is copied.
 void Document::Undo() {
   switch (undo_.kind) {
     case UndoKind::kNone:
@@ -238,34 +166,39 @@ void Document::Undo() {
     case UndoKind::kEffect: {
       const std::int32_t i = undo_.layer_index;
       if (!NamesExistingBitmap(i)) {  // the layer is gone: the step is dropped
-        undo_.kind = UndoKind::kNone;
+        undo_ = Glop{};
         return;
       }
-      ForgetBase();
+      Edit edit(*this);
       Bitmap32& target = NamedBitmap(i);
       redo_.kind = UndoKind::kEffect;
       redo_.layer_index = i;
-      CopyPixels(redo_.image, target);
-      CopyPixels(target, undo_.image);
-      break;
+      redo_.image.AssignPixels(target);
+      target.AssignPixels(undo_.image);
+      undo_ = Glop{};
+      CopyEditTargetToBase();
+      return;
     }
-    case UndoKind::kSize:
-      ForgetBase();
+    case UndoKind::kSize: {
+      Edit edit(*this);
       redo_.kind = UndoKind::kSize;
-      CopyPixels(redo_.image, work_image_);
+      redo_.image.AssignPixels(work_image_);
       ScaleLayersBack(undo_.image);
-      CopyPixels(MutableWorkImage(), undo_.image);
-      break;
-    case UndoKind::kCanvas:
-      ForgetBase();
+      work_image_.AssignPixels(undo_.image);
+      undo_ = Glop{};
+      CopyEditTargetToBase();
+      return;
+    }
+    case UndoKind::kCanvas: {
+      Edit edit(*this);
       redo_.kind = UndoKind::kCanvas;
-      CopyPixels(redo_.image, work_image_);
-      CopyPixels(MutableWorkImage(), undo_.image);
-      break;
+      redo_.image.AssignPixels(work_image_);
+      work_image_.AssignPixels(undo_.image);
+      undo_ = Glop{};
+      CopyEditTargetToBase();
+      return;
+    }
   }
-  undo_.kind = UndoKind::kNone;
-  CopyEditTargetToBase();
-  NotifyChanged();
 }
 
 void Document::Redo() {
@@ -275,39 +208,37 @@ void Document::Redo() {
     case UndoKind::kEffect: {
       const std::int32_t i = redo_.layer_index;
       if (!NamesExistingBitmap(i)) {
-        redo_.kind = UndoKind::kNone;
+        redo_ = Glop{};
         return;
       }
-      ForgetBase();
+      Edit edit(*this);
       Bitmap32& target = NamedBitmap(i);
       undo_.kind = UndoKind::kEffect;
       undo_.layer_index = i;
-      CopyPixels(undo_.image, target);
-      CopyPixels(target, redo_.image);
-      break;
+      undo_.image.AssignPixels(target);
+      target.AssignPixels(redo_.image);
+      redo_ = Glop{};
+      CopyEditTargetToBase();
+      return;
     }
-    case UndoKind::kSize:
-      ForgetBase();
+    case UndoKind::kSize: {
+      Edit edit(*this);
       RecordSizeUndo();
       ScaleLayersBack(redo_.image);
-      CopyPixels(MutableWorkImage(), redo_.image);
-      break;
-    case UndoKind::kCanvas:
-      ForgetBase();
+      work_image_.AssignPixels(redo_.image);
+      redo_ = Glop{};
+      CopyEditTargetToBase();
+      return;
+    }
+    case UndoKind::kCanvas: {
+      Edit edit(*this);
       RecordCanvasUndo();
-      CopyPixels(MutableWorkImage(), redo_.image);
-      CopyWorkImageToBase();
-      break;
+      work_image_.AssignPixels(redo_.image);
+      redo_ = Glop{};
+      CopyEditTargetToBase();
+      return;
+    }
   }
-  redo_.kind = UndoKind::kNone;
-  CopyEditTargetToBase();
-  NotifyChanged();
-}
-
-void Document::SetScale(float scale) {
-  if (scale == scale_) return;
-  scale_ = scale;
-  NotifyChanged();
 }
 
 int Document::AddChangeListener(Listener listener) {
@@ -317,11 +248,6 @@ int Document::AddChangeListener(Listener listener) {
 
 void Document::RemoveChangeListener(int id) {
   std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
-}
-
-void Document::NotifyChanged() {
-  modified_ = kModified;
-  for (auto& entry : listeners_) entry.second();
 }
 
 }  // namespace obramka

@@ -23,9 +23,9 @@ Filter24 DialogFilter(const DialogEffect& settings, RandomSource& random) {
 }
 
 // The tint commands: the colours tinted in an effect run, then brightened on the 32-bit target.
-void TintAndBrighten(Document& document, Bitmap24& scratch, WinColor colour, int brightness) {
-  RunEffect(document, scratch, [colour](Bitmap24& b) { TintFilter(b, colour); });
-  AdjustBrightness(document.MutableEditTarget(), brightness);
+void TintAndBrighten(Document::Edit& edit, Bitmap24& scratch, WinColor colour, int brightness) {
+  RunEffect(edit, scratch, [colour](Bitmap24& b) { TintFilter(b, colour); });
+  AdjustBrightness(edit.EditTarget(), brightness);
 }
 
 }  // namespace
@@ -34,10 +34,10 @@ int MosaicBlockSize(int target_width) { return RoundInt(target_width / 100.0L); 
 
 void ApplyFilterEffect(Document& document, Bitmap24& scratch, const Filter24& filter) {
   if (!document.HasPicture()) return;
+  Document::Edit edit(document);
   document.RecordEffectUndo();
-  RunEffect(document, scratch, filter);
+  RunEffect(edit, scratch, filter);
   document.DialogBackup().Free();
-  document.NotifyChanged();
 }
 
 void ApplyMenuEffect(Document& document, Bitmap24& scratch, MenuEffect effect) {
@@ -77,31 +77,32 @@ void BeginEffectDialog(Document& document, EffectDialogs& dialogs, EffectDialog 
 // copied anew.
 void PreviewDialogEffect(Document& document, EffectTools tools, const DialogEffect& settings) {
   if (!document.HasPicture()) return;
-  if (!RestoreFromDialogBackup(document)) document.DialogBackup().Assign(document.EditTarget());
-  RunEffect(document, tools.scratch, DialogFilter(settings, tools.random));
-  document.NotifyChanged();
+  Document::Edit edit(document);
+  if (!RestoreFromDialogBackup(edit)) document.DialogBackup().Assign(document.EditTarget());
+  RunEffect(edit, tools.scratch, DialogFilter(settings, tools.random));
 }
 
 void CloseEffectDialog(Document& document, EffectTools tools,
                        const std::optional<DialogEffect>& accepted) {
-  const bool restored = RestoreFromDialogBackup(document);
+  const bool run = accepted && document.HasPicture();
+  // Nothing to put back and nothing to run: the picture stays as it is, unannounced.
+  if (document.DialogBackup().Empty() && !run) return;
+  Document::Edit edit(document);
+  RestoreFromDialogBackup(edit);
   document.DialogBackup().Free();
-  if (accepted && document.HasPicture()) {
+  if (run) {
     document.RecordEffectUndo();
-    RunEffect(document, tools.scratch, DialogFilter(*accepted, tools.random));
-  } else if (!restored) {
-    return;
+    RunEffect(edit, tools.scratch, DialogFilter(*accepted, tools.random));
   }
-  document.NotifyChanged();
 }
 
 void ApplySepia(Document& document, Bitmap24& scratch, EffectDialogs& dialogs) {
   if (!document.HasPicture()) return;
+  Document::Edit edit(document);
   document.RecordEffectUndo();
   dialogs.colour = kSepiaColour;
-  TintAndBrighten(document, scratch, kSepiaColour, 150);
+  TintAndBrighten(edit, scratch, kSepiaColour, 150);
   document.DialogBackup().Free();
-  document.NotifyChanged();
 }
 
 void ApplyTint(Document& document, Bitmap24& scratch, EffectDialogs& dialogs,
@@ -110,9 +111,9 @@ void ApplyTint(Document& document, Bitmap24& scratch, EffectDialogs& dialogs,
   document.RecordEffectUndo();
   document.DialogBackup().Free();
   if (!chosen) return;
+  Document::Edit edit(document);
   dialogs.colour = *chosen & 0x00FFFFFF;
-  TintAndBrighten(document, scratch, dialogs.colour, 70);
-  document.NotifyChanged();
+  TintAndBrighten(edit, scratch, dialogs.colour, 70);
 }
 
 }  // namespace obramka

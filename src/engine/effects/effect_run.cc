@@ -27,28 +27,28 @@ void TakeColoursKeepingAlpha(Bitmap32& dst, const Bitmap24& src) {
 
 // The alpha of a layer is never taken out and put back: the filter sees only the 24-bit
 // copy, so the layer's alpha bytes are simply left where they are, which keeps them exactly.
-void RunEffect(Document& document, Bitmap24& scratch, const Filter24& filter) {
-  if (document.Selection() < 0) {
-    RunOpaqueEffect(document, scratch, filter);
+void RunEffect(Document::Edit& edit, Bitmap24& scratch, const Filter24& filter) {
+  if (edit.document().Selection() < 0) {
+    RunOpaqueEffect(edit, scratch, filter);
     return;
   }
-  Bitmap32& target = document.MutableEditTarget();
+  Bitmap32& target = edit.EditTarget();
   ConvertTo24(target, scratch);
   filter(scratch);
   TakeColoursKeepingAlpha(target, scratch);
 }
 
-void RunOpaqueEffect(Document& document, Bitmap24& scratch, const Filter24& filter) {
-  Bitmap32& target = document.MutableEditTarget();
+void RunOpaqueEffect(Document::Edit& edit, Bitmap24& scratch, const Filter24& filter) {
+  Bitmap32& target = edit.EditTarget();
   ConvertTo24(target, scratch);
   filter(scratch);
   AssignFrom24(target, scratch);
 }
 
-bool RestoreFromDialogBackup(Document& document) {
-  const Bitmap32& backup = document.DialogBackup();
+bool RestoreFromDialogBackup(Document::Edit& edit) {
+  const Bitmap32& backup = edit.document().DialogBackup();
   if (backup.Empty()) return false;
-  document.MutableEditTarget().Assign(backup);
+  edit.EditTarget().Assign(backup);
   return true;
 }
 

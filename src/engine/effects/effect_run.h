@@ -21,18 +21,18 @@ struct EffectTools {
 
 using Filter24 = std::function<void(Bitmap24&)>;
 
-// One effect run: the edit target's blue, green and red bytes go into `scratch`, the filter
-// runs there, and the target takes them back. The working image becomes opaque; a selected
-// layer keeps its alpha exactly, so a photo shaped by its frame keeps its shape. No change
-// signal: the command raises it once it has finished.
-void RunEffect(Document& document, Bitmap24& scratch, const Filter24& filter);
+// One effect run within the command's edit: the edit target's blue, green and red bytes go into
+// `scratch`, the filter runs there, and the target takes them back. The working image becomes
+// opaque; a selected layer keeps its alpha exactly, so a photo shaped by its frame keeps its
+// shape.
+void RunEffect(Document::Edit& edit, Bitmap24& scratch, const Filter24& filter);
 
 // As RunEffect, but every pixel of the target becomes opaque, a selected layer's too: how the
 // effects catalog applies its 24-bit effects.
-void RunOpaqueEffect(Document& document, Bitmap24& scratch, const Filter24& filter);
+void RunOpaqueEffect(Document::Edit& edit, Bitmap24& scratch, const Filter24& filter);
 
 // The dialogs' restore: when DialogBackup holds a picture, the edit target becomes a copy of
-// it, alpha included. Returns whether it did; no change signal.
-bool RestoreFromDialogBackup(Document& document);
+// it, alpha included. Returns whether it did.
+bool RestoreFromDialogBackup(Document::Edit& edit);
 
 }  // namespace obramka

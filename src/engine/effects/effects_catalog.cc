@@ -99,17 +99,16 @@ std::vector<Bitmap32> MakeCatalogPreviews(const Document& document, RandomSource
 
 bool ApplyCatalogEffect(Document& document, EffectTools tools, int index) {
   if (index < 0 || index >= kCatalogSize || !document.HasPicture()) return false;
+  Document::Edit edit(document);
   document.RecordEffectUndo();
   if (index == kContrast) {
-    AdjustContrast(document.MutableEditTarget(), kContrastAmount);
+    AdjustContrast(edit.EditTarget(), kContrastAmount);
   } else if (index == kInvert) {
-    Bitmap32& target = document.MutableEditTarget();
+    Bitmap32& target = edit.EditTarget();
     InvertRGB(target, target);
   } else {
-    RunOpaqueEffect(document, tools.scratch,
-                    Filter24At(index, kAppliedWaveAmplitude, tools.random));
+    RunOpaqueEffect(edit, tools.scratch, Filter24At(index, kAppliedWaveAmplitude, tools.random));
   }
-  document.NotifyChanged();
   return true;
 }
 

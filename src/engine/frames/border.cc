@@ -113,7 +113,6 @@ void RenderBorder(const BorderParams& params, const BackgroundSettings& backgrou
   FrameTarget target(doc);
   DrawBordered(painter, g, target.base(), params, target.picture());
   target.Finish(g.side_margin, g.top_margin, StretchFilter::kLinear);
-  doc.NotifyChanged();
 }
 
 }  // namespace obramka

@@ -111,7 +111,6 @@ void RenderClassicFrame(const ClassicFrameParams& params, const BackgroundSettin
   doc.SetCurrentFrame("FRAME");
   doc.SetLastFrameKind("FRAME");
   doc.ClearUndoRedo();
-  doc.NotifyChanged();
 }
 
 }  // namespace obramka

@@ -275,7 +275,6 @@ void Render(ComplexShape shape, const ComplexFrameParams& params,
   layer.scaled = true;
   target.Finish(std::move(layer));
   steps.Advance();
-  doc.NotifyChanged();
 }
 
 }  // namespace

@@ -132,6 +132,8 @@ void RenderMaskFrame(const MaskFrameParams& params, const BackgroundSettings& ba
   const int bw = doc.WorkImage().Width();
   const int bh = doc.WorkImage().Height();
 
+  // One edit: the picture is announced once, done.
+  Document::Edit edit(doc);
   BitmapLayer back;
   BitmapLayer contour;
   {
@@ -153,16 +155,15 @@ void RenderMaskFrame(const MaskFrameParams& params, const BackgroundSettings& ba
     memory.Done();
   }
 
-  doc.RemoveAllLayers();
-  doc.ResetWorkImageToBase();
-  if (params.mcont) doc.AddLayer(std::move(contour));  // beneath the background
-  doc.AddLayer(std::move(back));
-  doc.SetSelection(-1);
+  edit.RemoveAllLayers();
+  edit.ResetWorkImageToBase();
+  if (params.mcont) edit.AddLayer(std::move(contour));  // beneath the background
+  edit.AddLayer(std::move(back));
+  edit.SetSelection(-1);
   doc.SetCurrentFrame("MASK");
   doc.SetLastFrameKind("MASK");
   doc.ClearUndoRedo();
   steps.Advance();
-  doc.NotifyChanged();
 }
 
 }  // namespace obramka

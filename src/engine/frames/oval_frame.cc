@@ -380,7 +380,8 @@ void RenderOvalFrame(const OvalFrameParams& params, const std::filesystem::path&
   const Bitmap32 frame = LoadThroughPicture(frame_file);
   if (frame.Empty()) throw Error("Рисунок рамки пуст.");
 
-  // Only memory can run out from here on.
+  // Only memory can run out from here on. One edit: the picture is announced once, done.
+  Document::Edit edit(doc);
   BitmapLayer layer;
   {
     LayerMemory memory(doc, w, h);
@@ -392,13 +393,12 @@ void RenderOvalFrame(const OvalFrameParams& params, const std::filesystem::path&
   layer.location = FloatRect{0, 0, static_cast<float>(w), static_cast<float>(h)};
   layer.scaled = true;
 
-  doc.RemoveAllLayers();
-  doc.ResetWorkImageToBase();
-  doc.AddLayer(std::move(layer));
-  doc.SetSelection(-1);
+  edit.RemoveAllLayers();
+  edit.ResetWorkImageToBase();
+  edit.AddLayer(std::move(layer));
+  edit.SetSelection(-1);
   doc.SetCurrentFrame("MASK");
   steps.Advance();
-  doc.NotifyChanged();
 }
 
 }  // namespace obramka

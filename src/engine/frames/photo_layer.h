@@ -11,6 +11,9 @@
 
 namespace obramka {
 
+// Whether every pixel has alpha 255.
+bool IsOpaque(const Bitmap32& bitmap);
+
 // An opaque copy of `image` (every alpha 255), blended, at (x, y) of the working image at its
 // own size, scaled with the view. `memory` is a bitmap whose pixels may be reused.
 BitmapLayer MakePhotoLayer(const Bitmap32& image, int x, int y, StretchFilter filter,
@@ -21,6 +24,7 @@ BitmapLayer MakePhotoLayer(const Bitmap32& image, int x, int y, StretchFilter fi
 // first time than the whole render. FrameTarget runs once nothing can fail any more: it takes
 // a layer bitmap of the photo's size, removes the layers and gives the working image to draw
 // into. Should the drawing fail after all, its destructor leaves the picture without frame.
+// The whole render is one edit of the picture, announced when the FrameTarget goes.
 class FrameTarget {
  public:
   explicit FrameTarget(Document& doc);
@@ -28,12 +32,13 @@ class FrameTarget {
   FrameTarget& operator=(const FrameTarget&) = delete;
   ~FrameTarget();
 
-  // The photograph (the base image, with its own pixels from now on).
+  // The photograph (the base image).
   const Bitmap32& base() const { return doc_.BaseImage(); }
   // The working image, to be given its new size and every pixel.
-  Bitmap32& picture() { return doc_.MutableWorkImage(); }
-  // Adds the photo layer at (x, y), selects it and raises nothing yet: the caller sets the
-  // frame markers and then announces the change.
+  Bitmap32& picture() { return edit_.WorkImage(); }
+  Document::Edit& edit() { return edit_; }
+  // Adds the photo layer at (x, y) and selects it; the caller sets the frame markers before
+  // the FrameTarget goes and announces the change.
   void Finish(int x, int y, StretchFilter filter);
   // For a renderer that builds a photo layer of its own: the last photo layer's memory (or an
   // empty bitmap), then that layer added on top and selected.
@@ -42,6 +47,7 @@ class FrameTarget {
 
  private:
   Document& doc_;
+  Document::Edit edit_;
   Bitmap32 photo_memory_;
   bool finished_ = false;
 };
@@ -65,6 +71,7 @@ class LayerMemory {
 
  private:
   Document& doc_;
+  Document::Edit edit_{doc_};
   int width_;
   int height_;
   bool taken_ = false;

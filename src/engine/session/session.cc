@@ -65,27 +65,27 @@ std::string SaveAsFileName(const std::string& typed, SaveAsFormat format) {
 
 Session::Session(std::filesystem::path app_folder) : app_folder_(std::move(app_folder)) {}
 
-void Session::LoadFile(const std::string& name) {
+void Session::Open(const std::string& name, const OpenOptions& options) {
+  // The file is read whole before anything changes: a file that cannot be read changes nothing.
   Project project = LoadPictureFile(name);
-  document_.ResetView();
-  document_.SetWorkImagePixels(std::move(project.work_image));
-  document_.ReplaceLayers(std::move(project.layers));
-  document_.SetSelection(project.selection);
+  document_.DialogBackup().Free();
+  {
+    Document::Edit edit(document_);
+    edit.ResetView();
+    edit.SetWorkImagePixels(project.work_image);
+    edit.ReplaceLayers(std::move(project.layers));
+    edit.SetSelection(project.selection);
+    document_.CopyWorkImageToBase();
+  }
   document_.save_file_name.clear();
   document_.open_file_name = name;
-  PictureFormat format = FormatOfExtension(name);
-  save_enabled_ = HasWriter(format);
-  if (recent_files_.IsNewRecentFile(name)) recent_files_.AddRecentFile(name);
   document_.status_file_name = name;
-  document_.CopyWorkImageToBase();
-  document_.NotifyChanged();
-}
-
-void Session::OpenFile(const std::string& name) {
-  document_.DialogBackup().Free();
-  LoadFile(name);
+  save_enabled_ = HasWriter(FormatOfExtension(name));
+  if (recent_files_.IsNewRecentFile(name)) recent_files_.AddRecentFile(name);
+  if (options.recent_item >= 0) recent_files_.Mark(options.recent_item);
+  if (options.drop_undo_steps) document_.ClearUndoRedo();
   document_.SetCurrentFrame("");
-  document_.SetModified(kNotModified);
+  document_.SetModified(Modified::kUnchanged);
 }
 
 void Session::OpenRecent(int index) {
@@ -93,18 +93,8 @@ void Session::OpenRecent(int index) {
       recent_files_.IsPlaceholder(index)) {
     return;
   }
-  document_.DialogBackup().Free();
-  LoadFile(recent_files_.items()[static_cast<std::size_t>(index)]);
-  recent_files_.Mark(index);
-  document_.SetCurrentFrame("");
-  document_.ClearUndoRedo();
-  document_.SetModified(kNotModified);
-}
-
-void Session::OpenCommandLine(const std::string& name) {
-  LoadFile(name);
-  document_.SetCurrentFrame("");
-  document_.SetModified(kNotModified);
+  Open(recent_files_.items()[static_cast<std::size_t>(index)],
+       OpenOptions{.drop_undo_steps = true, .recent_item = index});
 }
 
 std::string Session::SaveTarget() const {
@@ -113,9 +103,8 @@ std::string Session::SaveTarget() const {
 }
 
 void Session::WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options) {
-  const Bitmap32& flat = document_.BuildFlatImage();
-  SavePictureFile(name, format, flat, document_.WorkImage(), document_.Layers(), options);
-  document_.ReleaseFlatImage();
+  SavePictureFile(name, format, document_.BuildFlatImage(), document_.WorkImage(),
+                  document_.Layers(), options);
 }
 
 bool Session::Save(const SaveOptions& options) {
@@ -124,7 +113,7 @@ bool Session::Save(const SaveOptions& options) {
   PictureFormat format = FormatOfExtension(target);
   if (!HasWriter(format)) return false;
   WriteFile(target, format, options);
-  document_.SetModified(kNotModified);
+  document_.SetModified(Modified::kUnchanged);
   return true;
 }
 
@@ -138,20 +127,20 @@ std::string Session::SaveAs(const std::string& name, SaveAsFormat format,
   if (recent_files_.IsNewRecentFile(written)) recent_files_.AddRecentFile(written);
   save_enabled_ = true;
   document_.status_file_name = written;
-  document_.SetModified(kNotModified);
+  document_.SetModified(Modified::kUnchanged);
   return written;
 }
 
 void Session::Revert() {
   if (!CanRevert()) return;
   Project project = LoadPictureFile(document_.status_file_name);
-  document_.RemoveAllLayers();
-  document_.SetWorkImagePixels(std::move(project.work_image));
-  document_.ReplaceLayers(std::move(project.layers));
-  document_.SetSelection(project.selection);
+  Document::Edit edit(document_);
+  edit.RemoveAllLayers();
+  edit.SetWorkImagePixels(project.work_image);
+  edit.ReplaceLayers(std::move(project.layers));
+  edit.SetSelection(project.selection);
   document_.CopyWorkImageToBase();
   document_.ClearUndoRedo();
-  document_.NotifyChanged();
 }
 
 std::string Session::SizeText() const {

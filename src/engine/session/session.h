@@ -33,6 +33,15 @@ enum class SaveAsFormat { kBmp = 1, kJpeg = 2, kGif = 3, kPng = 4, kTiff = 5, kP
 // give "photo.jpg".
 std::string SaveAsFileName(const std::string& typed, SaveAsFormat format);
 
+// How a file is opened.
+struct OpenOptions {
+  // "Открыть" (the dialog, a dropped file, the command line) keeps a pending undo or redo
+  // step; opening from the recent list drops them.
+  bool drop_undo_steps = false;
+  // The recent-files item the file was opened from, which gets the mark; -1 for none.
+  int recent_item = -1;
+};
+
 class Session {
  public:
   explicit Session(std::filesystem::path app_folder);
@@ -45,12 +54,13 @@ class Session {
   const std::filesystem::path& app_folder() const { return app_folder_; }
 
   // ---- opening ----
-  // "Открыть" with the name the open dialog returned.
-  void OpenFile(const std::string& name);
-  // An item of the recent-files list; the placeholder item does nothing.
+  // Reads the file whole, then makes it the picture: no layers but a project's, no frame,
+  // unchanged, the file in the recent list and the status bar. A file that cannot be read
+  // throws and changes nothing.
+  void Open(const std::string& name, const OpenOptions& options = {});
+  // An item of the recent-files list (its name, marked, the undo steps dropped); the
+  // placeholder item does nothing.
   void OpenRecent(int index);
-  // The file named on the command line (the arguments joined with blanks).
-  void OpenCommandLine(const std::string& name);
 
   // ---- saving ----
   // Whether "Сохранить..." is enabled.
@@ -146,8 +156,6 @@ class Session {
   std::string SizeText() const;
 
  private:
-  // Reads the file; only when that succeeded does the picture change.
-  void LoadFile(const std::string& name);
   void WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options);
 
   std::filesystem::path app_folder_;

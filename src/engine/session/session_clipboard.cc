@@ -2,17 +2,16 @@
 
 namespace obramka {
 
+// Copying has always raised the change signal (as an edit that changes nothing), so the
+// picture counts as modified afterwards.
 Bitmap32 Session::CopyPicture() {
-  Bitmap32 copy(document_.BaseImage());
-  document_.NotifyChanged();
-  return copy;
+  Document::Edit edit(document_);
+  return document_.BaseImage();
 }
 
 Bitmap32 Session::CopyComposed() {
-  Bitmap32 copy(document_.BuildFlatImage());
-  document_.ReleaseFlatImage();
-  document_.NotifyChanged();
-  return copy;
+  Document::Edit edit(document_);
+  return document_.BuildFlatImage();
 }
 
 void Session::PasteAsNew(std::optional<Bitmap32> picture) {
@@ -21,11 +20,11 @@ void Session::PasteAsNew(std::optional<Bitmap32> picture) {
   document_.save_file_name.clear();
   save_enabled_ = true;
   if (picture && !picture->Empty()) {
-    document_.RemoveAllLayers();
-    document_.SetWorkImagePixels(std::move(*picture));
+    Document::Edit edit(document_);
+    edit.RemoveAllLayers();
+    edit.SetWorkImagePixels(*picture);
     document_.CopyWorkImageToBase();
     document_.status_file_name.clear();
-    document_.NotifyChanged();
   }
   document_.SetCurrentFrame("");
 }

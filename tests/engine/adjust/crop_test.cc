@@ -57,15 +57,15 @@ TEST(ComputeCrop, HoldsTheSelectionInsideThePicture) {
 
 TEST(CropPicture, CutsTheBaseImageAndDropsTheLayers) {
   Document doc;
-  doc.SetWorkImagePixels(Positions(40, 30));
+  Document::Edit(doc).SetWorkImagePixels(Positions(40, 30));
   doc.CopyWorkImageToBase();
   // An effect that lives only in the working image, and a frame's layer.
-  doc.MutableWorkImage().Clear(0xFF000000);
+  Document::Edit(doc).WorkImage().Clear(0xFF000000);
   BitmapLayer layer;
   layer.bitmap = SolidBitmap(5, 5, 0xFFFFFFFF);
   layer.location = {0, 0, 5, 5};
-  doc.AddLayer(std::move(layer));
-  doc.SetSelection(0);
+  Document::Edit(doc).AddLayer(std::move(layer));
+  Document::Edit(doc).SetSelection(0);
 
   CropPicture(doc, {10, 5, 30, 25});
   EXPECT_TRUE(doc.Layers().empty());

@@ -30,7 +30,7 @@ TEST(MirrorBitmap, LeftRightAndTopBottom) {
 
 TEST(MirrorPicture, WithoutFrameTheBaseImageFollows) {
   Document doc;
-  doc.SetWorkImagePixels(Abc());
+  Document::Edit(doc).SetWorkImagePixels(Abc());
   doc.CopyWorkImageToBase();
   MirrorPicture(doc, MirrorAxis::kLeftRight);
   EXPECT_TRUE(SamePixels(MakeBitmap(3, 2, {c, b, a, f, e, d}), doc.WorkImage()));
@@ -45,13 +45,13 @@ TEST(MirrorPicture, WithoutFrameTheBaseImageFollows) {
 // frame applied later shows the picture unmirrored.
 TEST(MirrorPicture, WithAFrameOnlyThePhotoLayerAndNotTheBase) {
   Document doc;
-  doc.SetWorkImagePixels(Abc());
+  Document::Edit(doc).SetWorkImagePixels(Abc());
   doc.CopyWorkImageToBase();
-  doc.SetWorkImagePixels(SolidBitmap(5, 4, 0xFF808080));
+  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(5, 4, 0xFF808080));
   BitmapLayer photo;
   photo.bitmap = Abc();
   photo.location = {1, 1, 4, 3};
-  doc.SetSelection(doc.AddLayer(std::move(photo)));
+  Document::Edit(doc).SetSelection(Document::Edit(doc).AddLayer(std::move(photo)));
   doc.SetCurrentFrame("FRAME");
   MirrorPicture(doc, MirrorAxis::kTopBottom);
   EXPECT_TRUE(SamePixels(MakeBitmap(3, 2, {d, e, f, a, b, c}), doc.Layers()[0].bitmap));

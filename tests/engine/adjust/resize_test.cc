@@ -13,7 +13,7 @@ using testing::SamePixels;
 using testing::SolidBitmap;
 
 void Open(Document& doc, Bitmap32 picture) {
-  doc.SetWorkImagePixels(std::move(picture));
+  Document::Edit(doc).SetWorkImagePixels(std::move(picture));
   doc.CopyWorkImageToBase();
 }
 
@@ -50,9 +50,9 @@ TEST(ResizeBitmap, EachItemOfTheListIsItsFilter) {
 TEST(ResizePicture, LayersMoveAndScaleWithThePictureAndComeBackOnUndo) {
   Document doc;
   Open(doc, SolidBitmap(800, 600, 0xFF102030));
-  doc.AddLayer(Layer(SolidBitmap(400, 300, 0xFFFFFFFF), {10, 10, 410, 310}));
-  doc.AddLayer(Layer(SolidBitmap(3, 3, 0xFFFFFFFF), {1, 3, 5, 7}));
-  doc.SetSelection(0);
+  Document::Edit(doc).AddLayer(Layer(SolidBitmap(400, 300, 0xFFFFFFFF), {10, 10, 410, 310}));
+  Document::Edit(doc).AddLayer(Layer(SolidBitmap(3, 3, 0xFFFFFFFF), {1, 3, 5, 7}));
+  Document::Edit(doc).SetSelection(0);
   ResizePicture(doc, {400, 300, ResizeFilter::kLinear2});
   EXPECT_EQ(doc.WorkImage().Width(), 400);
   EXPECT_EQ(doc.WorkImage().Height(), 300);
@@ -77,7 +77,7 @@ TEST(ResizePicture, TheSameSizeRecordsTheStepAndSetsTheBaseOnly) {
   Document doc;
   const Bitmap32 picture = MakeBitmap(3, 2, {1, 2, 3, 4, 5, 6});
   Open(doc, picture);
-  doc.MutableWorkImage().SetPixel(0, 0, 0xFFABCDEF);  // an effect the base image lacks
+  Document::Edit(doc).WorkImage().SetPixel(0, 0, 0xFFABCDEF);  // an effect the base image lacks
   ResizePicture(doc, {3, 2, ResizeFilter::kSpline});
   EXPECT_EQ(doc.UndoStep().kind, UndoKind::kSize);
   EXPECT_EQ(doc.WorkImage().Pixel(0, 0), 0xFFABCDEFu);

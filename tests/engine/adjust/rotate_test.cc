@@ -40,18 +40,18 @@ TEST(TurnBitmap, TurnsAddUpOnALargePicture) {
 class TurnPictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc_.SetWorkImagePixels(Abc());
+    Document::Edit(doc_).SetWorkImagePixels(Abc());
     doc_.CopyWorkImageToBase();
   }
   // Stands in for a frame: a framed working image, a photo layer and, for the families that
   // set one, the frame marker.
   void PutFrame(const char* marker) {
-    doc_.RemoveAllLayers();
-    doc_.SetWorkImagePixels(SolidBitmap(5, 4, 0xFF808080));
+    Document::Edit(doc_).RemoveAllLayers();
+    Document::Edit(doc_).SetWorkImagePixels(SolidBitmap(5, 4, 0xFF808080));
     BitmapLayer photo;
     photo.bitmap = Abc();
     photo.location = {1, 1, 4, 3};
-    doc_.SetSelection(doc_.AddLayer(std::move(photo)));
+    Document::Edit(doc_).SetSelection(Document::Edit(doc_).AddLayer(std::move(photo)));
     doc_.SetCurrentFrame(marker);
     doc_.RecordEffectUndo();  // a step the question must not lose when answered No
   }

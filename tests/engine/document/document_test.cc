@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/error.h"
 #include "support/test_support.h"
 
 namespace obramka {
@@ -17,10 +18,10 @@ constexpr TColor32 kGreen = 0xFF00FF00;
 
 // A document holding a w x h picture of one colour, opened as a file would be.
 void Open(Document& doc, int w, int h, TColor32 c) {
-  doc.ResetView();
-  doc.SetWorkImagePixels(SolidBitmap(w, h, c));
+  Document::Edit(doc).ResetView();
+  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(w, h, c));
   doc.CopyWorkImageToBase();
-  doc.SetModified(kNotModified);
+  doc.SetModified(Modified::kUnchanged);
 }
 
 BitmapLayer Layer(Bitmap32 bitmap, FloatRect where) {
@@ -34,27 +35,27 @@ BitmapLayer Layer(Bitmap32 bitmap, FloatRect where) {
 // Stands in for an effect: records its undo step and changes the edit target.
 void PaintEditTarget(Document& doc, TColor32 c) {
   doc.RecordEffectUndo();
-  doc.MutableEditTarget().Clear(c);
-  doc.NotifyChanged();
+  Document::Edit(doc).EditTarget().Clear(c);
 }
 
 TEST(Document, FlatImageIsTheWorkImageWithoutLayers) {
   Document doc;
   Open(doc, 3, 2, kRed);
-  EXPECT_EQ(&doc.BuildFlatImage(), &doc.WorkImage());
+  EXPECT_TRUE(doc.BuildFlatImage().SharesPixelsWith(doc.WorkImage()));
 }
 
 TEST(Document, FlatImageDrawsVisibleLayersInOrderWithTheirModes) {
   Document doc;
   Open(doc, 3, 2, kRed);
-  doc.AddLayer(Layer(SolidBitmap(1, 1, 0x80000000 | (kBlue & 0xFFFFFF)), {1, 0, 2, 1}));
+  Document::Edit(doc).AddLayer(
+      Layer(SolidBitmap(1, 1, 0x80000000 | (kBlue & 0xFFFFFF)), {1, 0, 2, 1}));
   BitmapLayer hidden = Layer(SolidBitmap(3, 2, kGreen), {0, 0, 3, 2});
   hidden.visible = false;
-  doc.AddLayer(std::move(hidden));
+  Document::Edit(doc).AddLayer(std::move(hidden));
   Bitmap32 opaque = SolidBitmap(1, 1, kGreen);
   BitmapLayer top = Layer(std::move(opaque), {2, 1, 3, 2});
   top.bitmap.set_draw_mode(DrawMode::kOpaque);
-  doc.AddLayer(std::move(top));
+  Document::Edit(doc).AddLayer(std::move(top));
   // Half-transparent blue over red at (1, 0): red ((0-255)*128 + 255*256 + 128) >> 8 = 128,
   // blue likewise 128, alpha ((128-255)*128 + 255*256 + 128) >> 8 = 192.
   EXPECT_TRUE(SamePixels(MakeBitmap(3, 2, {kRed, 0xC0800080, kRed, kRed, kRed, kGreen}),
@@ -64,7 +65,7 @@ TEST(Document, FlatImageDrawsVisibleLayersInOrderWithTheirModes) {
 TEST(Document, BaseImageKeepsItsPixelsWhenTheWorkImageChanges) {
   Document doc;
   Open(doc, 3, 2, kRed);
-  doc.MutableWorkImage().Clear(kBlue);
+  Document::Edit(doc).WorkImage().Clear(kBlue);
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.BaseImage()));
   doc.CopyWorkImageToBase();
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kBlue), doc.BaseImage()));
@@ -96,8 +97,8 @@ TEST(Document, EffectUndoAndRedoAlternateAndRefreshTheBaseImage) {
 TEST(Document, EffectOnTheSelectedLayerIsUndoneOnThatLayerOnly) {
   Document doc;
   Open(doc, 4, 4, kRed);
-  int photo = doc.AddLayer(Layer(SolidBitmap(2, 2, kGreen), {1, 1, 3, 3}));
-  doc.SetSelection(photo);
+  int photo = Document::Edit(doc).AddLayer(Layer(SolidBitmap(2, 2, kGreen), {1, 1, 3, 3}));
+  Document::Edit(doc).SetSelection(photo);
   PaintEditTarget(doc, kBlue);
   EXPECT_EQ(doc.UndoStep().layer_index, photo);
   EXPECT_TRUE(SamePixels(SolidBitmap(4, 4, kRed), doc.WorkImage()));
@@ -110,9 +111,10 @@ TEST(Document, EffectOnTheSelectedLayerIsUndoneOnThatLayerOnly) {
 TEST(Document, AStepWhoseLayerIsGoneIsDiscarded) {
   Document doc;
   Open(doc, 2, 2, kRed);
-  doc.SetSelection(doc.AddLayer(Layer(SolidBitmap(1, 1, kGreen), {0, 0, 1, 1})));
+  Document::Edit(doc).SetSelection(
+      Document::Edit(doc).AddLayer(Layer(SolidBitmap(1, 1, kGreen), {0, 0, 1, 1})));
   PaintEditTarget(doc, kBlue);
-  doc.RemoveAllLayers();
+  Document::Edit(doc).RemoveAllLayers();
   doc.Undo();
   EXPECT_FALSE(doc.CanUndo());
   EXPECT_FALSE(doc.CanRedo());
@@ -122,9 +124,9 @@ TEST(Document, AStepWhoseLayerIsGoneIsDiscarded) {
 TEST(Document, SizeUndoScalesTheLayersBack) {
   Document doc;
   Open(doc, 800, 600, kRed);
-  doc.AddLayer(Layer(SolidBitmap(4, 4, kGreen), {10, 10, 410, 310}));
+  Document::Edit(doc).AddLayer(Layer(SolidBitmap(4, 4, kGreen), {10, 10, 410, 310}));
   doc.RecordSizeUndo();
-  doc.SetWorkImagePixels(SolidBitmap(400, 300, kBlue));
+  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(400, 300, kBlue));
   doc.Undo();
   EXPECT_EQ(doc.WorkImage().Width(), 800);
   EXPECT_EQ(doc.WorkImage().Height(), 600);
@@ -139,7 +141,7 @@ TEST(Document, CanvasUndoRestoresAndMakesTheBaseImage) {
   Document doc;
   Open(doc, 3, 2, kRed);
   doc.RecordCanvasUndo();
-  doc.SetWorkImagePixels(SolidBitmap(2, 3, kBlue));  // a quarter turn
+  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(2, 3, kBlue));  // a quarter turn
   doc.CopyWorkImageToBase();
   doc.Undo();
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.WorkImage()));
@@ -153,8 +155,9 @@ TEST(Document, RemoveFrameRestoresTheBaseImageAndClearsTheSteps) {
   Document doc;
   Open(doc, 3, 2, kRed);
   PaintEditTarget(doc, kBlue);  // an effect before the frame: not in the base image
-  doc.SetWorkImagePixels(SolidBitmap(5, 4, kGreen));
-  doc.SetSelection(doc.AddLayer(Layer(SolidBitmap(3, 2, kRed), {1, 1, 4, 3})));
+  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(5, 4, kGreen));
+  Document::Edit(doc).SetSelection(
+      Document::Edit(doc).AddLayer(Layer(SolidBitmap(3, 2, kRed), {1, 1, 4, 3})));
   doc.SetCurrentFrame("FRAME");
   doc.RemoveFrame();
   EXPECT_TRUE(doc.Layers().empty());
@@ -170,15 +173,31 @@ TEST(Document, ChangesMarkThePictureModifiedAndReachListeners) {
   EXPECT_FALSE(doc.IsModified());  // 0 at start counts as not modified
   int calls = 0;
   int id = doc.AddChangeListener([&] { ++calls; });
-  doc.SetScale(1.0f);  // no change
-  EXPECT_EQ(calls, 0);
-  doc.SetScale(2.0f);
+  {
+    // Edits nest: the change is announced once, when the outermost one ends.
+    Document::Edit outer(doc);
+    Document::Edit(doc).SetWorkImagePixels(SolidBitmap(2, 2, kRed));
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(doc.IsModified());
+    outer.AddLayer(Layer(SolidBitmap(1, 1, kBlue), {0, 0, 1, 1}));
+  }
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(doc.Modified(), kModified);
+  EXPECT_EQ(doc.modified(), Modified::kChanged);
+  // An edit that ends by an exception is announced too: the picture may have changed by then.
+  try {
+    Document::Edit edit(doc);
+    edit.RemoveAllLayers();
+    throw Error("failed");
+  } catch (const Error&) {
+  }
+  EXPECT_EQ(calls, 2);
+  // Setting the base image or the stretch filter is no edit.
+  doc.CopyWorkImageToBase();
+  doc.SetWorkImageStretchFilter(StretchFilter::kLinear);
+  EXPECT_EQ(calls, 2);
   doc.RemoveChangeListener(id);
-  doc.ResetView();
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(doc.Scale(), 1.0f);
+  Document::Edit(doc).ResetView();
+  EXPECT_EQ(calls, 2);
 }
 
 TEST(Document, StartState) {

@@ -50,7 +50,7 @@ Bitmap32 Filtered(const Bitmap32& before, const Filter24& filter, bool keep_alph
 class EffectCommandsTest : public ::testing::Test {
  protected:
   EffectCommandsTest() {
-    doc_.SetWorkImagePixels(Varied(12, 9));
+    Document::Edit(doc_).SetWorkImagePixels(Varied(12, 9));
     doc_.AddChangeListener([this] { ++changes_; });
   }
 
@@ -60,7 +60,7 @@ class EffectCommandsTest : public ::testing::Test {
     layer.bitmap = Varied(10, 8);
     layer.bitmap.set_draw_mode(DrawMode::kBlend);
     layer.location = {1, 1, 11, 9};
-    doc_.SetSelection(doc_.AddLayer(std::move(layer)));
+    Document::Edit(doc_).SetSelection(Document::Edit(doc_).AddLayer(std::move(layer)));
   }
 
   EffectTools Tools() { return {random_, scratch_}; }
@@ -91,7 +91,7 @@ TEST_F(EffectCommandsTest, MenuEffectOnTheWorkingImageMakesItOpaqueAndRecordsThe
   const Bitmap32 original = doc_.WorkImage();
   for (const MenuCase& c : MenuCases()) {
     SCOPED_TRACE(c.name);
-    doc_.SetWorkImagePixels(Bitmap32(original));
+    Document::Edit(doc_).SetWorkImagePixels(Bitmap32(original));
     changes_ = 0;
     ApplyMenuEffect(doc_, scratch_, c.effect);
     EXPECT_TRUE(SamePixels(Filtered(original, c.filter, false), doc_.WorkImage()));
@@ -109,7 +109,7 @@ TEST_F(EffectCommandsTest, MenuEffectOnALayerKeepsItsAlphaExactly) {
   const Bitmap32 original = doc_.EditTarget();
   for (const MenuCase& c : MenuCases()) {
     SCOPED_TRACE(c.name);
-    doc_.MutableEditTarget().Assign(original);
+    Document::Edit(doc_).EditTarget().Assign(original);
     ApplyMenuEffect(doc_, scratch_, c.effect);
     EXPECT_TRUE(SamePixels(Filtered(original, c.filter, true), doc_.EditTarget()));
     EXPECT_EQ(doc_.EditTarget().draw_mode(), DrawMode::kBlend);
@@ -125,8 +125,8 @@ TEST(MosaicBlockSize, IsTheWidthInHundredsRoundedHalfToEven) {
 }
 
 TEST_F(EffectCommandsTest, MosaicTooNarrowChangesNothingButRecordsTheStep) {
-  doc_.SetWorkImagePixels(SolidBitmap(49, 2, 0xFF102030));
-  doc_.MutableWorkImage().SetPixel(3, 1, 0xFFFFFFFF);
+  Document::Edit(doc_).SetWorkImagePixels(SolidBitmap(49, 2, 0xFF102030));
+  Document::Edit(doc_).WorkImage().SetPixel(3, 1, 0xFFFFFFFF);
   const Bitmap32 original = doc_.WorkImage();
   ApplyMenuEffect(doc_, scratch_, MenuEffect::kMosaic);
   EXPECT_TRUE(SamePixels(original, doc_.WorkImage()));
@@ -197,8 +197,8 @@ TEST_F(EffectCommandsTest, OkRecordsOneStepAndRunsTheEffectAgainWithNewDraws) {
 }
 
 TEST_F(EffectCommandsTest, SprayOfOneChangesNothingButOkStillRecordsAStep) {
-  doc_.SetWorkImagePixels(SolidBitmap(5, 4, 0xFF405060));
-  doc_.MutableWorkImage().SetPixel(2, 2, 0xFFFFFFFF);
+  Document::Edit(doc_).SetWorkImagePixels(SolidBitmap(5, 4, 0xFF405060));
+  Document::Edit(doc_).WorkImage().SetPixel(2, 2, 0xFFFFFFFF);
   const Bitmap32 original = doc_.WorkImage();
   CloseEffectDialog(doc_, Tools(), SprayDialogParams{1});
   EXPECT_TRUE(SamePixels(original, doc_.WorkImage()));
@@ -206,14 +206,14 @@ TEST_F(EffectCommandsTest, SprayOfOneChangesNothingButOkStillRecordsAStep) {
 }
 
 TEST_F(EffectCommandsTest, WaveFrequencyItemIsTheModeAndInterferenceCountsOnlyWhenHigh) {
-  doc_.SetWorkImagePixels(To32(testing::Noise24(40, 20, 3)));
+  Document::Edit(doc_).SetWorkImagePixels(To32(testing::Noise24(40, 20, 3)));
   const Bitmap32 original = doc_.WorkImage();
   for (int nu = 0; nu < 3; ++nu) {
     SCOPED_TRACE(nu);
     Bitmap32 results[2];
     for (int i = 0; i < 2; ++i) {
       const int interf = i == 0 ? 2 : 7;
-      doc_.SetWorkImagePixels(Bitmap32(original));
+      Document::Edit(doc_).SetWorkImagePixels(Bitmap32(original));
       CloseEffectDialog(doc_, Tools(), WaveDialogParams{5, interf, nu});
       EXPECT_TRUE(
           SamePixels(Filtered(
@@ -246,7 +246,7 @@ TEST(EffectDialogSpecs, DefaultsAreTheStructsInitialValues) {
 // ---- tints ----
 
 TEST_F(EffectCommandsTest, SepiaTintsThenBrightensAndLeavesItsColourInTheDialog) {
-  doc_.SetWorkImagePixels(MakeBitmap(2, 1, {0x00FFFFFF, 0x80000000}));
+  Document::Edit(doc_).SetWorkImagePixels(MakeBitmap(2, 1, {0x00FFFFFF, 0x80000000}));
   EffectDialogs dialogs;
   ApplySepia(doc_, scratch_, dialogs);
   // White: (200, 191, 119) after the tint, then 200 + 156 -> 255, 191 + 112 -> 255,
@@ -258,7 +258,7 @@ TEST_F(EffectCommandsTest, SepiaTintsThenBrightensAndLeavesItsColourInTheDialog)
 
 TEST_F(EffectCommandsTest, TintWithAChosenColourOnALayerKeepsAlpha) {
   SelectLayer();
-  doc_.MutableEditTarget().SetPixel(0, 0, 0x40FFFFFF);
+  Document::Edit(doc_).EditTarget().SetPixel(0, 0, 0x40FFFFFF);
   const Bitmap32 original = doc_.EditTarget();
   EffectDialogs dialogs;
   ApplyTint(doc_, scratch_, dialogs, WinColor{0x000080FF});  // red 255, green 128, blue 0

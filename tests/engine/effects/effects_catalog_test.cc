@@ -41,7 +41,8 @@ TEST(EffectsCatalog, NamesAreInTheGridsAlphabeticalOrder) {
 // draw 3 + 3 + 1 numbers per preview pixel.
 TEST(EffectsCatalog, PreviewsOfAPlainPictureAndTheirDraws) {
   Document doc;
-  doc.SetWorkImagePixels(SolidBitmap(400, 300, 0xFFC86432));  // red 200, green 100, blue 50
+  Document::Edit(doc).SetWorkImagePixels(
+      SolidBitmap(400, 300, 0xFFC86432));  // red 200, green 100, blue 50
   RandomSource random;
   const std::vector<Bitmap32> previews = MakeCatalogPreviews(doc, random);
   ASSERT_EQ(previews.size(), 9u);
@@ -65,7 +66,7 @@ TEST(EffectsCatalog, PreviewsOfAPlainPictureAndTheirDraws) {
 
 TEST(EffectsCatalog, AnEmptyPreviewHeightMakesEmptyPreviewsAndDrawsNothing) {
   Document doc;
-  doc.SetWorkImagePixels(SolidBitmap(200, 1, 0xFF102030));
+  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(200, 1, 0xFF102030));
   RandomSource random;
   const std::vector<Bitmap32> previews = MakeCatalogPreviews(doc, random);
   ASSERT_EQ(previews.size(), 9u);
@@ -78,13 +79,13 @@ class CatalogApplyTest : public ::testing::Test {
  protected:
   // A photo layer whose alpha follows a shape, selected, as a complex frame leaves it.
   CatalogApplyTest() {
-    doc_.SetWorkImagePixels(SolidBitmap(8, 8, 0xFF000000));
+    Document::Edit(doc_).SetWorkImagePixels(SolidBitmap(8, 8, 0xFF000000));
     BitmapLayer layer;
     layer.bitmap = testing::MakeBitmap(4, 2,
                                        {0x00C86432, 0x40C86432, 0x80646464, 0xFFC8C8C8, 0xFF102030,
                                         0xC0FFFFFF, 0x10000000, 0xFF7F8081});
     layer.location = {2, 2, 6, 4};
-    doc_.SetSelection(doc_.AddLayer(std::move(layer)));
+    Document::Edit(doc_).SetSelection(Document::Edit(doc_).AddLayer(std::move(layer)));
   }
 
   Document doc_;
@@ -96,7 +97,7 @@ TEST_F(CatalogApplyTest, ContrastAndInvertKeepAlphaTheOthersMakeTheLayerOpaque) 
   const Bitmap32 original = doc_.EditTarget();
   for (int index = 0; index < kCatalogSize; ++index) {
     SCOPED_TRACE(CatalogFileNames()[static_cast<std::size_t>(index)]);
-    doc_.MutableEditTarget().Assign(original);
+    Document::Edit(doc_).EditTarget().Assign(original);
     EXPECT_TRUE(ApplyCatalogEffect(doc_, {random_, scratch_}, index));
     EXPECT_EQ(doc_.UndoStep().layer_index, 0);
     EXPECT_TRUE(SamePixels(original, doc_.UndoStep().image));
@@ -118,7 +119,7 @@ TEST_F(CatalogApplyTest, ContrastMovesChannelsByNinety) {
 
 TEST(EffectsCatalog, TheAppliedWaveIsStrongerThanItsPreview) {
   Document doc;
-  doc.SetWorkImagePixels(To32(testing::Noise24(60, 90, 5)));
+  Document::Edit(doc).SetWorkImagePixels(To32(testing::Noise24(60, 90, 5)));
   const Bitmap32 original = doc.WorkImage();
   RandomSource random;
   Bitmap24 scratch;

@@ -169,7 +169,7 @@ TEST(MaskFrame, ContourBand) {
 class MaskRenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    doc_.SetWorkImagePixels(SolidBitmap(40, 20, 0xFF204060));
+    Document::Edit(doc_).SetWorkImagePixels(SolidBitmap(40, 20, 0xFF204060));
     doc_.CopyWorkImageToBase();
   }
   std::filesystem::path Write(const std::string& name, const Bitmap32& b) {
@@ -267,7 +267,7 @@ TEST_F(MaskRenderTest, StateAfterTheRender) {
 // After a frame that made the working image larger, the background is painted at that size
 // and the layer stretches it over the picture.
 TEST_F(MaskRenderTest, BackgroundKeepsTheSizeOfTheLastFrame) {
-  doc_.SetWorkImagePixels(SolidBitmap(60, 30, kWhite32));
+  Document::Edit(doc_).SetWorkImagePixels(SolidBitmap(60, 30, kWhite32));
   background_.kind = BackgroundSettings::kGradient;
   background_.gc1 = 0x00000000;
   background_.gc2 = 0x00FFFFFF;

@@ -45,7 +45,7 @@ std::string WriteBmp(const TempDir& dir, const std::string& name, const Bitmap32
 class SessionAdjustTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    session_.OpenFile(WriteBmp(dir_, "photo.bmp", Photo()));
+    session_.Open(WriteBmp(dir_, "photo.bmp", Photo()));
     session_.frame_panel().selected_frame_file = WriteBmp(dir_, "tile.bmp", Tile());
   }
 
@@ -81,8 +81,7 @@ TEST_F(SessionAdjustTest, PreviewsStartFromTheSnapshotAndCancelPutsEveryPixelBac
 }
 
 TEST_F(SessionAdjustTest, ResetThenOkKeepsThePictureAndSetsTheBase) {
-  doc_.MutableWorkImage().SetPixel(0, 0, 0xFF123456);  // an effect, not yet in the base
-  doc_.NotifyChanged();
+  Document::Edit(doc_).WorkImage().SetPixel(0, 0, 0xFF123456);  // an effect, not yet in the base
   const Bitmap32 before = doc_.WorkImage();
   session_.BeginAdjustment(Adjustment::kBrightnessContrast);
   dialogs_.brightness_contrast = {120, -40, 1};
@@ -102,7 +101,7 @@ TEST_F(SessionAdjustTest, CancelKeepsAPartlyTransparentLayerExactly) {
   layer.bitmap = SolidBitmap(4, 4, 0x80C08040);
   layer.bitmap.set_draw_mode(DrawMode::kBlend);
   layer.location = {0, 0, 4, 4};
-  doc_.SetSelection(doc_.AddLayer(std::move(layer)));
+  Document::Edit(doc_).SetSelection(Document::Edit(doc_).AddLayer(std::move(layer)));
   session_.BeginAdjustment(Adjustment::kBalance);
   dialogs_.balance.blue = -30;
   session_.PreviewAdjustment(Adjustment::kBalance);
@@ -185,7 +184,7 @@ TEST_F(SessionAdjustTest, EveryCommandUndoesAndRedoesWithAndWithoutFrame) {
       SCOPED_TRACE(::testing::Message() << c.name << (framed ? " framed" : ""));
       TempDir dir;
       Session session(dir_.path());
-      session.OpenFile(WriteBmp(dir, "photo.bmp", Photo()));
+      session.Open(WriteBmp(dir, "photo.bmp", Photo()));
       session.frame_panel() = session_.frame_panel();
       Document& doc = session.document();
       if (framed) session.ApplyFrame(FrameKind::kClassic);

@@ -17,14 +17,14 @@ class SessionClipboardTest : public ::testing::Test {
     EncodeBmp(SolidBitmap(4, 3, 0xFF102030), 24, bytes);
     file_ = (dir_ / "a.bmp").string();
     WriteFileAtomically(file_, bytes);
-    session_.OpenFile(file_);
+    session_.Open(file_);
     // A frame-like layer over the picture, the way renderers leave it.
     BitmapLayer layer;
     layer.bitmap = SolidBitmap(2, 1, 0xFF00FF00);
     layer.location = {1, 1, 3, 2};
-    doc_.SetSelection(doc_.AddLayer(std::move(layer)));
+    Document::Edit(doc_).SetSelection(Document::Edit(doc_).AddLayer(std::move(layer)));
     doc_.SetCurrentFrame("FRAME");
-    doc_.SetModified(kNotModified);
+    doc_.SetModified(Modified::kUnchanged);
   }
 
   TempDir dir_;
@@ -47,7 +47,6 @@ TEST_F(SessionClipboardTest, CopyTakesThePictureWithoutFrameAndCopyAllTheCompose
 
 TEST_F(SessionClipboardTest, PasteAsNewMakesAPictureWithoutFileOrFrame) {
   doc_.RecordEffectUndo();
-  doc_.SetScale(2.0f);
   session_.PasteAsNew(SolidBitmap(2, 2, 0xFFABCDEF));
 
   EXPECT_TRUE(SamePixels(SolidBitmap(2, 2, 0xFFABCDEF), doc_.WorkImage()));
@@ -65,8 +64,7 @@ TEST_F(SessionClipboardTest, PasteAsNewMakesAPictureWithoutFileOrFrame) {
   EXPECT_FALSE(session_.CanRevert());
   session_.Revert();
   EXPECT_TRUE(SamePixels(SolidBitmap(2, 2, 0xFFABCDEF), doc_.WorkImage()));
-  // Zoom and the pending undo step are left as they were.
-  EXPECT_EQ(doc_.Scale(), 2.0f);
+  // The pending undo step is left as it was.
   EXPECT_TRUE(doc_.CanUndo());
 
   // Saving gives the picture a file again, and with it "Отменить всё".

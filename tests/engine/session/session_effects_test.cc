@@ -22,7 +22,7 @@ Bitmap32 Photo() {
 // Every command that draws from the random source, in one order, on a fresh session.
 Bitmap32 RandomCommands(const std::filesystem::path& folder, bool catalog_first) {
   Session session(folder);
-  session.document().SetWorkImagePixels(Photo());
+  Document::Edit(session.document()).SetWorkImagePixels(Photo());
   if (catalog_first) session.MakeCatalogPreviews();
   session.effect_dialogs().spray.value = 6;
   session.BeginEffectDialog(EffectDialog::kSpray);
@@ -46,7 +46,7 @@ TEST(SessionEffects, OneSourceForEveryCommandStartingAtZero) {
   TempDir dir;
   Session session(dir.path());
   EXPECT_EQ(session.random().seed(), 0u);
-  session.document().SetWorkImagePixels(Photo());
+  Document::Edit(session.document()).SetWorkImagePixels(Photo());
   session.CloseEffectDialog(EffectDialog::kSpray, true);
   RandomSource expected;
   Bitmap24 b(40, 30);
@@ -58,7 +58,7 @@ TEST(SessionEffects, EffectsLeaveTheBaseImageAndUndoRestoresIt) {
   TempDir dir;
   Session session(dir.path());
   Document& doc = session.document();
-  doc.SetWorkImagePixels(Photo());
+  Document::Edit(doc).SetWorkImagePixels(Photo());
   doc.CopyWorkImageToBase();
   session.ApplyEffect(MenuEffect::kInvert);
   EXPECT_TRUE(SamePixels(Photo(), doc.BaseImage()));

@@ -43,7 +43,7 @@ Bitmap32 Tile() {
 class SessionFramesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    session_.OpenFile(WriteBmp(dir_, "photo.bmp", Photo()));
+    session_.Open(WriteBmp(dir_, "photo.bmp", Photo()));
     session_.frame_panel().selected_frame_file = WriteBmp(dir_, "tile.bmp", Tile());
   }
   // Everything a frame leaves in the picture state.
@@ -204,7 +204,7 @@ TEST_F(SessionFramesTest, EffectsUndoAndRedoUnderEachFamily) {
     EXPECT_TRUE(SamePixels(inverted, doc_.EditTarget()));
     session_.Undo();
     session_.RemoveFrame();
-    session_.OpenFile(WriteBmp(dir_, "photo.bmp", Photo()));  // the base image back to the photo
+    session_.Open(WriteBmp(dir_, "photo.bmp", Photo()));  // the base image back to the photo
   }
 }
 
@@ -240,7 +240,7 @@ TEST_F(SessionFramesTest, ProjectFileRoundTrip) {
     ASSERT_TRUE(session_.Save());
     TempDir other_dir;
     Session other(other_dir.path());
-    other.OpenCommandLine(project);
+    other.Open(project);
     const Document& again = other.document();
     ASSERT_EQ(again.Layers().size(), layers.size());
     for (std::size_t i = 0; i < layers.size(); ++i) {
@@ -269,7 +269,7 @@ TEST_F(SessionFramesTest, AFrameAppliedAgainLeavesNothingOfTheLastOne) {
   session_.ApplyFrame(FrameKind::kClassic);
   TempDir fresh_dir;
   Session fresh(fresh_dir.path());
-  fresh.OpenFile(WriteBmp(fresh_dir, "photo.bmp", Photo()));
+  fresh.Open(WriteBmp(fresh_dir, "photo.bmp", Photo()));
   fresh.frame_panel() = panel;
   fresh.ApplyFrame(FrameKind::kClassic);
   ExpectSameState(fresh.document().WorkImage(), fresh.document().Layers());
@@ -279,7 +279,7 @@ TEST_F(SessionFramesTest, EffectsAfterAClassicFrameChangeOnlyThePhoto) {
   session_.ApplyFrame(FrameKind::kClassic);
   const Bitmap32 frame = doc_.WorkImage();
   doc_.RecordEffectUndo();
-  InvertRGB(doc_.MutableEditTarget(), doc_.EditTarget());
+  InvertRGB(Document::Edit(doc_).EditTarget(), doc_.EditTarget());
   EXPECT_TRUE(SamePixels(frame, doc_.WorkImage()));
   Bitmap32 inverted;
   InvertRGB(inverted, Photo());

@@ -33,10 +33,10 @@ class SessionTest : public ::testing::Test {
 TEST_F(SessionTest, OpeningFillsThePictureStateAndTheLists) {
   std::string a = WritePicture(dir_, "a.bmp", MakeBitmap(3, 2, {1, 2, 3, 4, 5, 6}));
   doc_.SetCurrentFrame("FRAME");
-  session_.OpenFile(a);
-  EXPECT_TRUE(SamePixels(MakeBitmap(3, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004,
-                                           0xFF000005, 0xFF000006}),
-                         doc_.WorkImage()));
+  session_.Open(a);
+  EXPECT_TRUE(SamePixels(
+      MakeBitmap(3, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006}),
+      doc_.WorkImage()));
   EXPECT_TRUE(SamePixels(doc_.WorkImage(), doc_.BaseImage()));
   EXPECT_EQ(doc_.open_file_name, a);
   EXPECT_TRUE(doc_.save_file_name.empty());
@@ -50,20 +50,18 @@ TEST_F(SessionTest, OpeningFillsThePictureStateAndTheLists) {
 
 TEST_F(SessionTest, AFailedOpenLeavesEverythingAsItWas) {
   std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
-  session_.OpenFile(a);
+  session_.Open(a);
   BitmapLayer layer;
   layer.bitmap = SolidBitmap(1, 1, 0xFF00FF00);
   layer.location = {0, 0, 1, 1};
-  doc_.SetSelection(doc_.AddLayer(std::move(layer)));
-  doc_.SetScale(2.0f);
+  Document::Edit(doc_).SetSelection(Document::Edit(doc_).AddLayer(std::move(layer)));
   testing::WriteFileBytes(dir_ / "bad.bmp", "BM not really");
-  for (const std::string& name : {(dir_ / "bad.bmp").string(), (dir_ / "none.png").string(),
-                                 (dir_ / "x.xyz").string()}) {
+  for (const std::string& name :
+       {(dir_ / "bad.bmp").string(), (dir_ / "none.png").string(), (dir_ / "x.xyz").string()}) {
     SCOPED_TRACE(name);
-    EXPECT_THROW(session_.OpenFile(name), Error);
+    EXPECT_THROW(session_.Open(name), Error);
     EXPECT_EQ(doc_.Layers().size(), 1u);
     EXPECT_EQ(doc_.Selection(), 0);
-    EXPECT_EQ(doc_.Scale(), 2.0f);
     EXPECT_EQ(doc_.status_file_name, a);
     EXPECT_EQ(session_.recent_files().items().size(), 1u);
   }
@@ -71,7 +69,7 @@ TEST_F(SessionTest, AFailedOpenLeavesEverythingAsItWas) {
 
 TEST_F(SessionTest, UnknownExtensionsAreReportedAsThePictureLoaderDoes) {
   try {
-    session_.OpenFile((dir_ / "picture.xyz").string());
+    session_.Open((dir_ / "picture.xyz").string());
     FAIL();
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "Unknown picture file extension (.xyz)");
@@ -79,7 +77,7 @@ TEST_F(SessionTest, UnknownExtensionsAreReportedAsThePictureLoaderDoes) {
 }
 
 TEST_F(SessionTest, SaveAsAppendsTheExtensionOnlyWhenMissing) {
-  session_.OpenFile(WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456)));
+  session_.Open(WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456)));
   struct Case {
     const char* typed;
     SaveAsFormat format;
@@ -92,7 +90,7 @@ TEST_F(SessionTest, SaveAsAppendsTheExtensionOnlyWhenMissing) {
                         {"p", SaveAsFormat::kTiff, "p.tif"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    doc_.NotifyChanged();
+    Document::Edit{doc_};
     std::string written = session_.SaveAs((dir_ / c.typed).string(), c.format);
     EXPECT_EQ(written, (dir_ / c.written).string());
     EXPECT_TRUE(std::filesystem::exists(written));
@@ -105,18 +103,17 @@ TEST_F(SessionTest, SaveAsAppendsTheExtensionOnlyWhenMissing) {
 
 TEST_F(SessionTest, SaveWritesTheCurrentFileOrAsksForSaveAs) {
   std::string a = WritePicture(dir_, "a.BMP", SolidBitmap(3, 2, 0xFF123456));
-  session_.OpenFile(a);
-  doc_.MutableWorkImage().Clear(0xFF00FF00);
-  doc_.NotifyChanged();
+  session_.Open(a);
+  Document::Edit(doc_).WorkImage().Clear(0xFF00FF00);
   EXPECT_TRUE(session_.Save());
   EXPECT_FALSE(doc_.IsModified());
   Session other(dir_.path());
-  other.OpenFile(a);
+  other.Open(a);
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, 0xFF00FF00), other.document().WorkImage()));
 
   // A current file without a writer: nothing is written and the picture stays modified.
   doc_.open_file_name = (dir_ / "icon.ico").string();
-  doc_.NotifyChanged();
+  Document::Edit{doc_};
   EXPECT_FALSE(session_.Save());
   EXPECT_TRUE(doc_.IsModified());
   EXPECT_FALSE(std::filesystem::exists(dir_ / "icon.ico"));
@@ -124,9 +121,9 @@ TEST_F(SessionTest, SaveWritesTheCurrentFileOrAsksForSaveAs) {
 
 TEST_F(SessionTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
-  session_.OpenFile(a);
+  session_.Open(a);
   const std::string before = ReadFileBytes(a);
-  doc_.NotifyChanged();
+  Document::Edit{doc_};
   EXPECT_THROW(session_.SaveAs((dir_ / "missing-folder" / "x").string(), SaveAsFormat::kPng),
                Error);
   EXPECT_TRUE(doc_.IsModified());
@@ -136,12 +133,12 @@ TEST_F(SessionTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
 
 TEST_F(SessionTest, RevertReloadsTheFileAndDropsLayersAndSteps) {
   std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
-  session_.OpenFile(a);
+  session_.Open(a);
   doc_.RecordEffectUndo();
-  doc_.MutableWorkImage().Clear(0xFF000000);
+  Document::Edit(doc_).WorkImage().Clear(0xFF000000);
   BitmapLayer layer;
   layer.bitmap = SolidBitmap(1, 1, 0xFF00FF00);
-  doc_.AddLayer(std::move(layer));
+  Document::Edit(doc_).AddLayer(std::move(layer));
   doc_.SetCurrentFrame("FRAME");
   session_.Revert();
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, 0xFF123456), doc_.WorkImage()));
@@ -156,8 +153,8 @@ TEST_F(SessionTest, RecentPlaceholderDoesNothingAndARecentOpenDropsTheSteps) {
   EXPECT_FALSE(doc_.HasPicture());
   std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
   std::string b = WritePicture(dir_, "b.bmp", SolidBitmap(2, 2, 0xFF654321));
-  session_.OpenFile(a);
-  session_.OpenFile(b);
+  session_.Open(a);
+  session_.Open(b);
   doc_.RecordEffectUndo();
   session_.OpenRecent(1);  // a
   EXPECT_EQ(doc_.WorkImage().Width(), 3);
@@ -167,17 +164,17 @@ TEST_F(SessionTest, RecentPlaceholderDoesNothingAndARecentOpenDropsTheSteps) {
 }
 
 TEST_F(SessionTest, ProjectFilesKeepTheirLayers) {
-  session_.OpenFile(WritePicture(dir_, "a.bmp", SolidBitmap(4, 4, 0xFF123456)));
+  session_.Open(WritePicture(dir_, "a.bmp", SolidBitmap(4, 4, 0xFF123456)));
   BitmapLayer layer;
   layer.bitmap = SolidBitmap(2, 2, 0x8000FF00);
   layer.bitmap.set_draw_mode(DrawMode::kBlend);
   layer.location = {1, 1, 3, 3};
-  doc_.AddLayer(std::move(layer));
+  Document::Edit(doc_).AddLayer(std::move(layer));
   std::string kdr = (dir_ / "p.KDR").string();
   doc_.open_file_name = kdr;
   EXPECT_TRUE(session_.Save());
   Session other(dir_.path());
-  other.OpenCommandLine(kdr);
+  other.Open(kdr);
   EXPECT_EQ(other.document().Layers().size(), 1u);
   EXPECT_EQ(other.document().Selection(), 0);
   EXPECT_TRUE(SamePixels(doc_.BuildFlatImage(), other.document().BuildFlatImage()));

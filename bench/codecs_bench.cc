@@ -103,7 +103,8 @@ BENCHMARK(BM_ReadAndEncodeJpeg75)->Unit(benchmark::kMillisecond);
 
 // "Оптимизация JPEG" compresses the picture and shows it decoded back, for quality,
 // smoothing and optimised coding as the arguments say: first one after the other, then as the
-// dialog does it, the decoder reading the bytes while the encoder writes them.
+// dialog does it, the decoder reading the bytes while the encoder writes them. Time is the wall
+// clock (what the user waits for, given a free second core); CPU is the work of all threads.
 JpegOptions PreviewOptions(const benchmark::State& state) {
   return JpegOptions{.quality = static_cast<int>(state.range(0)),
                      .smoothing = static_cast<int>(state.range(1)),
@@ -113,7 +114,7 @@ JpegOptions PreviewOptions(const benchmark::State& state) {
 void PreviewSettings(benchmark::internal::Benchmark* b) {
   b->ArgNames({"quality", "smoothing", "optimised"});
   b->Args({80, 0, 0})->Args({80, 50, 0})->Args({80, 0, 1})->Args({100, 0, 0})->Args({10, 0, 0});
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 }
 
 void BM_EncodeThenReadJpeg(benchmark::State& state) {

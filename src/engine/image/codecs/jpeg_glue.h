@@ -9,11 +9,13 @@
 // longjmps back into the small function that called the library; those functions hold only
 // plain C data, so the jump skips no destructor. The C++ side then throws Error.
 
+// clang-format off
+#include <cstdio>  // jpeglib.h uses FILE without including it
 #include <jerror.h>
 #include <jpeglib.h>
+// clang-format on
 
 #include <csetjmp>
-#include <cstdio>  // before jpeglib.h, which uses FILE
 #include <memory>
 #include <optional>
 #include <stop_token>

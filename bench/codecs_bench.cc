@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -111,10 +112,14 @@ JpegOptions PreviewOptions(const benchmark::State& state) {
                      .optimize_coding = state.range(2) != 0};
 }
 
+// The machines we measure on are shared, so each figure is also given as the best of five
+// runs, the one least disturbed by others.
 void PreviewSettings(benchmark::internal::Benchmark* b) {
   b->ArgNames({"quality", "smoothing", "optimised"});
   b->Args({80, 0, 0})->Args({80, 50, 0})->Args({80, 0, 1})->Args({100, 0, 0})->Args({10, 0, 0});
   b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+  b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+      "best", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 
 void BM_EncodeThenReadJpeg(benchmark::State& state) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/error.h"
 #include "engine/image/picture_files.h"
 #include "engine/session/session.h"
+#include "engine/session/streamed_run.h"
 #include "engine/settings/app_folder.h"
 
 namespace obramka::cli {
@@ -90,9 +92,52 @@ int PrintInfo(const std::string& file) {
   return 0;
 }
 
+// A command line whose steps can all run on rows as the photo is decoded: a JPEG in, JPEG, PNG
+// or TIFF out, at most one classic frame or border (with the background set before it), and
+// the effects that work row by row. Returns the streamed run's steps, or nothing when the line
+// needs the whole picture state.
+std::optional<StreamedSteps> PlanStreamed(const Request& r, const std::filesystem::path& app) {
+  if (!r.output || !CanStream(r.input, *r.output)) return std::nullopt;
+  static const std::map<std::string, StreamedEffect> kEffects = {
+      {"invert", StreamedEffect::kInvert}, {"grayscale", StreamedEffect::kGrayScale},
+      {"sepia", StreamedEffect::kSepia},   {"emboss", StreamedEffect::kEmboss},
+      {"blur", StreamedEffect::kBlur},
+  };
+  StreamedSteps plan;
+  // The frame's settings are those the steps leave in the frame panel; the steps up to the
+  // frame run on a session without a picture, where they only set controls.
+  Session controls(app);
+  StepRunner runner(controls);
+  for (const Step& step : r.steps) {
+    const std::string name = step.op->name;
+    if (const auto effect = kEffects.find(name); effect != kEffects.end()) {
+      plan.effects.push_back(effect->second);
+    } else if ((name == "border" || name == "classic") && !plan.frame) {
+      runner.Run(step);
+      plan.frame = name == "border" ? FrameKind::kBorder : FrameKind::kClassic;
+      // Effects before the frame change only what the frame replaces.
+      plan.effects.clear();
+    } else if (name == "background" && !plan.frame) {
+      runner.Run(step);
+    } else {
+      return std::nullopt;
+    }
+  }
+  plan.panel = controls.frame_panel();
+  return plan;
+}
+
 int Run(const Request& r) {
   if (r.info_file) return PrintInfo(*r.info_file);
-  Session session(r.app_dir ? std::filesystem::path(*r.app_dir) : ApplicationFolder());
+  const std::filesystem::path app =
+      r.app_dir ? std::filesystem::path(*r.app_dir) : ApplicationFolder();
+  if (const std::optional<StreamedSteps> plan = PlanStreamed(r, app)) {
+    SaveOptions options;
+    options.jpeg.quality = r.quality;
+    RunStreamed(r.input, *plan, *r.output, options);
+    return 0;
+  }
+  Session session(app);
   session.Open(r.input);
   StepRunner runner(session);
   for (const Step& step : r.steps) runner.Run(step);

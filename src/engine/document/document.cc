@@ -59,48 +59,103 @@ void Document::Edit::SetSelection(int index) {
   doc_.selection_ = index;
 }
 
+namespace {
+
+bool AnyVisible(const std::vector<BitmapLayer>& layers) {
+  return std::any_of(layers.begin(), layers.end(), [](const BitmapLayer& l) { return l.visible; });
+}
+
+bool Unscaled(const BitmapLayer& l) {
+  const Rect r = LayerRect(l.location);
+  return r.Width() == l.bitmap.Width() && r.Height() == l.bitmap.Height();
+}
+
+// Whether every visible layer is drawn at its own size: then any band of rows can be composed
+// on its own.
+bool ComposableByBands(const std::vector<BitmapLayer>& layers) {
+  return std::all_of(layers.begin(), layers.end(),
+                     [](const BitmapLayer& l) { return !l.visible || Unscaled(l); });
+}
+
+// Picture rows [top, bottom) into `dst`, whose row 0 is picture row `origin`: the working
+// image's rows, then the visible layers in order, each drawn at its own size, up to the first
+// stretched one (which belongs to its whole rectangle and is drawn afterwards).
+void ComposeBand(const Bitmap32& work, const std::vector<BitmapLayer>& layers, int top, int bottom,
+                 TColor32* dst_bits, Bitmap32& dst, int origin) {
+  const int width = work.Width();
+  std::memcpy(dst_bits + static_cast<std::size_t>(top - origin) * width, work.Row(top),
+              static_cast<std::size_t>(bottom - top) * width * sizeof(TColor32));
+  for (const BitmapLayer& layer : layers) {
+    if (!layer.visible) continue;
+    if (!Unscaled(layer)) break;
+    const Rect r = LayerRect(layer.location);
+    const int y0 = std::max(r.top, top);
+    const int y1 = std::min(r.bottom, bottom);
+    if (y0 >= y1) continue;
+    dst.Draw(Rect{r.left, y0 - origin, r.right, y1 - origin},
+             Rect{0, y0 - r.top, layer.bitmap.Width(), y1 - r.top}, layer.bitmap);
+  }
+}
+
+// The composed picture band by band, for writers that read it top to bottom: only one band
+// exists at a time. It keeps the working image and the layers (their pixels shared), so it
+// stays valid whatever happens to the document meanwhile.
+class ComposedRows final : public RowSource {
+ public:
+  ComposedRows(Bitmap32 work, std::vector<BitmapLayer> layers)
+      : work_(std::move(work)), layers_(std::move(layers)) {}
+  int Width() const override { return work_.Width(); }
+  int Height() const override { return work_.Height(); }
+  const TColor32* Row(int y) override {
+    if (y < top_ || y >= bottom_) {
+      top_ = y - y % kBand;
+      bottom_ = std::min(top_ + kBand, work_.Height());
+      band_.set_properties(work_.properties());
+      band_.SetSize(work_.Width(), kBand);
+      ComposeBand(work_, layers_, top_, bottom_, band_.MutableBits(), band_, top_);
+    }
+    return band_.Row(y - top_);
+  }
+
+ private:
+  static constexpr int kBand = 64;
+  Bitmap32 work_;
+  std::vector<BitmapLayer> layers_;
+  Bitmap32 band_;
+  int top_ = 0;
+  int bottom_ = 0;
+};
+
+}  // namespace
+
 Bitmap32 Document::BuildFlatImage() const {
-  const bool any_visible =
-      std::any_of(layers_.begin(), layers_.end(), [](const BitmapLayer& l) { return l.visible; });
-  if (!any_visible) return work_image_;
+  if (!AnyVisible(layers_)) return work_image_;
   Bitmap32 flat;
   flat.set_properties(work_image_.properties());
   flat.SetSize(work_image_.Width(), work_image_.Height());
   // Layers drawn at their own size are composed band by band, so each band of rows is still in
-  // the cache when the layers go over it; a stretched layer is drawn whole afterwards, since
-  // its resampling belongs to its whole rectangle.
-  auto unscaled = [](const BitmapLayer& l) {
-    const Rect r = LayerRect(l.location);
-    return r.Width() == l.bitmap.Width() && r.Height() == l.bitmap.Height();
-  };
+  // the cache when the layers go over it.
   constexpr int kBand = 32;
   const int height = work_image_.Height();
-  const int width = work_image_.Width();
   TColor32* bits = flat.OverwriteBits();
 #pragma omp parallel for schedule(dynamic) if (flat.PixelCount() > (1u << 18))
   for (int top = 0; top < height; top += kBand) {
-    const int bottom = std::min(top + kBand, height);
-    std::memcpy(bits + static_cast<std::size_t>(top) * width, work_image_.Row(top),
-                static_cast<std::size_t>(bottom - top) * width * sizeof(TColor32));
-    for (const BitmapLayer& layer : layers_) {
-      if (!layer.visible) continue;
-      if (!unscaled(layer)) break;  // everything above it waits for the whole draw below
-      const Rect r = LayerRect(layer.location);
-      const int y0 = std::max(r.top, top);
-      const int y1 = std::min(r.bottom, bottom);
-      if (y0 >= y1) continue;
-      flat.Draw(Rect{r.left, y0, r.right, y1},
-                Rect{0, y0 - r.top, layer.bitmap.Width(), y1 - r.top}, layer.bitmap);
-    }
+    ComposeBand(work_image_, layers_, top, std::min(top + kBand, height), bits, flat, 0);
   }
   // From the first stretched layer on, layers are drawn whole, in order.
   bool whole = false;
   for (const BitmapLayer& layer : layers_) {
     if (!layer.visible) continue;
-    whole = whole || !unscaled(layer);
+    whole = whole || !Unscaled(layer);
     if (whole) flat.Draw(LayerRect(layer.location), layer.bitmap);
   }
   return flat;
+}
+
+std::unique_ptr<RowSource> Document::FlatRows() const {
+  if (!AnyVisible(layers_)) return std::make_unique<BitmapRows>(work_image_);
+  if (!ComposableByBands(layers_)) return std::make_unique<BitmapRows>(BuildFlatImage());
+  return std::make_unique<ComposedRows>(work_image_, layers_);
 }
 
 void Document::RemoveFrame() {

@@ -11,11 +11,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/image/bitmap32.h"
 #include "engine/image/layer.h"
+#include "engine/image/row_source.h"
 
 namespace obramka {
 
@@ -70,6 +72,9 @@ class Document {
   // own draw mode, master alpha and stretch filter. With no visible layer this is the working
   // image itself (its pixels shared, not copied).
   Bitmap32 BuildFlatImage() const;
+  // The same picture row by row, for writing it out: composed a band at a time where the
+  // layers allow, so that the whole composed picture need not exist at once.
+  std::unique_ptr<RowSource> FlatRows() const;
 
   // ---- frame markers ----
   const std::string& CurrentFrame() const { return current_frame_; }

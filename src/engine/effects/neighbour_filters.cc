@@ -49,39 +49,52 @@ void EmbossBytes(std::uint8_t* __restrict row, const std::uint8_t* __restrict be
 
 }  // namespace
 
+DiagonalBlurRow::DiagonalBlurRow(int width, int distance)
+    : width_(width), distance_(distance), left_(width), right_(width) {
+  for (int x = 0; x < width; ++x) {
+    left_[x] = 3 * NearIndex(x, distance);
+    right_[x] = 3 * FarIndex(x, distance, width);
+  }
+  lo_ = std::min(distance, width);
+  hi_ = std::max(lo_, width - distance);
+}
+
+int DiagonalBlurRow::UpperRow(int y, int distance) { return NearIndex(y, distance); }
+
+int DiagonalBlurRow::LowerRow(int y, int distance, int height) {
+  return FarIndex(y, distance, height);
+}
+
+void DiagonalBlurRow::Blur(std::uint8_t* out, const std::uint8_t* upper,
+                           const std::uint8_t* lower) const {
+  if (upper == out || lower == out) {
+    BlurPixels(out, upper, lower, left_.data(), right_.data(), 0, width_);
+    return;
+  }
+  BlurPixels(out, upper, lower, left_.data(), right_.data(), 0, lo_);
+  BlurInterior(out, upper, lower, 3 * std::ptrdiff_t{lo_}, 3 * std::ptrdiff_t{hi_},
+               3 * std::ptrdiff_t{distance_});
+  BlurPixels(out, upper, lower, left_.data(), right_.data(), hi_, width_);
+}
+
 void DiagonalBlur(Bitmap24& bitmap, int distance) {
   const int w = bitmap.Width();
   const int h = bitmap.Height();
   if (distance <= 0 || bitmap.Empty()) return;
-  const int d = distance;
-  std::vector<int> left(w);
-  std::vector<int> right(w);
-  for (int x = 0; x < w; ++x) {
-    left[x] = 3 * NearIndex(x, d);
-    right[x] = 3 * FarIndex(x, d, w);
-  }
-  // Columns [lo, hi) sample exactly x - d and x + d.
-  const int lo = std::min(d, w);
-  const int hi = std::max(lo, w - d);
+  const DiagonalBlurRow blur(w, distance);
   for (int y = 0; y < h; ++y) {
-    const int u = NearIndex(y, d);
-    const int l = FarIndex(y, d, h);
-    std::uint8_t* out = bitmap.Row(y);
-    const std::uint8_t* upper = bitmap.Row(u);
-    const std::uint8_t* lower = bitmap.Row(l);
-    if (u == y || l == y) {
-      BlurPixels(out, upper, lower, left.data(), right.data(), 0, w);
-      continue;
-    }
-    BlurPixels(out, upper, lower, left.data(), right.data(), 0, lo);
-    BlurInterior(out, upper, lower, 3 * std::ptrdiff_t{lo}, 3 * std::ptrdiff_t{hi},
-                 3 * std::ptrdiff_t{d});
-    BlurPixels(out, upper, lower, left.data(), right.data(), hi, w);
+    blur.Blur(bitmap.Row(y), bitmap.Row(DiagonalBlurRow::UpperRow(y, distance)),
+              bitmap.Row(DiagonalBlurRow::LowerRow(y, distance, h)));
   }
 }
 
 void RepeatedDiagonalBlur(Bitmap24& bitmap, int passes) {
   for (int i = 0; i <= passes; ++i) DiagonalBlur(bitmap, 3);
+}
+
+void EmbossRow(std::uint8_t* row, const std::uint8_t* below, int width) {
+  if (width < 4) return;
+  EmbossBytes(row, below + 9, 3 * static_cast<std::size_t>(width - 3));
 }
 
 void EmbossFilter(Bitmap24& bitmap) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/image/bitmap24.h"
 
 namespace obramka {
@@ -15,6 +18,26 @@ namespace obramka {
 // d <= 0 does nothing.
 void DiagonalBlur(Bitmap24& bitmap, int distance);
 
+// One row of DiagonalBlur, for a picture blurred a row at a time (rows top to bottom): the
+// sample rows are given, and either may be `out` itself (the first and last rows of a small
+// picture read their own new values).
+class DiagonalBlurRow {
+ public:
+  DiagonalBlurRow(int width, int distance);
+  // Which rows row y of an h-row picture samples (see DiagonalBlur).
+  static int UpperRow(int y, int distance);
+  static int LowerRow(int y, int distance, int height);
+  void Blur(std::uint8_t* out, const std::uint8_t* upper, const std::uint8_t* lower) const;
+
+ private:
+  int width_;
+  int distance_;
+  std::vector<int> left_;   // byte offset of the left sample of each column
+  std::vector<int> right_;  // and of the right one
+  int lo_;                  // columns [lo_, hi_) sample exactly x - d and x + d
+  int hi_;
+};
+
 // DiagonalBlur with distance 3, passes + 1 times (0 gives one pass, a negative count none).
 void RepeatedDiagonalBlur(Bitmap24& bitmap, int passes);
 
@@ -22,5 +45,7 @@ void RepeatedDiagonalBlur(Bitmap24& bitmap, int passes);
 // inverse of (x + 3, y + 1): ((255 - P(x + 3, y + 1)) + P(x, y)) >> 1, always from the picture as
 // it was before the filter. The last row and the last three columns keep their colours.
 void EmbossFilter(Bitmap24& bitmap);
+// One row of EmbossFilter: `row` (W pixels) from itself and the unfiltered row below it.
+void EmbossRow(std::uint8_t* row, const std::uint8_t* below, int width);
 
 }  // namespace obramka

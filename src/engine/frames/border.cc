@@ -68,16 +68,20 @@ void RaiseRect(Bitmap32& bitmap, int x1, int y1, int x2, int y2, int contrast) {
 
 namespace {
 
-// Gives `out` the bordered picture's size and every pixel.
-void DrawBordered(const BackgroundPainter& background, const BorderGeometry& g,
-                  const Bitmap32& image, const BorderParams& params, Bitmap32& out) {
-  const int w = image.Width();
-  const int h = image.Height();
+// Rows [top, top + out.Height()) of the bordered picture into `out`, which is as wide as the
+// picture: background, contours, `image` at (a, b) unless it is null (a photo layer covers its
+// place then), relief. Every position is taken relative to `top`, and the drawing clips to the
+// rows at hand, so any band of rows comes out as it does in the whole picture.
+void DrawBorderRows(const BackgroundPainter& background, const BorderGeometry& g, int w, int h,
+                    const Bitmap32* image, const BorderParams& params, int top, Bitmap32& out) {
   const int a = g.side_margin;
-  const int b = g.top_margin;
-  out.SetSize(g.output_width, g.output_height);
+  const int b = g.top_margin - top;
+  const int width = g.output_width;
+  const int height = g.output_height;
   // A texture that does not exist leaves the new picture as it starts: all zero.
-  if (!background.Paint(out.Width(), out.Height(), out.BoundsRect(), out)) out.Clear(0);
+  if (!background.Paint(width, height, Rect{0, top, width, top + out.Height()}, out)) {
+    out.Clear(0);
+  }
   const TColor32 colour = Color32(params.br_color);
   if (params.c_inner && params.b_shape == 0) {
     const int m = g.inner_contour;
@@ -85,17 +89,36 @@ void DrawBordered(const BackgroundPainter& background, const BorderGeometry& g,
   }
   if (params.c_out) {
     for (int i = 0; i < g.outer_contour; ++i) {
-      out.FrameRect(i, i, out.Width() - i, out.Height() - i, colour);
+      out.FrameRect(i, i - top, width - i, height - i - top, colour);
     }
   }
-  out.Draw(a, b, image);
-  const int rings = ReliefRings(params.cho_rel, out.Width());
+  if (image != nullptr) out.Draw(a, b, *image);
+  const int rings = ReliefRings(params.cho_rel, width);
   for (int d = 0; d < rings; ++d) {
-    RaiseRect(out, d, d, out.Width() - d, out.Height() - d, rings - 2 * d);
+    RaiseRect(out, d, d - top, width - d, height - d - top, rings - 2 * d);
   }
 }
 
+// Gives `out` the bordered picture's size and every pixel.
+void DrawBordered(const BackgroundPainter& background, const BorderGeometry& g,
+                  const Bitmap32& image, const BorderParams& params, Bitmap32& out) {
+  out.SetSize(g.output_width, g.output_height);
+  DrawBorderRows(background, g, image.Width(), image.Height(), &image, params, 0, out);
+}
+
 }  // namespace
+
+BorderBands::BorderBands(const BorderParams& params, const BackgroundSettings& background,
+                         int width, int height)
+    : params_(params),
+      painter_(background),
+      geometry_(ComputeBorderGeometry(params, width, height)),
+      width_(width),
+      height_(height) {}
+
+void BorderBands::Draw(int top, Bitmap32& band) const {
+  DrawBorderRows(painter_, geometry_, width_, height_, nullptr, params_, top, band);
+}
 
 Bitmap32 BuildBorder(const Bitmap32& image, const BorderParams& params,
                      const BackgroundSettings& background) {

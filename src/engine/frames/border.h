@@ -5,6 +5,7 @@
 // bevelled relief.
 
 #include "engine/document/document.h"
+#include "engine/frames/background.h"
 #include "engine/frames/frame_params.h"
 #include "engine/image/bitmap32.h"
 
@@ -35,6 +36,26 @@ void RaiseRect(Bitmap32& bitmap, int x1, int y1, int x2, int y2, int contrast);
 // Throws the loader's Error for a texture that cannot be read.
 Bitmap32 BuildBorder(const Bitmap32& image, const BorderParams& params,
                      const BackgroundSettings& background);
+
+// A border drawn a band of rows at a time around a width x height photo that a photo layer
+// covers, for writing a bordered picture without holding it whole.
+class BorderBands {
+ public:
+  // Reads the texture; throws the loader's Error when it cannot be read.
+  BorderBands(const BorderParams& params, const BackgroundSettings& background, int width,
+              int height);
+  const BorderGeometry& geometry() const { return geometry_; }
+  // Rows [top, top + band.Height()) of the bordered picture into `band` (as wide as the
+  // picture); inside the photo's rectangle only what lies under the photo layer.
+  void Draw(int top, Bitmap32& band) const;
+
+ private:
+  BorderParams params_;
+  BackgroundPainter painter_;
+  BorderGeometry geometry_;
+  int width_;
+  int height_;
+};
 
 // "Применить" on "Границы": the base image with its border becomes the working image and a
 // photo layer with the photograph is selected over it. The frame markers and the undo and redo

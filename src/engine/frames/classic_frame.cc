@@ -60,30 +60,56 @@ void CheckSquare(const Bitmap32& tile, const std::filesystem::path& file) {
                   tile.Width(), tile.Height()));
 }
 
-// Gives `out` the output size and every pixel: the stretched canvas, the image, the contour.
-void DrawFramed(const FrameCanvas& canvas, const ClassicFrameGeometry& g, const Bitmap32& image,
-                const ClassicFrameParams& params, Bitmap32& out) {
-  const int w = image.Width();
-  const int h = image.Height();
+// Rows [top, top + out.Height()) of the framed picture into `out`, which is as wide as the
+// picture: the stretched canvas, `image` unless it is null (a photo layer covers its place
+// then; `opaque_image` says whether it covers it whole), the contour. Positions are taken
+// relative to `top` and the drawing clips to the rows at hand, so any band of rows comes out as
+// it does in the whole picture.
+void DrawFramedRows(const FrameCanvas& canvas, const ClassicFrameGeometry& g, int w, int h,
+                    const Bitmap32* image, bool opaque_image, const ClassicFrameParams& params,
+                    int top, Bitmap32& out) {
   const int off = g.image_offset;
-  out.SetSize(g.output_width, g.output_height);
   // An image drawn opaquely covers its rectangle: the frame need not be computed there.
-  const Rect hole =
-      image.draw_mode() == DrawMode::kOpaque ? Rect{off, off, off + w, off + h} : Rect{};
-  StretchFrameCanvas(canvas, hole, out);
-  out.Draw(off, off, image);
+  const Rect hole = opaque_image ? Rect{off, off, off + w, off + h} : Rect{};
+  StretchFrameCanvasRows(canvas, g.output_width, g.output_height, hole, top, out);
+  if (image != nullptr) out.Draw(off, off - top, *image);
   if (params.dal != 0 && params.vk) {
     using LD = long double;
     const int u = RoundInt(LD(params.cont_ud) / 500 * w);
     const int k = RoundInt(LD(params.con_width) / 500 * w);
     const TColor32 colour = Color32(params.ud_cont);
     for (int e = u; e <= u + k; ++e) {
-      out.FrameRect(off - e, off - e, off + w + e, off + h + e, colour);
+      out.FrameRect(off - e, off - e - top, off + w + e, off + h + e - top, colour);
     }
   }
 }
 
+// Gives `out` the output size and every pixel.
+void DrawFramed(const FrameCanvas& canvas, const ClassicFrameGeometry& g, const Bitmap32& image,
+                const ClassicFrameParams& params, Bitmap32& out) {
+  out.SetSize(g.output_width, g.output_height);
+  DrawFramedRows(canvas, g, image.Width(), image.Height(), &image,
+                 image.draw_mode() == DrawMode::kOpaque, params, 0, out);
+}
+
 }  // namespace
+
+ClassicBands::ClassicBands(const std::filesystem::path& frame_file,
+                           const ClassicFrameParams& params, const BackgroundSettings& background,
+                           int width, int height)
+    : params_(params), width_(width), height_(height) {
+  if (frame_file.empty()) throw Error("Пожалуйста, выберите рамку из каталога.");
+  const Bitmap32 tile = LoadThroughPicture(frame_file);
+  CheckSquare(tile, frame_file);
+  geometry_ = ComputeClassicFrameGeometry(params, tile.Width(), width, height);
+  canvas_ = std::make_unique<FrameCanvas>(tile, geometry_, background);
+}
+
+ClassicBands::~ClassicBands() = default;
+
+void ClassicBands::Draw(int top, Bitmap32& band) const {
+  DrawFramedRows(*canvas_, geometry_, width_, height_, nullptr, true, params_, top, band);
+}
 
 Bitmap32 BuildClassicFrame(const Bitmap32& tile, const Bitmap32& image,
                            const ClassicFrameParams& params, const BackgroundSettings& background) {

@@ -6,6 +6,7 @@
 // contour between frame and image.
 
 #include <filesystem>
+#include <memory>
 
 #include "engine/document/document.h"
 #include "engine/frames/frame_params.h"
@@ -38,6 +39,31 @@ ClassicFrameGeometry ComputeClassicFrameGeometry(const ClassicFrameParams& param
 // tile that is not square, and the loader's Error for a texture that cannot be read.
 Bitmap32 BuildClassicFrame(const Bitmap32& tile, const Bitmap32& image,
                            const ClassicFrameParams& params, const BackgroundSettings& background);
+
+class FrameCanvas;
+
+// A classic frame drawn a band of rows at a time around a width x height photo that an opaque
+// photo layer covers, for writing a framed picture without holding it whole.
+class ClassicBands {
+ public:
+  // Reads the frame picture: throws Error as RenderClassicFrame does when none is chosen, it
+  // cannot be read or is not square, or the frame cannot be built, and the loader's Error for
+  // a texture that cannot be read.
+  ClassicBands(const std::filesystem::path& frame_file, const ClassicFrameParams& params,
+               const BackgroundSettings& background, int width, int height);
+  ~ClassicBands();
+  const ClassicFrameGeometry& geometry() const { return geometry_; }
+  // Rows [top, top + band.Height()) of the framed picture into `band` (as wide as the
+  // picture); inside the photo's rectangle only what lies under the photo layer.
+  void Draw(int top, Bitmap32& band) const;
+
+ private:
+  ClassicFrameParams params_;
+  int width_;
+  int height_;
+  ClassicFrameGeometry geometry_;
+  std::unique_ptr<FrameCanvas> canvas_;
+};
 
 // "Применить" on "Классика" with `frame_file` as the chosen frame picture: the base image in
 // the frame becomes the working image, a photo layer with the photograph is selected over it,

@@ -114,14 +114,22 @@ struct Workspace {
   std::vector<std::int32_t> acc;   // vertical sums: one output row per thread
 };
 
+// The output's size, and the output row that `out`'s first row holds.
+struct OutputRows {
+  int width;
+  int height;
+  int origin;
+};
+
 // Part of the output, from the window of the canvas its taps reach. Channels are summed in
 // memory order (B, G, R, A) as 32-bit integers: with weights in 1/256 the sums stay far from
 // overflow even for reductions of hundreds of times.
-void StretchPart(const FrameCanvas& canvas, StretchFilter filter, const Rect& part, Bitmap32& out,
-                 Workspace& ws) {
+void StretchPart(const FrameCanvas& canvas, StretchFilter filter, const Rect& part,
+                 const OutputRows& output, Bitmap32& out, Workspace& ws) {
   if (part.IsEmpty()) return;
-  const AxisTaps xt = ComputeAxisTaps(filter, canvas.Width(), out.Width(), part.left, part.right);
-  const AxisTaps yt = ComputeAxisTaps(filter, canvas.Height(), out.Height(), part.top, part.bottom);
+  const AxisTaps xt = ComputeAxisTaps(filter, canvas.Width(), output.width, part.left, part.right);
+  const AxisTaps yt =
+      ComputeAxisTaps(filter, canvas.Height(), output.height, part.top, part.bottom);
   const auto [x_lo, x_hi] = std::minmax_element(xt.source.begin(), xt.source.end());
   const auto [y_lo, y_hi] = std::minmax_element(yt.source.begin(), yt.source.end());
   const Rect window{*x_lo, *y_lo, *x_hi + 1, *y_hi + 1};
@@ -167,7 +175,8 @@ void StretchPart(const FrameCanvas& canvas, StretchFilter filter, const Rect& pa
       for (std::size_t v = 0; v < values; ++v) acc[v] += wt * h[v];
     }
     std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(
-        out_bits + static_cast<std::size_t>(part.top + j) * out.Width() + part.left);
+        out_bits + static_cast<std::size_t>(part.top - output.origin + j) * out.Width() +
+        part.left);
     for (std::size_t v = 0; v < values; ++v) {
       dst[v] = static_cast<std::uint8_t>(std::clamp((acc[v] + 32768) >> 16, 0, 255));
     }
@@ -177,15 +186,20 @@ void StretchPart(const FrameCanvas& canvas, StretchFilter filter, const Rect& pa
 }  // namespace
 
 void StretchFrameCanvas(const FrameCanvas& canvas, const Rect& hole, Bitmap32& out) {
-  const int cw = out.Width();
-  const int ch = out.Height();
+  StretchFrameCanvasRows(canvas, out.Width(), out.Height(), hole, 0, out);
+}
+
+void StretchFrameCanvasRows(const FrameCanvas& canvas, int cw, int ch, const Rect& hole, int top,
+                            Bitmap32& out) {
   if (cw == 0 || ch == 0 || canvas.Width() == 0 || canvas.Height() == 0) return;
+  const OutputRows output{cw, ch, top};
+  const int last = std::min(ch, top + out.Height());
   // A draw at the same size copies; otherwise the linear filter (which widens into a triangle
   // kernel when the canvas is reduced).
   const StretchFilter filter = canvas.Width() == cw && canvas.Height() == ch
                                    ? StretchFilter::kNearest
                                    : StretchFilter::kLinear;
-  const Rect h = IntersectRect(hole, out.BoundsRect());
+  const Rect h = IntersectRect(hole, Rect{0, 0, cw, ch});
   // Output rows per window: as many as keep the window within its budget.
   auto chunk_for = [&](int out_width) {
     const std::int64_t canvas_width = std::int64_t{out_width + 2} * canvas.Width() / cw + 2;
@@ -195,18 +209,19 @@ void StretchFrameCanvas(const FrameCanvas& canvas, const Rect& hole, Bitmap32& o
     return static_cast<int>(std::clamp<std::int64_t>(n, 1, 256));
   };
   Workspace ws;
-  int y = 0;
-  while (y < ch) {
+  int y = std::max(top, 0);
+  while (y < last) {
     const bool beside_hole = !h.IsEmpty() && y >= h.top && y < h.bottom;
-    const int limit = beside_hole ? h.bottom : (!h.IsEmpty() && y < h.top ? h.top : ch);
+    const int limit =
+        std::min(last, beside_hole ? h.bottom : (!h.IsEmpty() && y < h.top ? h.top : ch));
     if (beside_hole) {
       const int end = std::min(limit, y + chunk_for(std::max(h.left, cw - h.right)));
-      StretchPart(canvas, filter, Rect{0, y, h.left, end}, out, ws);
-      StretchPart(canvas, filter, Rect{h.right, y, cw, end}, out, ws);
+      StretchPart(canvas, filter, Rect{0, y, h.left, end}, output, out, ws);
+      StretchPart(canvas, filter, Rect{h.right, y, cw, end}, output, out, ws);
       y = end;
     } else {
       const int end = std::min(limit, y + chunk_for(cw));
-      StretchPart(canvas, filter, Rect{0, y, cw, end}, out, ws);
+      StretchPart(canvas, filter, Rect{0, y, cw, end}, output, out, ws);
       y = end;
     }
   }

@@ -36,5 +36,8 @@ class FrameCanvas {
 // those of one stretched draw of the whole canvas: v = sum wy * sum wx * P, rounded by
 // (v + 32768) >> 16.
 void StretchFrameCanvas(const FrameCanvas& canvas, const Rect& hole, Bitmap32& out);
+// The same for output rows [top, top + out.Height()) of a cw x ch output, into `out`.
+void StretchFrameCanvasRows(const FrameCanvas& canvas, int cw, int ch, const Rect& hole, int top,
+                            Bitmap32& out);
 
 }  // namespace obramka

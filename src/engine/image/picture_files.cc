@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 #include "engine/error.h"
 
@@ -151,28 +152,52 @@ bool HasWriter(PictureFormat format) {
   }
 }
 
+namespace {
+
+// A writer that needs the whole picture: the rows gathered into one bitmap, unless the source
+// is a bitmap already.
+Bitmap32 WholePicture(RowSource& rows) {
+  if (auto* bitmap_rows = dynamic_cast<BitmapRows*>(&rows)) return bitmap_rows->bitmap();
+  Bitmap32 whole(rows.Width(), rows.Height());
+  TColor32* bits = whole.OverwriteBits();
+  for (int y = 0; y < rows.Height(); ++y) {
+    std::memcpy(bits + static_cast<std::size_t>(y) * rows.Width(), rows.Row(y),
+                static_cast<std::size_t>(rows.Width()) * sizeof(TColor32));
+  }
+  return whole;
+}
+
+}  // namespace
+
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format,
                      const Bitmap32& flat_image, const Bitmap32& work_image,
                      const std::vector<BitmapLayer>& layers, const SaveOptions& options) {
+  BitmapRows rows(flat_image);
+  SavePictureFile(file, format, rows, work_image, layers, options);
+}
+
+void SavePictureFile(const std::filesystem::path& file, PictureFormat format, RowSource& flat,
+                     const Bitmap32& work_image, const std::vector<BitmapLayer>& layers,
+                     const SaveOptions& options) {
   Bytes bytes;
   switch (format) {
     case PictureFormat::kBmp:
-      EncodeBmp(flat_image, 32, bytes);
+      EncodeBmp(WholePicture(flat), 32, bytes);
       break;
     case PictureFormat::kProject:
       EncodeProject(work_image, layers, bytes);
       break;
     case PictureFormat::kGif:
-      EncodeGif(flat_image, options.gif, bytes);
+      EncodeGif(WholePicture(flat), options.gif, bytes);
       break;
     case PictureFormat::kJpeg:
-      EncodeJpeg(flat_image, options.jpeg, bytes);
+      EncodeJpeg(flat, options.jpeg, bytes);
       break;
     case PictureFormat::kPng:
-      EncodePng(flat_image, bytes);
+      EncodePng(flat, bytes);
       break;
     case PictureFormat::kTiff:
-      EncodeTiff(flat_image, bytes);
+      EncodeTiff(flat, bytes);
       break;
     default:
       throw Error(

@@ -34,11 +34,15 @@ bool HasWriter(PictureFormat format);
 // Writers by extension (any letter case): .bmp (32 bits), .kdr, .gif, .jpg/.jpeg, .png,
 // .tif/.tiff. Written through a temporary file, so a failure leaves any old file intact.
 struct SaveOptions {
-  JpegOptions jpeg;                    // quality 100 unless a dialog says otherwise
+  JpegOptions jpeg;  // quality 100 unless a dialog says otherwise
   GifColours gif = GifColours::kAuto;
 };
 // The flat picture goes to every format but the project file, which takes the working image
-// and the layers.
+// and the layers. JPEG, PNG and TIFF read the flat picture row by row; BMP and GIF need it
+// whole.
+void SavePictureFile(const std::filesystem::path& file, PictureFormat format, RowSource& flat,
+                     const Bitmap32& work_image, const std::vector<BitmapLayer>& layers,
+                     const SaveOptions& options);
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format,
                      const Bitmap32& flat_image, const Bitmap32& work_image,
                      const std::vector<BitmapLayer>& layers, const SaveOptions& options);

@@ -103,8 +103,12 @@ std::string Session::SaveTarget() const {
 }
 
 void Session::WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options) {
-  SavePictureFile(name, format, document_.BuildFlatImage(), document_.WorkImage(),
-                  document_.Layers(), options);
+  if (format == PictureFormat::kProject) {
+    SavePictureFile(name, format, Bitmap32(), document_.WorkImage(), document_.Layers(), options);
+    return;
+  }
+  const std::unique_ptr<RowSource> flat = document_.FlatRows();
+  SavePictureFile(name, format, *flat, document_.WorkImage(), document_.Layers(), options);
 }
 
 bool Session::Save(const SaveOptions& options) {

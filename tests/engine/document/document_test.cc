@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/error.h"
 #include "support/test_support.h"
 
@@ -60,6 +62,59 @@ TEST(Document, FlatImageDrawsVisibleLayersInOrderWithTheirModes) {
   // blue likewise 128, alpha ((128-255)*128 + 255*256 + 128) >> 8 = 192.
   EXPECT_TRUE(SamePixels(MakeBitmap(3, 2, {kRed, 0xC0800080, kRed, kRed, kRed, kGreen}),
                          doc.BuildFlatImage()));
+}
+
+// Every pixel different, alpha too.
+Bitmap32 Varied(int w, int h, std::uint32_t seed) {
+  Bitmap32 b(w, h);
+  TColor32* p = b.MutableBits();
+  for (std::size_t i = 0; i < b.PixelCount(); ++i) {
+    p[i] = static_cast<TColor32>((i + seed) * 2654435761u);
+  }
+  return b;
+}
+
+// Writers read the composed picture row by row; each row must be the flat image's, whatever
+// the layers and wherever a band of rows begins and ends.
+TEST(Document, FlatRowsAreTheFlatImageRowByRow) {
+  struct Case {
+    const char* name;
+    std::vector<BitmapLayer> layers;
+  };
+  auto translucent = [](int w, int h, std::uint32_t seed) {
+    Bitmap32 b = Varied(w, h, seed);
+    b.set_draw_mode(DrawMode::kBlend);
+    return b;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"no layer", {}});
+  cases.push_back({"layers across band edges and beyond the picture",
+                   {Layer(translucent(50, 90, 1), {-10, 60, 40, 150}),
+                    Layer(translucent(30, 200, 2), {20, -30, 50, 170})}});
+  BitmapLayer hidden = Layer(translucent(70, 130, 3), {0, 0, 70, 130});
+  hidden.visible = false;
+  cases.push_back({"a hidden layer", {}});
+  cases.back().layers.push_back(std::move(hidden));
+  cases.push_back({"a stretched layer over one at its own size",
+                   {Layer(translucent(20, 20, 4), {5, 5, 25, 25}),
+                    Layer(translucent(10, 10, 5), {0, 0, 60, 100})}});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Document doc;
+    Document::Edit(doc).SetWorkImagePixels(Varied(70, 130, 9));
+    Document::Edit(doc).ReplaceLayers(std::move(c.layers));
+    const Bitmap32 flat = doc.BuildFlatImage();
+    const std::unique_ptr<RowSource> rows = doc.FlatRows();
+    ASSERT_EQ(rows->Width(), 70);
+    ASSERT_EQ(rows->Height(), 130);
+    // Top to bottom as writers read, then bottom to top as the BMP writer would.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < 130; ++i) {
+        const int y = pass == 0 ? i : 129 - i;
+        ASSERT_EQ(std::memcmp(rows->Row(y), flat.Row(y), 70 * sizeof(TColor32)), 0) << "row " << y;
+      }
+    }
+  }
 }
 
 TEST(Document, BaseImageKeepsItsPixelsWhenTheWorkImageChanges) {

@@ -176,6 +176,38 @@ Bytes Encode(const Bitmap32& b, const JpegOptions& options) {
   return bytes;
 }
 
+// A few rows at a time, in any count, gives exactly ReadJpeg's pixels: colour and ink files,
+// a height that is no multiple of the library's batch.
+TEST(JpegRowReader, RowsInAnyCountAreReadJpegsPixels) {
+  const Bytes colour = Encode(testing::PhotoLike(37, 45), JpegOptions{.quality = 70});
+  std::vector<std::uint8_t> inks(24 * 45 * 4);
+  for (std::size_t i = 0; i < inks.size(); ++i) inks[i] = static_cast<std::uint8_t>(i * 7);
+  const Bytes ink = WriteRawJpeg(24, 45, JCS_CMYK, 4, JCS_CMYK, true, inks);
+  for (const Bytes* file : {&colour, &ink}) {
+    const Bitmap32 whole = ReadJpeg(*file);
+    for (int count : {1, 7, 16, 100}) {
+      SCOPED_TRACE(fmt::format("{} x {}, {} rows at a time", whole.Width(), whole.Height(), count));
+      JpegRowReader reader(*file);
+      ASSERT_EQ(reader.Width(), whole.Width());
+      ASSERT_EQ(reader.Height(), whole.Height());
+      Bitmap32 read(reader.Width(), reader.Height());
+      for (int y = 0; y < reader.Height(); y += count) {
+        reader.Read(read.MutableRow(y), std::min(count, reader.Height() - y));
+      }
+      EXPECT_TRUE(testing::SamePixels(read, whole));
+    }
+  }
+}
+
+TEST(JpegRowReader, AFileCutShortFailsWhereItEnds) {
+  Bytes file = Encode(testing::PhotoLike(64, 64), JpegOptions{.quality = 90});
+  file.resize(file.size() / 2);
+  JpegRowReader reader(file);  // the header is whole
+  std::vector<TColor32> rows(64 * 64);
+  EXPECT_THROW(reader.Read(rows.data(), 64), Error);
+  EXPECT_THROW(JpegRowReader(ByteSpan(file.data(), 10)), Error);
+}
+
 TEST(EncodeJpeg, QualityDecidesSizeAndFidelity) {
   const Bitmap32 photo = testing::PhotoLike(160, 120);
   JpegOptions low;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "engine/image/bitmap32.h"
+#include "engine/image/row_source.h"
 
 namespace obramka {
 
@@ -36,6 +38,26 @@ Bitmap32 ReadBmp(ByteSpan bytes, int* bits_per_pixel = nullptr);
 
 // JPEG (grey, RGB, CMYK, progressive): opaque.
 Bitmap32 ReadJpeg(ByteSpan bytes);
+// The same pixels a few rows at a time, for a picture that is written out as it is read and
+// never held whole. The bytes must outlive the reader.
+class JpegRowReader {
+ public:
+  // Reads the header: throws Error for a file ReadJpeg would refuse there.
+  explicit JpegRowReader(ByteSpan bytes);
+  ~JpegRowReader();
+  JpegRowReader(const JpegRowReader&) = delete;
+  JpegRowReader& operator=(const JpegRowReader&) = delete;
+
+  int Width() const;
+  int Height() const;
+  // The next `count` rows (at most what is left) into `rows`, Width() pixels apart, exactly as
+  // ReadJpeg gives them; throws Error where ReadJpeg would.
+  void Read(TColor32* rows, int count);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 // PNG, every colour type and depth, tRNS, interlaced: straight (not premultiplied) RGBA.
 Bitmap32 ReadPng(ByteSpan bytes);
 // GIF, first frame: every pixel the palette colour of its index, alpha 255 (no transparency).
@@ -62,6 +84,7 @@ struct JpegOptions {
   bool progressive = false;
 };
 // Colours only (alpha ignored), 4:2:0 as libjpeg's default for the quality.
+void EncodeJpeg(RowSource& rows, const JpegOptions& options, Bytes& out);
 void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out);
 // A picture compressed as EncodeJpeg compresses it and decoded back as ReadJpeg reads the file,
 // the two at once (the decoder on a thread of its own reads the bytes as the encoder writes
@@ -75,8 +98,10 @@ std::optional<JpegRoundTrip> CompressAndDecodeJpeg(const Bitmap32& bitmap,
                                                    const JpegOptions& options,
                                                    std::stop_token stop = {});
 // 24-bit RGB PNG (alpha ignored).
+void EncodePng(RowSource& rows, Bytes& out);
 void EncodePng(const Bitmap32& bitmap, Bytes& out);
 // 24-bit RGB TIFF (alpha ignored).
+void EncodeTiff(RowSource& rows, Bytes& out);
 void EncodeTiff(const Bitmap32& bitmap, Bytes& out);
 
 enum class GifColours { k2, k16, k256, kAuto };

@@ -78,27 +78,43 @@ void InkToColour(std::uint8_t* row, std::uint32_t width, InkOrder order) {
   }
 }
 
-Outcome DecodePixels(j_decompress_ptr cinfo, TColor32* pixels, InkOrder ink,
-                     const std::stop_token* stop) {
+bool StartDecompress(j_decompress_ptr cinfo) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (setjmp(err->jump)) return false;
+  jpeg_start_decompress(cinfo);
+  return true;
+}
+
+// Rows [first, first + count) of the picture into `pixels`, whose row 0 is picture row `first`;
+// stopped between batches of rows once `stop` is requested.
+Outcome DecodeRows(j_decompress_ptr cinfo, TColor32* pixels, JDIMENSION count, InkOrder ink,
+                   const std::stop_token* stop) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   if (setjmp(err->jump)) return Outcome::kFailed;
-  jpeg_start_decompress(cinfo);
   const JDIMENSION width = cinfo->output_width;
+  const JDIMENSION first = cinfo->output_scanline;
+  const JDIMENSION end = std::min(cinfo->output_height, first + count);
   constexpr int kBatch = 16;
   JSAMPROW rows[kBatch];
-  while (cinfo->output_scanline < cinfo->output_height) {
+  while (cinfo->output_scanline < end) {
     if (stop->stop_requested()) return Outcome::kStopped;
-    const JDIMENSION first = cinfo->output_scanline;
-    const JDIMENSION count = std::min<JDIMENSION>(kBatch, cinfo->output_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) {
-      rows[i] = reinterpret_cast<JSAMPROW>(pixels + static_cast<std::size_t>(first + i) * width);
+    const JDIMENSION next = cinfo->output_scanline;
+    const JDIMENSION batch = std::min<JDIMENSION>(kBatch, end - next);
+    for (JDIMENSION i = 0; i < batch; ++i) {
+      rows[i] =
+          reinterpret_cast<JSAMPROW>(pixels + static_cast<std::size_t>(next - first + i) * width);
     }
-    const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, count);
+    const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, batch);
     if (ink != InkOrder::kNone) {
       for (JDIMENSION i = 0; i < got; ++i) InkToColour(rows[i], width, ink);
     }
   }
   return Outcome::kDone;
+}
+
+InkOrder InkOf(const jpeg_decompress_struct& cinfo) {
+  if (cinfo.out_color_space != JCS_CMYK) return InkOrder::kNone;
+  return cinfo.saw_Adobe_marker ? InkOrder::kAdobeInverted : InkOrder::kPlain;
 }
 
 struct DecompressGuard {
@@ -128,13 +144,11 @@ bool ReadHeader(j_decompress_ptr cinfo, void (*install_source)(j_decompress_ptr,
 }
 
 std::optional<Bitmap32> DecodeAfterHeader(j_decompress_ptr cinfo, std::stop_token stop) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   CheckPictureSize(cinfo->image_width, cinfo->image_height);
-  InkOrder ink = InkOrder::kNone;
-  if (cinfo->out_color_space == JCS_CMYK) {
-    ink = cinfo->saw_Adobe_marker ? InkOrder::kAdobeInverted : InkOrder::kPlain;
-  }
   Bitmap32 bitmap(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
-  switch (DecodePixels(cinfo, bitmap.MutableBits(), ink, &stop)) {
+  if (!StartDecompress(cinfo)) ReadFailed(err->message);
+  switch (DecodeRows(cinfo, bitmap.MutableBits(), cinfo->output_height, InkOf(*cinfo), &stop)) {
     case Outcome::kDone:
       return bitmap;
     case Outcome::kStopped:
@@ -142,7 +156,7 @@ std::optional<Bitmap32> DecodeAfterHeader(j_decompress_ptr cinfo, std::stop_toke
     case Outcome::kFailed:
       break;
   }
-  ReadFailed(reinterpret_cast<ErrorManager*>(cinfo->err)->message);
+  ReadFailed(err->message);
 }
 
 // ---- Writing --------------------------------------------------------------------------------
@@ -224,14 +238,14 @@ JBLOCKARRAY CoefficientMemory::Access(j_common_ptr cinfo, jvirt_barray_ptr ptr,
 }
 
 Outcome Compress(j_compress_ptr cinfo, jpeg_destination_mgr* dest, CoefficientMemory* memory,
-                 const Bitmap32* bitmap, const JpegOptions* options, const std::stop_token* stop) {
+                 RowSource* source, const JpegOptions* options, const std::stop_token* stop) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   if (setjmp(err->jump)) return Outcome::kFailed;
   jpeg_create_compress(cinfo);
   memory->Install(cinfo);
   cinfo->dest = dest;
-  cinfo->image_width = static_cast<JDIMENSION>(bitmap->Width());
-  cinfo->image_height = static_cast<JDIMENSION>(bitmap->Height());
+  cinfo->image_width = static_cast<JDIMENSION>(source->Width());
+  cinfo->image_height = static_cast<JDIMENSION>(source->Height());
   cinfo->input_components = 4;
   cinfo->in_color_space = JCS_EXT_BGRX;  // the alpha byte is skipped
   jpeg_set_defaults(cinfo);
@@ -252,7 +266,7 @@ Outcome Compress(j_compress_ptr cinfo, jpeg_destination_mgr* dest, CoefficientMe
     for (JDIMENSION i = 0; i < count; ++i) {
       // libjpeg only reads the rows; its prototype just lacks the const.
       rows[i] = reinterpret_cast<JSAMPROW>(
-          const_cast<TColor32*>(bitmap->Row(static_cast<int>(first + i))));
+          const_cast<TColor32*>(source->Row(static_cast<int>(first + i))));
     }
     jpeg_write_scanlines(cinfo, rows, count);
   }
@@ -323,8 +337,48 @@ Bitmap32 ReadJpeg(ByteSpan bytes) {
   return *jpeg::DecodeAfterHeader(&cinfo, {});
 }
 
+struct JpegRowReader::State {
+  jpeg::ErrorManager err;
+  jpeg_decompress_struct cinfo{};
+  bool created = false;
+  ~State() {
+    if (created) jpeg_destroy_decompress(&cinfo);
+  }
+};
+
+JpegRowReader::JpegRowReader(ByteSpan bytes) : state_(std::make_unique<State>()) {
+  State& s = *state_;
+  jpeg::InstallErrorManager(s.err);
+  s.cinfo.err = &s.err.pub;
+  s.created = true;
+  if (!jpeg::ReadHeader(&s.cinfo, jpeg::InstallMemorySource, &bytes)) {
+    jpeg::ReadFailed(s.err.message);
+  }
+  CheckPictureSize(s.cinfo.image_width, s.cinfo.image_height);
+  if (!jpeg::StartDecompress(&s.cinfo)) jpeg::ReadFailed(s.err.message);
+}
+
+JpegRowReader::~JpegRowReader() = default;
+
+int JpegRowReader::Width() const { return static_cast<int>(state_->cinfo.output_width); }
+int JpegRowReader::Height() const { return static_cast<int>(state_->cinfo.output_height); }
+
+void JpegRowReader::Read(TColor32* rows, int count) {
+  State& s = *state_;
+  const std::stop_token never;
+  if (jpeg::DecodeRows(&s.cinfo, rows, static_cast<JDIMENSION>(std::max(count, 0)),
+                       jpeg::InkOf(s.cinfo), &never) != jpeg::Outcome::kDone) {
+    jpeg::ReadFailed(s.err.message);
+  }
+}
+
 void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out) {
-  if (bitmap.Empty()) jpeg::WriteFailed("изображение пусто.");
+  BitmapRows rows(bitmap);
+  EncodeJpeg(rows, options, out);
+}
+
+void EncodeJpeg(RowSource& rows, const JpegOptions& options, Bytes& out) {
+  if (rows.Width() == 0 || rows.Height() == 0) jpeg::WriteFailed("изображение пусто.");
   jpeg::ErrorManager err;
   jpeg::InstallErrorManager(err);
   auto dest = std::make_unique<jpeg::VectorDestination>();
@@ -338,7 +392,7 @@ void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out) 
   jpeg::CompressGuard guard{&cinfo};
   const std::size_t old_size = out.size();
   const std::stop_token never;
-  if (jpeg::Compress(&cinfo, &dest->pub, &memory, &bitmap, &options, &never) !=
+  if (jpeg::Compress(&cinfo, &dest->pub, &memory, &rows, &options, &never) !=
       jpeg::Outcome::kDone) {
     out.resize(old_size);
     jpeg::WriteFailed(err.message);

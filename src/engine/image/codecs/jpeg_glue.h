@@ -24,6 +24,7 @@
 #include "engine/image/bitmap32.h"
 #include "engine/image/codecs/codecs.h"
 #include "engine/image/pixel_buffer.h"
+#include "engine/image/row_source.h"
 
 namespace obramka::jpeg {
 
@@ -68,11 +69,11 @@ class CoefficientMemory {
   std::shared_ptr<PixelBuffer> memory_;
 };
 
-// Creates the compressor (cinfo->err set by the caller), writes the bitmap with the options to
-// `dest` and finishes. `memory` takes the coefficient arrays. Stopped between batches of rows
-// once `stop` is requested.
+// Creates the compressor (cinfo->err set by the caller), writes the rows of `source`, asked for
+// top to bottom, with the options to `dest` and finishes. `memory` takes the coefficient arrays.
+// Stopped between batches of rows once `stop` is requested.
 Outcome Compress(j_compress_ptr cinfo, jpeg_destination_mgr* dest, CoefficientMemory* memory,
-                 const Bitmap32* bitmap, const JpegOptions* options, const std::stop_token* stop);
+                 RowSource* source, const JpegOptions* options, const std::stop_token* stop);
 
 // Creates the decompressor (cinfo->err set by the caller), lets `install_source` set its data
 // source, and reads the header. False when the library failed.

@@ -256,10 +256,11 @@ std::optional<JpegRoundTrip> CompressAndDecodeJpeg(const Bitmap32& bitmap,
   jpeg::CoefficientMemory memory;  // outlives the compressor
   jpeg_compress_struct cinfo{};
   cinfo.err = &err.pub;
+  BitmapRows rows(bitmap);
   jpeg::Outcome outcome;
   {
     CompressGuard guard{&cinfo};
-    outcome = jpeg::Compress(&cinfo, &dest.pub, &memory, &bitmap, &options, &stop);
+    outcome = jpeg::Compress(&cinfo, &dest.pub, &memory, &rows, &options, &stop);
   }
   decoder.Finish(outcome == jpeg::Outcome::kDone);
   if (outcome == jpeg::Outcome::kFailed) jpeg::WriteFailed(err.message);

@@ -88,7 +88,7 @@ bool ReadPngPixels(png_structp png, TColor32* pixels, png_uint_32 width, png_uin
   return true;
 }
 
-bool WritePngImage(png_structp png, png_infop info, PngIo* io, const Bitmap32* bitmap) {
+bool WritePngImage(png_structp png, png_infop info, PngIo* io, RowSource* bitmap) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, io, WriteData, FlushData);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap->Width()),
@@ -137,7 +137,14 @@ Bitmap32 ReadPng(ByteSpan bytes) {
 }
 
 void EncodePng(const Bitmap32& bitmap, Bytes& out) {
-  if (bitmap.Empty()) throw Error("Не удалось записать файл PNG: изображение пусто.");
+  BitmapRows rows(bitmap);
+  EncodePng(rows, out);
+}
+
+void EncodePng(RowSource& bitmap, Bytes& out) {
+  if (bitmap.Width() == 0 || bitmap.Height() == 0) {
+    throw Error("Не удалось записать файл PNG: изображение пусто.");
+  }
   PngIo io;
   io.out = &out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &io, OnPngError, OnPngWarning);

@@ -214,7 +214,7 @@ toff_t SinkSize(thandle_t handle) {
                           reason[0] != '\0' ? reason : "ошибка libtiff"));
 }
 
-void WriteTiffImage(TIFF* tif, const Bitmap32& bitmap, const TiffMessages& messages) {
+void WriteTiffImage(TIFF* tif, RowSource& bitmap, const TiffMessages& messages) {
   const auto width = static_cast<std::uint32_t>(bitmap.Width());
   const auto height = static_cast<std::uint32_t>(bitmap.Height());
   // Strips of about 64 KiB of pixels, the size TIFF readers are tuned for.
@@ -296,7 +296,12 @@ Bitmap32 ReadTiff(ByteSpan bytes) {
 }
 
 void EncodeTiff(const Bitmap32& bitmap, Bytes& out) {
-  if (bitmap.Empty()) WriteFailed("изображение пусто.");
+  BitmapRows rows(bitmap);
+  EncodeTiff(rows, out);
+}
+
+void EncodeTiff(RowSource& bitmap, Bytes& out) {
+  if (bitmap.Width() == 0 || bitmap.Height() == 0) WriteFailed("изображение пусто.");
   TiffMessages messages;
   auto options = MakeOptions(messages);
   const std::size_t old_size = out.size();

@@ -7,6 +7,7 @@
 #include "ui/jpeg_optimisation_dialog.h"
 #include "ui/main_window.h"
 #include "ui/print_preview.h"
+#include "ui/qimage_adapter.h"
 
 namespace obramka {
 
@@ -105,7 +106,8 @@ void MainWindow::PrintSetup() {
 
 void MainWindow::Print() {
   // The composed picture goes to the printer from memory; no file is written.
-  print_preview_->Run(view_->ShownImage());
+  const Bitmap32 flat = session_.document().BuildFlatImage();
+  print_preview_->Run(ImageOver(flat, true));
   view_->viewport()->update();
 }
 

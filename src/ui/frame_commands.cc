@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QLayout>
+#include <QProgressBar>
 #include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -133,16 +134,32 @@ void FrameCommands::ListMaskCategory() {
 void FrameCommands::Render(FrameKind kind) {
   TakeControls();
   FramePanelState& state = session().frame_panel();
-  if (kind == FrameKind::kClassic && state.selected_frame_file.empty()) {
+  // The oval and shaped frames take the catalog's selection when no frame was clicked yet.
+  if ((kind == FrameKind::kOval || kind == FrameKind::kComplex) &&
+      state.selected_frame_file.empty()) {
+    state.selected_frame_file = catalogs_->frame_grid()->SelectedFile();
+  }
+  if (kind == FrameKind::kMask && state.selected_mask_file.empty()) {
+    main_->prompts().show_message("Пожалуйста, выберите маску из каталога");
+    return;
+  }
+  if (kind != FrameKind::kMask && kind != FrameKind::kBorder && state.selected_frame_file.empty()) {
     main_->prompts().show_message("Пожалуйста, выберите рамку из каталога.");
     return;
   }
-  // The oval frame takes the catalog's selection when no frame was chosen yet.
-  if (kind == FrameKind::kOval && state.selected_frame_file.empty()) {
-    state.selected_frame_file = catalogs_->frame_grid()->SelectedFile();
+  // The render runs on this thread and takes its time on a large picture, so the tab's bar is
+  // painted at each stage, there and then: setValue alone may leave the paint to the event
+  // loop, which only runs again after the render. Painting the one bar lets no click or key in
+  // half-way through.
+  FrameProgress progress;
+  if (QProgressBar* bar = panel_->progress(kind)) {
+    progress = [bar](int position) {
+      bar->setValue(position);
+      bar->repaint();
+    };
   }
   main_->RunCommand([&] {
-    if (session().ApplyFrame(kind)) main_->FitToWindow();
+    if (session().ApplyFrame(kind, progress)) main_->FitToWindow();
   });
   main_->ShowStatus();
 }

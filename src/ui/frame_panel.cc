@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "engine/frames/frame_progress.h"
+
 namespace obramka {
 
 namespace {
@@ -32,6 +34,15 @@ const EnableRule kEnableRules[] = {
 
 // The lists set back to their first entry when the main window is activated again.
 const char* const kResetLists[] = {"MEFECTS", "RFM", "PrForm"};
+
+QProgressBar* MakeProgressBar(const char* object_name, int maximum) {
+  auto* bar = new QProgressBar;
+  bar->setObjectName(object_name);
+  bar->setRange(0, maximum);
+  bar->setValue(0);
+  bar->setTextVisible(false);
+  return bar;
+}
 
 QFormLayout* NewForm(QWidget* page) {
   auto* form = new QFormLayout(page);
@@ -152,11 +163,7 @@ QWidget* FramePanel::BuildOval() {
   connect(sample, &QToolButton::clicked, this, &FramePanel::SampleClicked);
   oval_background_ = static_cast<ColourSwatch*>(
       oval_.AddRow(form, "OvCol", {MakeColourButton("OvalColour", FrameKind::kOval), sample}));
-  oval_progress_ = new QProgressBar;
-  oval_progress_->setObjectName("OvalProgress");
-  oval_progress_->setRange(0, 13);
-  oval_progress_->setValue(0);
-  oval_progress_->setTextVisible(false);
+  oval_progress_ = MakeProgressBar("OvalProgress", kOvalProgressMax);
   form->addRow(oval_progress_);
   AddTabButtons(form, FrameKind::kOval, "OvalApply", "Button4");
   return page;
@@ -175,6 +182,9 @@ QWidget* FramePanel::BuildMask() {
   contour_swatches_[2] = static_cast<ColourSwatch*>(mask_.AddRow(
       form, "Panel12",
       {MakeColourButton("SpeedButton3", FrameKind::kMask), MakePickButton("SpeedButton4")}));
+  // An effect on a large mask takes a moment too; the bar shows the render is under way.
+  mask_progress_ = MakeProgressBar("MaskProgress", kMaskProgressMax);
+  form->addRow(mask_progress_);
   AddTabButtons(form, FrameKind::kMask, "Button13", "Button14");
   return page;
 }
@@ -208,11 +218,7 @@ QWidget* FramePanel::BuildComplex() {
   complex_.AddRow(form, "Podbor");
   complex_.AddRow(form, "DPro");
   complex_.AddRow(form, "WPole");
-  complex_progress_ = new QProgressBar;
-  complex_progress_->setObjectName("PRGS");
-  complex_progress_->setRange(0, 11);
-  complex_progress_->setValue(0);
-  complex_progress_->setTextVisible(false);
+  complex_progress_ = MakeProgressBar("PRGS", kComplexProgressMax);
   form->addRow(complex_progress_);
   AddTabButtons(form, FrameKind::kComplex, "Button2", "Button6");
   return page;
@@ -270,6 +276,7 @@ QPushButton* FramePanel::save_button(FrameKind kind) const {
 QProgressBar* FramePanel::progress(FrameKind kind) const {
   if (kind == FrameKind::kOval) return oval_progress_;
   if (kind == FrameKind::kComplex) return complex_progress_;
+  if (kind == FrameKind::kMask) return mask_progress_;
   return nullptr;
 }
 

@@ -47,7 +47,8 @@ class FramePanel : public QTabWidget {
   ColourSwatch* oval_background() const { return oval_background_; }
   // "Сохранить параметры" of a tab; disabled until the preset savers connect them.
   QPushButton* save_button(FrameKind kind) const;
-  // The progress bars of "Овальные" (0..13) and "Сложные" (0..11); nullptr for the others.
+  // The progress bars of "Овальные" (0..13), "Маски" (0..4) and "Сложные" (0..11); nullptr for
+  // the others.
   QProgressBar* progress(FrameKind kind) const;
 
  signals:
@@ -81,6 +82,7 @@ class FramePanel : public QTabWidget {
   std::array<QPushButton*, 5> save_buttons_ = {};
   ColourSwatch* oval_background_ = nullptr;
   QProgressBar* oval_progress_ = nullptr;
+  QProgressBar* mask_progress_ = nullptr;
   QProgressBar* complex_progress_ = nullptr;
 };
 

@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "engine/image/reduce.h"
 #include "ui/qimage_adapter.h"
 
 namespace obramka {
@@ -44,6 +45,15 @@ void ImageView::SetSmooth(bool smooth) {
   viewport()->update();
 }
 
+int ImageView::WantedReduction() const {
+  const Bitmap32& work = document_.WorkImage();
+  // Small pictures are scaled whole; they are quick enough.
+  if (static_cast<std::int64_t>(work.Width()) * work.Height() < kReducedFrom) return 1;
+  int factor = 1;
+  while (factor < kMaxReduction && scale_ * 2 * factor <= 1.0f) factor *= 2;
+  return factor;
+}
+
 void ImageView::RebuildIfStale() {
   const Bitmap32& work = document_.WorkImage();
   // The working image can be replaced between a change and its signal; never paint from
@@ -53,8 +63,19 @@ void ImageView::RebuildIfStale() {
        shown_.height() != work.Height())) {
     stale_ = true;
   }
+  const int factor = WantedReduction();
+  if (factor != shown_factor_) stale_ = true;
   if (!stale_) return;
   stale_ = false;
+  shown_factor_ = factor;
+  if (factor > 1) {
+    // Far below 100 %: a picture reduced by whole blocks, made from the composed rows band by
+    // band, so neither a full composed copy nor a scaling of all of it at every paint.
+    composed_ = ReduceByBlocks(*document_.FlatRows(), factor);
+    shown_ = ImageOver(composed_, true);
+    shown_bits_ = nullptr;
+    return;
+  }
   composed_ = document_.BuildFlatImage();
   if (composed_.SharesPixelsWith(work) || composed_.Empty()) {
     // No layer shown: the view reads the working image's own pixels and keeps no share of
@@ -86,11 +107,6 @@ void ImageView::AnchorNextZoom(QPoint viewport_point) {
                                     horizontalScrollBar()->value()),
                               along(viewport_point.y(), client.height(), scaled.height(),
                                     centre_.y(), verticalScrollBar()->value())));
-}
-
-const QImage& ImageView::ShownImage() {
-  RebuildIfStale();
-  return shown_;
 }
 
 QSizeF ImageView::ScaledSize() const {
@@ -162,8 +178,9 @@ void ImageView::paintEvent(QPaintEvent* event) {
   // Only the part that needs painting is scaled, so a large picture stays quick to scroll.
   const QRectF visible = target.intersected(QRectF(event->rect()));
   if (visible.isEmpty()) return;
-  const QRectF source((visible.left() - target.left()) / s, (visible.top() - target.top()) / s,
-                      visible.width() / s, visible.height() / s);
+  const double f = s * shown_factor_;  // screen pixels per pixel of what is shown
+  const QRectF source((visible.left() - target.left()) / f, (visible.top() - target.top()) / f,
+                      visible.width() / f, visible.height() / f);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth_);
   painter.drawImage(visible, shown_, source);
 }

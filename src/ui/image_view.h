@@ -37,9 +37,6 @@ class ImageView : public QAbstractScrollArea {
   // Where the picture's top-left corner is drawn in the viewport.
   QPointF PictureOrigin() const;
 
-  // The composed picture as shown (built on demand).
-  const QImage& ShownImage();
-
   // The next scale change keeps the picture point now under `viewport_point` where it is
   // (as far as the picture is larger than the view), as zooming with the wheel does.
   void AnchorNextZoom(QPoint viewport_point);
@@ -67,8 +64,14 @@ class ImageView : public QAbstractScrollArea {
   void RebuildIfStale();
 
   Document& document_;
+  // Far below 100 %, a large picture is shown reduced by this whole factor (a power of two).
+  static constexpr std::int64_t kReducedFrom = std::int64_t{4} << 20;  // pixels
+  static constexpr int kMaxReduction = 64;
+  int WantedReduction() const;
+
   QImage shown_;       // over the working image's pixels, or over composed_
-  Bitmap32 composed_;  // the composed picture when layers are shown
+  Bitmap32 composed_;  // the composed picture when layers are shown, or the reduced picture
+  int shown_factor_ = 1;
   bool stale_ = true;
   const void* shown_bits_ = nullptr;  // the working-image memory shown_ wraps, if it does
   float scale_ = 1.0f;

@@ -170,6 +170,10 @@ void MainWindow::WriteSettings() {
 
 void MainWindow::FocusWindowChanged(QWindow* window) {
   if (window == nullptr) return;  // another program has the focus
+  // An open list or menu takes the keyboard as a window of its own, but it belongs to the window
+  // it was opened from: leaving it is no return from another window (else every choice from a
+  // list of the frame panel would be set back at once).
+  if (window->type() == Qt::Popup) return;
   if (window != windowHandle()) {
     other_window_focused_ = true;
     other_window_modal_ = window->modality() != Qt::NonModal;

@@ -8,6 +8,7 @@
 #include "ui/full_screen_window.h"
 #include "ui/image_view.h"
 #include "ui/main_window.h"
+#include "ui/qimage_adapter.h"
 #include "ui/side_panel.h"
 #include "ui/zoom_rules.h"
 
@@ -74,7 +75,8 @@ void MainWindow::InterpolationChanged() {
 }
 
 void MainWindow::FullScreen() {
-  full_screen_->ShowPicture(view_->ShownImage());
+  const Bitmap32 flat = session_.document().BuildFlatImage();
+  full_screen_->ShowPicture(ImageOver(flat, true));
   view_->viewport()->update();
 }
 

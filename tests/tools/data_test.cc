@@ -231,8 +231,8 @@ TEST(HelpTest, EveryPageLinksOnlyToPagesAndPicturesThatExist) {
   EXPECT_GE(pictures.size(), 8u);
 }
 
-TEST(HelpTest, MasksAndTexturesNamedInThePagesAreInTheCatalogs) {
-  const std::regex named("(Маска|текстура) «(.+?)»");
+TEST(HelpTest, FramesMasksAndTexturesNamedInThePagesAreInTheCatalogs) {
+  const std::regex named("(Маска|текстура|Рамка|рамка) «(.+?)»");
   int names = 0;
   for (const auto& entry : std::filesystem::directory_iterator(DataFolder() / "Help")) {
     if (entry.path().extension() != ".html") continue;
@@ -244,6 +244,10 @@ TEST(HelpTest, MasksAndTexturesNamedInThePagesAreInTheCatalogs) {
       bool found = false;
       if ((*it)[1] == "текстура") {
         found = HasPicture(TextureFolder(DataFolder()), name);
+      } else if ((*it)[1] != "Маска") {
+        for (const CatalogCategory& c : FrameCategories()) {
+          found = found || HasPicture(CategoryFolder(DataFolder(), c), name);
+        }
       } else {
         for (const CatalogCategory& c : MaskCategories()) {
           found = found || HasPicture(CategoryFolder(DataFolder(), c), name);
@@ -252,7 +256,7 @@ TEST(HelpTest, MasksAndTexturesNamedInThePagesAreInTheCatalogs) {
       EXPECT_TRUE(found);
     }
   }
-  EXPECT_GE(names, 4);
+  EXPECT_GE(names, 10);
 }
 
 }  // namespace

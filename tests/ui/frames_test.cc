@@ -1,11 +1,13 @@
 // The frame windows of the real main window: the frame panel's tabs and the catalogs under the
 // view, the catalog double click, "Применить", the colour-pick tool and the background dialog.
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -14,9 +16,14 @@
 #include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
+#include <algorithm>
+#include <functional>
 
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
+#include "engine/frames/complex_frame.h"
+#include "engine/frames/mask_frame.h"
+#include "engine/frames/oval_frame.h"
 #include "engine/image/picture_files.h"
 #include "ui/background_dialog.h"
 #include "ui/catalog_panel.h"
@@ -41,6 +48,45 @@ Bitmap32 Tile(int shade) {
   return tile;
 }
 
+// A photo large enough for an oval ring and a shaped band of several lines.
+Bitmap32 LargePhoto() {
+  Bitmap32 photo = Pattern(120, 90);
+  photo.FillRect(50, 40, 70, 50, 0xFF20C040);
+  return photo;
+}
+
+// What a progress bar went through: every value it took, and the value it showed at each
+// paint.
+class BarWatch : public QObject {
+ public:
+  explicit BarWatch(QProgressBar* bar) : bar_(bar) {
+    connect(bar, &QProgressBar::valueChanged, this, [this](int value) { values << value; });
+    bar->installEventFilter(this);
+  }
+  QList<int> values;
+  QList<int> painted;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted << bar_->value();
+    return false;
+  }
+
+ private:
+  QProgressBar* bar_;
+};
+
+// Counts the events of type User posted to it.
+class QueuedEvents : public QObject {
+ public:
+  int handled = 0;
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::User) return QObject::event(event);
+    ++handled;
+    return true;
+  }
+};
+
 }  // namespace
 
 class FramesTest : public QObject {
@@ -49,18 +95,62 @@ class FramesTest : public QObject {
  private:
   // The application folder with two frame tiles in "Простые", one in "Деревянные" and two masks
   // in "Прямоугольные"; the window open on a 40 x 30 photo.
-  static MainWindow& StartWithCatalogs(Harness& h) {
+  static MainWindow& StartWithCatalogs(Harness& h, const Bitmap32& photo = Photo()) {
     for (const char* folder : {"Data/Simple", "Data/Wood", "Masks/Rect", "Textures"}) {
       std::filesystem::create_directories(h.folder() / folder);
     }
     h.WritePicture("Data/Simple/a.bmp", Tile(10));
     h.WritePicture("Data/Simple/B.bmp", Tile(20));
     h.WritePicture("Data/Wood/w.bmp", Tile(30));
-    h.WritePicture("Masks/Rect/m1.bmp", Solid(6, 4, 0xFFFFFFFF));
+    // m1 opens a window in the middle; m2 covers everything.
+    Bitmap32 window = Solid(6, 4, 0xFF000000);
+    window.FillRect(2, 1, 4, 3, 0xFFFFFFFF);
+    h.WritePicture("Masks/Rect/m1.bmp", window);
     h.WritePicture("Masks/Rect/m2.bmp", Solid(6, 4, 0xFF000000));
     MainWindow& w = h.Start();
-    w.OpenCommandLine({QString::fromStdString(h.WritePicture("photo.bmp", Photo()))});
+    w.OpenCommandLine({QString::fromStdString(h.WritePicture("photo.bmp", photo))});
     return w;
+  }
+  // The picture state the engine's renderer of `kind` leaves on `photo` with the settings of
+  // `state`: the window's render must leave the same.
+  static void CheckRendered(Harness& h, FrameKind kind, const Bitmap32& photo,
+                            const FramePanelState& state) {
+    Document expected;
+    Document::Edit(expected).SetWorkImagePixels(photo);
+    expected.CopyWorkImageToBase();
+    RandomSource random;
+    switch (kind) {
+      case FrameKind::kOval:
+        RenderOvalFrame(state.oval, state.selected_frame_file, expected);
+        break;
+      case FrameKind::kMask:
+        RenderMaskFrame(state.mask, state.background, state.selected_mask_file, random, expected);
+        break;
+      case FrameKind::kComplex:
+        RenderComplexFrame(state.complex, state.background, state.selected_frame_file, expected);
+        break;
+      default:
+        QFAIL("not a family of this test");
+    }
+    const Document& doc = h.doc();
+    QVERIFY(SamePixels(doc.WorkImage(), expected.WorkImage()));
+    QCOMPARE(doc.Layers().size(), expected.Layers().size());
+    for (std::size_t i = 0; i < doc.Layers().size(); ++i) {
+      QVERIFY(SamePixels(doc.Layers()[i].bitmap, expected.Layers()[i].bitmap));
+    }
+    QVERIFY(SamePixels(doc.BuildFlatImage(), expected.BuildFlatImage()));
+    QCOMPARE(doc.Selection(), expected.Selection());
+    QCOMPARE(doc.CurrentFrame(), expected.CurrentFrame());
+    QCOMPARE(doc.LastFrameKind(), expected.LastFrameKind());
+    QVERIFY(h.errors.isEmpty());
+    QVERIFY(h.messages.isEmpty());
+  }
+  // The second picture of the frame catalog (or the mask catalog on "Маски") clicked.
+  static void ClickSecondPicture(MainWindow& w, FrameKind kind) {
+    CatalogPanel* catalogs = Frames(w).catalogs();
+    ThumbnailGrid* grid = kind == FrameKind::kMask ? catalogs->mask_grid() : catalogs->frame_grid();
+    grid->Select(1);
+    emit grid->ThumbnailClicked();
   }
   static Bitmap32 Photo() {
     Bitmap32 photo = Solid(40, 30, kPhotoColour);
@@ -239,6 +329,173 @@ class FramesTest : public QObject {
     QVERIFY(h.errors.isEmpty());
   }
 
+  // "Применить" of each of the three families. Oval and shaped frames take the catalog's
+  // selection when no frame was clicked; the tab's bar runs to its end and is painted at each
+  // stage while the render runs, which handles no queued event.
+  void ApplyOnOvalMaskAndComplexRendersWithTheBarMoving() {
+    const struct {
+      FrameKind tab;
+      const char* apply;
+      const char* bar;
+      int maximum;
+      std::function<void(FramePanel*)> set;
+    } kCases[] = {
+        {FrameKind::kOval, "OvalApply", "OvalProgress", 13,
+         [](FramePanel* p) {
+           p->findChild<QSpinBox*>("OvDal")->setValue(15);
+           p->findChild<QComboBox*>("RFM")->setCurrentIndex(1);
+           p->oval_background()->SetColour(0x00402010);
+         }},
+        {FrameKind::kMask, "Button13", "MaskProgress", 4,
+         [](FramePanel* p) {
+           p->findChild<QSpinBox*>("Opina")->setValue(60);
+           p->findChild<QCheckBox*>("MCont")->setChecked(true);
+           p->findChild<QSpinBox*>("MCC")->setValue(1);
+         }},
+        {FrameKind::kComplex, "Button2", "PRGS", 11,
+         [](FramePanel* p) {
+           p->findChild<QComboBox*>("PrForm")->setCurrentIndex(2);
+           p->findChild<QSpinBox*>("DPro")->setValue(20);
+           p->findChild<QCheckBox*>("Podbor")->setChecked(true);
+         }},
+    };
+    for (const auto& c : kCases) {
+      qInfo("tab %d", static_cast<int>(c.tab));
+      Harness h;
+      MainWindow& w = StartWithCatalogs(h, LargePhoto());
+      FramePanel* panel = Frames(w).panel();
+      panel->SetKind(c.tab);
+      c.set(panel);
+      auto* bar = panel->findChild<QProgressBar*>(c.bar);
+      QVERIFY(bar != nullptr);
+      QCOMPARE(bar->maximum(), c.maximum);
+      QVERIFY(bar->isVisible());
+      BarWatch watch(bar);
+      QueuedEvents queued;
+      QCoreApplication::postEvent(&queued, new QEvent(QEvent::User));
+      Click(panel, c.apply);
+
+      FramePanelState& state = w.session().frame_panel();
+      if (c.tab == FrameKind::kMask) {
+        QCOMPARE(state.selected_mask_file, h.Path("Masks/Rect/m1.bmp"));
+      } else {
+        QCOMPARE(state.selected_frame_file, h.Path("Data/Simple/a.bmp"));
+      }
+      CheckRendered(h, c.tab, LargePhoto(), state);
+      QCOMPARE(bar->value(), c.maximum);
+      QCOMPARE(watch.values.size(), c.maximum);  // 1, 2, ... one stage at a time
+      for (int i = 0; i < watch.values.size(); ++i) QCOMPARE(watch.values[i], i + 1);
+      // Painted half-way and at the end before the window took any event again.
+      QVERIFY(std::any_of(watch.painted.begin(), watch.painted.end(),
+                          [&](int v) { return v > 0 && v < c.maximum; }));
+      QVERIFY(watch.painted.contains(c.maximum));
+      QCOMPARE(queued.handled, 0);
+      QCoreApplication::processEvents();
+      QCOMPARE(queued.handled, 1);
+
+      // Again: the bar starts from 0.
+      watch.values.clear();
+      Click(panel, c.apply);
+      QCOMPARE(watch.values.first(), 0);
+      QCOMPARE(watch.values.last(), c.maximum);
+    }
+  }
+
+  // A double click in the catalog renders the active tab's family with the picture clicked;
+  // F9 renders it with the picture last clicked, whatever the grid selects now.
+  void DoubleClickAndPreviewRenderOvalMaskAndComplex() {
+    enum Trigger { kDoubleClick, kPreview };
+    const struct {
+      FrameKind tab;
+      Trigger trigger;
+    } kCases[] = {
+        {FrameKind::kOval, kDoubleClick},    {FrameKind::kMask, kDoubleClick},
+        {FrameKind::kComplex, kDoubleClick}, {FrameKind::kOval, kPreview},
+        {FrameKind::kMask, kPreview},        {FrameKind::kComplex, kPreview},
+    };
+    for (const auto& c : kCases) {
+      qInfo("tab %d, %s", static_cast<int>(c.tab), c.trigger == kPreview ? "F9" : "double click");
+      Harness h;
+      MainWindow& w = StartWithCatalogs(h, LargePhoto());
+      Frames(w).panel()->SetKind(c.tab);
+      CatalogPanel* catalogs = Frames(w).catalogs();
+      ThumbnailGrid* grid =
+          c.tab == FrameKind::kMask ? catalogs->mask_grid() : catalogs->frame_grid();
+      if (c.trigger == kDoubleClick) {
+        QVERIFY(WaitForThumbnails(grid));
+        const QRect second = grid->visualRect(grid->model()->index(1, 0));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, second.center());
+      } else {
+        ClickSecondPicture(w, c.tab);
+        grid->Select(0);
+        QTest::keyClick(w.view(), Qt::Key_F9);
+      }
+      const FramePanelState& state = w.session().frame_panel();
+      if (c.tab == FrameKind::kMask) {
+        QCOMPARE(state.selected_mask_file, h.Path("Masks/Rect/m2.bmp"));
+      } else {
+        QCOMPARE(state.selected_frame_file, h.Path("Data/Simple/B.bmp"));
+      }
+      QVERIFY(!h.doc().Layers().empty());
+      CheckRendered(h, c.tab, LargePhoto(), state);
+    }
+  }
+
+  // With nothing to choose from, each family says so and the picture stays as it was.
+  void RendersWithoutAFrameOrMaskSayWhatIsMissing() {
+    const struct {
+      FrameKind tab;
+      const char* apply;
+      QString message;
+    } kCases[] = {
+        {FrameKind::kOval, "OvalApply", "Пожалуйста, выберите рамку из каталога."},
+        {FrameKind::kMask, "Button13", "Пожалуйста, выберите маску из каталога"},
+        {FrameKind::kComplex, "Button2", "Пожалуйста, выберите рамку из каталога."},
+    };
+    for (const auto& c : kCases) {
+      qInfo("tab %d", static_cast<int>(c.tab));
+      Harness h;
+      MainWindow& w = StartWithCatalogs(h, LargePhoto());
+      FramePanel* panel = Frames(w).panel();
+      panel->SetKind(c.tab);
+      // Categories whose folders do not exist.
+      Frames(w).catalogs()->frame_categories()->setCurrentIndex(2);
+      Frames(w).catalogs()->mask_categories()->setCurrentIndex(1);
+      Click(panel, c.apply);
+      QCOMPARE(h.messages, QStringList{c.message});
+      QVERIFY(h.errors.isEmpty());
+      QVERIFY(SamePixels(h.doc().WorkImage(), LargePhoto()));
+      QVERIFY(h.doc().Layers().empty());
+    }
+  }
+
+  // After parameters were loaded for "Овальные" or "Сложные" the timer renders that family once
+  // the load dialog has closed; for another tab it renders nothing.
+  void ReapplyTimerRendersTheOvalOrComplexFrame() {
+    const struct {
+      int tab;
+      std::size_t layers;
+      std::string current_frame;
+    } kCases[] = {{1, 1, "MASK"}, {4, 1, ""}, {2, 0, ""}};
+    for (const auto& c : kCases) {
+      qInfo("tab %d", c.tab);
+      Harness h;
+      MainWindow& w = StartWithCatalogs(h, LargePhoto());
+      QTimer* timer = Frames(w).reapply_timer();
+      QSignalSpy fired(timer, &QTimer::timeout);
+      Frames(w).ScheduleReapply(c.tab);
+      QVERIFY(timer->isActive());
+      QCOMPARE(timer->interval(), 100);
+      QVERIFY(h.doc().Layers().empty());
+      QVERIFY(fired.wait(2000));
+      QVERIFY(!timer->isActive());
+      QCOMPARE(h.doc().Layers().size(), c.layers);
+      QCOMPARE(h.doc().CurrentFrame(), c.current_frame);
+      QVERIFY(h.errors.isEmpty());
+    }
+  }
+
   void ColourPickToolTakesTheColourUnderTheMouse() {
     Harness h;
     MainWindow& w = StartWithCatalogs(h);
@@ -361,6 +618,37 @@ class FramesTest : public QObject {
     QCOMPARE(panel->findChild<QComboBox*>("ChoRel")->currentIndex(), 1);
     QCOMPARE(w.session().frame_panel().border.b_shape, 0);
     QCOMPARE(w.session().frame_panel().mask.mefects, 0);
+  }
+
+  // A list opened from the panel belongs to the main window: choosing from it is no return
+  // from another window, so the choice stays.
+  void ChoosingFromTheListsOfThePanelKeepsTheChoice() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QSignalSpy announced(&w, &MainWindow::ActivatedFromToolWindow);
+    FramePanel* panel = Frames(w).panel();
+    const struct {
+      FrameKind tab;
+      const char* list;
+    } kCases[] = {
+        {FrameKind::kOval, "RFM"}, {FrameKind::kMask, "MEFECTS"}, {FrameKind::kComplex, "PrForm"}};
+    for (const auto& c : kCases) {
+      qInfo("%s", c.list);
+      panel->SetKind(c.tab);
+      auto* list = panel->findChild<QComboBox*>(c.list);
+      QTest::mouseClick(list, Qt::LeftButton);
+      QWidget* popup = list->view()->window();
+      QTRY_VERIFY(popup->isVisible());
+      // The open list has the keyboard, as a window of its own.
+      QTRY_COMPARE(QGuiApplication::focusWindow(), popup->windowHandle());
+      QTest::keyClick(list->view(), Qt::Key_Down);
+      QTest::keyClick(list->view(), Qt::Key_Return);
+      QTRY_VERIFY(!popup->isVisible());
+      QTRY_COMPARE(QGuiApplication::focusWindow(), w.windowHandle());
+      QCOMPARE(list->currentIndex(), 1);
+    }
+    QCOMPARE(announced.count(), 0);
   }
 
   void ACaptionCutShortShowsTheWholeNameAsItsTip() {

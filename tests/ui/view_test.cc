@@ -230,6 +230,36 @@ class ViewTest : public QObject {
     QCOMPARE(p, QPointF(7, 3));
   }
 
+  // Far below 100 % a large picture is shown from a reduced copy; the layers and the places of
+  // things must be as on the composed picture.
+  void ALargePictureFarBelowFullSizeShowsTheComposedPictureInPlace() {
+    Harness h;
+    MainWindow& w = h.Start();
+    Bitmap32 picture(2400, 1800);
+    for (int y = 0; y < 1800; ++y) {
+      for (int x = 0; x < 2400; ++x) picture.MutableRow(y)[x] = x < 1200 ? 0xFFFF0000 : 0xFF0000FF;
+    }
+    OpenPicture(h, picture);
+    BitmapLayer layer;
+    layer.bitmap = Solid(600, 600, 0xFF00FF00);
+    layer.location = {1600, 1000, 2200, 1600};
+    Document::Edit(h.doc()).AddLayer(std::move(layer));
+    w.SetScale(0.1f);
+    const QImage screen =
+        w.view()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPointF origin = w.view()->PictureOrigin();
+    const auto at = [&](int x, int y) {
+      return screen.pixel((origin + QPointF(x * 0.1, y * 0.1)).toPoint());
+    };
+    QCOMPARE(at(600, 900), qRgb(255, 0, 0));
+    QCOMPARE(at(1800, 400), qRgb(0, 0, 255));
+    QCOMPARE(at(1900, 1300), qRgb(0, 255, 0));
+    QCOMPARE(at(1500, 1300), qRgb(0, 0, 255));
+    // Back at 100 % the picture is shown pixel for pixel again.
+    w.Zoom100();
+    QCOMPARE(w.view()->scale(), 1.0f);
+  }
+
   void InterpolationSetsTheStretchFilter() {
     Harness h;
     MainWindow& w = h.Start();

@@ -106,7 +106,7 @@ int Run(int argc, char** argv) {
   WriteTextures(o);
   if (!o.only.empty()) return 0;
   WriteInstalledFiles(o.data);
-  WriteHelp(OBRAMKA_HELP_SOURCES, o.data / "Help", /*pictures=*/!o.quick);
+  WriteHelp(OBRAMKA_HELP_SOURCES, o.data, /*pictures=*/!o.quick);
   if (!o.docs.empty()) WriteFramedExamples(o.docs);
   return 0;
 }

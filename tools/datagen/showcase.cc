@@ -1,5 +1,6 @@
 #include "showcase.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -15,11 +16,9 @@
 #include "engine/frames/classic_frame.h"
 #include "engine/image/bitmap24.h"
 #include "frame_catalog.h"
-#include "mask_preview.h"
-#include "masks.h"
+#include "installed_frames.h"
 #include "output.h"
 #include "photo.h"
-#include "textures.h"
 #include "tile_render.h"
 
 namespace obramka::datagen {
@@ -33,29 +32,6 @@ Bitmap32 Tile(const std::string& name) {
     }
   }
   throw std::runtime_error("no frame tile " + name);
-}
-
-Bitmap32 Mask(const std::string& name) {
-  for (const MaskCategory& category : MaskCatalog()) {
-    for (const MaskDesign& mask : category.masks) {
-      if (mask.name == name) return RenderMask(mask);
-    }
-  }
-  throw std::runtime_error("no mask " + name);
-}
-
-Bitmap32 Texture(const std::string& name, int width, int height) {
-  for (const TextureDesign& texture : TextureCatalog()) {
-    if (texture.name == name) {
-      Bitmap32 t = RenderTexture(texture);
-      Bitmap32 out(width, height);
-      for (int y = 0; y < height; y += t.Height()) {
-        for (int x = 0; x < width; x += t.Width()) out.Draw(x, y, t);
-      }
-      return out;
-    }
-  }
-  throw std::runtime_error("no texture " + name);
 }
 
 // Pictures side by side on a light wall, with a gap between them.
@@ -116,8 +92,9 @@ void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to
 
 }  // namespace
 
-void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path& folder,
+void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path& data,
                bool pictures) {
+  const std::filesystem::path folder = data / "Help";
   std::vector<std::filesystem::path> pages;
   for (const auto& entry : std::filesystem::directory_iterator(sources)) {
     std::string ext = entry.path().extension().string();
@@ -128,18 +105,52 @@ void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path
   if (!pictures) return;
 
   const std::filesystem::path img = folder / "img";
+  const InstalledCatalogs catalogs(data);
   const Bitmap32 photo = LandscapePhoto(Scene::kMountainLake, 480, 320);
   Save(photo, img, "photo");
 
   Bitmap32 gold = Tile("Baroque_Leaves");
   Bitmap32 walnut = Tile("Walnut_Scoop");
-  Bitmap32 aluminium = Tile("Aluminium_Flat");
   Save(Framed(photo, gold, 12), img, "frame_classic");
-  Bitmap32 paper = Texture("Paper_Laid", photo.Width(), photo.Height());
-  // The two mask pictures stand side by side on their page.
-  Save(Scaled(MaskPhoto(photo, Mask("Oval_Soft"), paper), 360), img, "frame_mask");
-  Save(Scaled(MaskPhoto(photo, Mask("Torn_Paper"), Texture("Wood_Planks", 480, 320)), 360), img,
-       "frame_torn");
+
+  // Oval rings, one of each fill, stand side by side on their page.
+  OvalFrameParams natural;
+  natural.ov_col = 0x00203A2A;  // dark olive
+  Save(Scaled(OvalFramed(photo, catalogs.Tile("Louis_Pearls"), natural), 360), img, "frame_oval");
+  OvalFrameParams smooth;
+  smooth.rfm = 1;
+  smooth.ov_dal = 14;
+  smooth.ov_col = 0x00D8E8F0;  // cream
+  Save(Scaled(OvalFramed(photo, catalogs.Tile("Cherry_Cove"), smooth), 360), img,
+       "frame_oval_smooth");
+
+  // The two mask pictures too.
+  const Bitmap32 soft_oval = MaskFramed(photo, catalogs.Mask("Oval_Soft"), MaskFrameParams{},
+                                        catalogs.TextureBackground("Paper_Laid"));
+  Save(Scaled(soft_oval, 360), img, "frame_mask");
+  Save(Scaled(MaskFramed(photo, catalogs.Mask("Torn_Paper"), MaskFrameParams{},
+                         catalogs.TextureBackground("Wood_Planks")),
+              360),
+       img, "frame_torn");
+
+  // The three shapes of "Сложные", a row of pictures with their captions.
+  ComplexFrameParams hexagon;
+  hexagon.podbor = true;
+  Save(Scaled(ComplexFramed(photo, catalogs.Tile("Gold_Rope"), hexagon, {}), 240), img,
+       "frame_hexagon");
+  ComplexFrameParams octagon;
+  octagon.pr_form = 1;
+  Save(Scaled(ComplexFramed(photo, catalogs.Tile("Walnut_Scoop"), octagon,
+                            catalogs.TextureBackground("Linen")),
+              240),
+       img, "frame_octagon");
+  ComplexFrameParams rounded;
+  rounded.pr_form = 2;
+  rounded.d_pro = 8;
+  Save(Scaled(ComplexFramed(photo, catalogs.Tile("Black_Gloss_Box"), rounded,
+                            catalogs.TextureBackground("Marble_White")),
+              240),
+       img, "frame_rounded");
 
   // A strip of catalog pictures as the catalog shows them.
   std::vector<Bitmap32> tiles;
@@ -162,12 +173,17 @@ void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path
   RandomSource random;
   Save(Filtered(small, [&](Bitmap24& b) { SprayFilter(b, 7, random); }), img, "effect_spray");
 
-  // Presets: the small previews the program keeps of each saved setting.
-  Bitmap32 heart = MaskPhoto(photo, Mask("Heart"), Texture("Watercolour_Rose", 480, 320));
-  std::vector<Bitmap32> previews{Scaled(Framed(photo, gold, 12), 100),
-                                 Scaled(Framed(photo, walnut, 10), 100),
-                                 Scaled(MaskPhoto(photo, Mask("Oval_Soft"), paper), 100),
-                                 Scaled(heart, 100), Scaled(Framed(photo, aluminium, 6), 100)};
+  // Presets: the small previews the program keeps of each saved setting, one of each family
+  // but the borders.
+  OvalFrameParams walnut_oval;
+  walnut_oval.ov_col = 0x00E0ECF2;
+  const Bitmap32 heart = MaskFramed(photo, catalogs.Mask("Heart"), MaskFrameParams{},
+                                    catalogs.TextureBackground("Watercolour_Rose"));
+  std::vector<Bitmap32> previews{
+      Scaled(Framed(photo, gold, 12), 100),
+      Scaled(OvalFramed(photo, catalogs.Tile("Walnut_Scoop"), walnut_oval), 100),
+      Scaled(soft_oval, 100), Scaled(heart, 100),
+      Scaled(ComplexFramed(photo, catalogs.Tile("Aluminium_Flat"), rounded, {}), 100)};
   Save(Row(previews, 6, kWhite32), img, "presets");
 
   // Batch: three photographs framed alike.

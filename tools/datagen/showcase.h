@@ -8,9 +8,10 @@
 
 namespace obramka::datagen {
 
-// The help: pages and style sheet copied from `sources`, pictures drawn into folder/img
-// unless `pictures` is false.
-void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path& folder,
+// The help: pages and style sheet copied from `sources` into data/Help, pictures drawn into
+// data/Help/img unless `pictures` is false. The oval, mask and shaped frames of the pictures
+// are rendered from the catalog files already written into `data`.
+void WriteHelp(const std::filesystem::path& sources, const std::filesystem::path& data,
                bool pictures);
 
 // docs/framed_examples.png: one photograph framed with three different tiles.

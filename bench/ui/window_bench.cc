@@ -1,0 +1,119 @@
+// How long the real main window takes, offscreen, from a command on a large photo until it is
+// idle again with the picture drawn: what a user waits for. Prints one line per command.
+//
+//   window_bench [PHOTO.jpg] [RUNS]   (default: a 6000 x 4000 photo-like picture, 3 runs)
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/image/codecs/codecs.h"
+#include "ui/app_setup.h"
+#include "ui/frame_commands.h"
+#include "ui/image_view.h"
+#include "ui/main_window.h"
+
+namespace {
+
+using obramka::Bitmap32;
+
+// A photo-like picture: smooth gradients with grain.
+void WritePhoto(const std::string& path) {
+  Bitmap32 b(6000, 4000);
+  std::uint32_t grain = 1;
+  obramka::TColor32* p = b.MutableBits();
+  for (int y = 0; y < 4000; ++y) {
+    for (int x = 0; x < 6000; ++x, ++p) {
+      grain = grain * 1103515245u + 12345u;
+      const std::uint32_t g = grain >> 28;
+      *p = obramka::Argb(255, (x * 255 / 6000 + g) & 0xFF, (y * 255 / 4000 + g) & 0xFF,
+                         (128 + g) & 0xFF);
+    }
+  }
+  obramka::Bytes bytes;
+  obramka::EncodeJpeg(b, obramka::JpegOptions{.quality = 90}, bytes);
+  obramka::WriteFileAtomically(path, bytes);
+}
+
+// Runs the command, then lets the window handle everything it caused and paint the view.
+double Idle(obramka::MainWindow& w, const std::function<void()>& command) {
+  QElapsedTimer timer;
+  timer.start();
+  command();
+  QApplication::processEvents();
+  w.view()->viewport()->repaint();
+  QApplication::processEvents();
+  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  obramka::SetUpApplication(app);
+  QTemporaryDir dir;
+  const std::string photo = argc > 1 ? argv[1] : (dir.path() + "/photo.jpg").toStdString();
+  const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
+  if (argc <= 1) WritePhoto(photo);
+  const std::string tile = std::string(OBRAMKA_BIN_DIR) + "/Data/Gold/Барокко.png";
+
+  // The catalogs of the build, in a folder of the bench's own for the settings files.
+  for (const char* folder : {"Data", "Masks", "Textures"}) {
+    std::filesystem::create_directory_symlink(std::string(OBRAMKA_BIN_DIR) + "/" + folder,
+                                              dir.path().toStdString() + "/" + folder);
+  }
+  obramka::MainWindow w(dir.path().toStdString());
+  w.prompts().show_error = [](const QString& text) {
+    std::fprintf(stderr, "error: %s\n", qPrintable(text));
+  };
+  w.prompts().show_message = w.prompts().show_error;
+  w.resize(1280, 860);
+  w.show();
+  QApplication::processEvents();
+
+  struct Command {
+    const char* name;
+    std::function<void()> run;
+  };
+  obramka::Session& s = w.session();
+  const Command commands[] = {
+      {"open", [&] { w.OpenCommandLine({QString::fromStdString(photo)}); }},
+      {"classic frame", [&] {
+         s.frame_panel().selected_frame_file = tile;
+         w.frame_commands()->Apply(obramka::FrameKind::kClassic);
+       }},
+      {"invert (photo layer)", [&] { w.actions().invert->trigger(); }},
+      {"undo", [&] { w.actions().undo->trigger(); }},
+      {"redo", [&] { w.actions().redo->trigger(); }},
+      {"remove frame", [&] { w.actions().remove_frame->trigger(); }},
+      {"blur", [&] { w.actions().blur->trigger(); }},
+      {"undo", [&] { w.actions().undo->trigger(); }},
+      {"zoom 100 %", [&] { w.actions().zoom_100->trigger(); }},
+      {"fit to window", [&] { w.actions().fit_to_window->trigger(); }},
+  };
+  std::printf("%-22s %s\n", "command (24 MP)", "ms until idle, each run");
+  for (const Command& c : commands) {
+    std::printf("%-22s", c.name);
+    for (int i = 0; i < runs; ++i) {
+      // Each run starts from the same state: commands that change it are run once more after.
+      std::printf(" %8.1f", Idle(w, c.run));
+      if (i + 1 < runs) {
+        const std::string name = c.name;
+        if (name == "undo") w.actions().redo->trigger();
+        if (name == "redo" ) w.actions().undo->trigger();
+        if (name == "invert (photo layer)" || name == "blur") w.actions().undo->trigger();
+        if (name == "remove frame") w.frame_commands()->Apply(obramka::FrameKind::kClassic);
+        QApplication::processEvents();
+      }
+    }
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  w.session().document().SetModified(obramka::Modified::kUnchanged);
+  return 0;
+}

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -100,6 +101,52 @@ void BM_ReadAndEncodeJpeg75(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReadAndEncodeJpeg75)->Unit(benchmark::kMillisecond);
+
+// "Оптимизация JPEG" compresses the picture and shows it decoded back, for quality,
+// smoothing and optimised coding as the arguments say: first one after the other, then as the
+// dialog does it, the decoder reading the bytes while the encoder writes them. Time is the wall
+// clock (what the user waits for, given a free second core); CPU is the work of all threads.
+JpegOptions PreviewOptions(const benchmark::State& state) {
+  return JpegOptions{.quality = static_cast<int>(state.range(0)),
+                     .smoothing = static_cast<int>(state.range(1)),
+                     .optimize_coding = state.range(2) != 0};
+}
+
+// The machines we measure on are shared, so each figure is also given as the best of five
+// runs, the one least disturbed by others.
+void PreviewSettings(benchmark::internal::Benchmark* b) {
+  b->ArgNames({"quality", "smoothing", "optimised"});
+  b->Args({80, 0, 0})->Args({80, 50, 0})->Args({80, 0, 1})->Args({100, 0, 0})->Args({10, 0, 0});
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+  b->Repetitions(5)->ReportAggregatesOnly(true)->ComputeStatistics(
+      "best", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+
+void BM_EncodeThenReadJpeg(benchmark::State& state) {
+  const Bitmap32& photo = Photo();
+  const JpegOptions options = PreviewOptions(state);
+  Bytes out;
+  for (auto _ : state) {
+    out.clear();
+    EncodeJpeg(photo, options, out);
+    benchmark::DoNotOptimize(ReadJpeg(out));
+  }
+  state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_EncodeThenReadJpeg)->Apply(PreviewSettings);
+
+void BM_CompressAndDecodeJpeg(benchmark::State& state) {
+  const Bitmap32& photo = Photo();
+  const JpegOptions options = PreviewOptions(state);
+  std::size_t size = 0;
+  for (auto _ : state) {
+    std::optional<JpegRoundTrip> trip = CompressAndDecodeJpeg(photo, options);
+    size = trip->file.size();
+    benchmark::DoNotOptimize(trip->decoded.Bits());
+  }
+  state.counters["bytes"] = static_cast<double>(size);
+}
+BENCHMARK(BM_CompressAndDecodeJpeg)->Apply(PreviewSettings);
 
 void BM_ReadPng(benchmark::State& state) {
   const Bytes& bytes = PhotoPng();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <filesystem>
+#include <vector>
 
 #include "engine/image/picture_files.h"
 #include "ui/qimage_adapter.h"
@@ -67,14 +68,18 @@ int ChosenFilter(const QFileDialog& dialog, const QStringList& filters) {
   return 0;
 }
 
-// The save dialog asks about replacing the file that will really be written: the program
+// The save dialogs ask about replacing the file that will really be written: the program
 // appends the type's extension to the typed name, so the dialog's own question (about the
 // typed name) is turned off and this one asked instead. "Нет" keeps the dialog open.
 class SavePictureDialog : public QFileDialog {
  public:
-  SavePictureDialog(QWidget* parent, const QString& folder, QStringList filters)
-      : QFileDialog(parent, "Сохранить как", folder), filters_(std::move(filters)) {
-    setObjectName("SavePictureDialog");
+  // `filters` and `formats` correspond one to one.
+  SavePictureDialog(QWidget* parent, const QString& object_name, const QString& folder,
+                    QStringList filters, std::vector<SaveAsFormat> formats)
+      : QFileDialog(parent, "Сохранить как", folder),
+        filters_(std::move(filters)),
+        formats_(std::move(formats)) {
+    setObjectName(object_name);
     setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails |
                QFileDialog::DontConfirmOverwrite);
     setAcceptMode(QFileDialog::AcceptSave);
@@ -83,7 +88,12 @@ class SavePictureDialog : public QFileDialog {
   }
 
   SaveAsFormat Format() const {
-    return static_cast<SaveAsFormat>(ChosenFilter(*this, filters_) + 1);
+    return formats_.at(static_cast<std::size_t>(ChosenFilter(*this, filters_)));
+  }
+
+  // The file the program writes for the typed name and the chosen type.
+  QString WrittenName() const {
+    return QString::fromStdString(SaveAsFileName(selectedFiles().front().toStdString(), Format()));
   }
 
   void accept() override {
@@ -93,8 +103,7 @@ class SavePictureDialog : public QFileDialog {
       QFileDialog::accept();
       return;
     }
-    const QFileInfo written(
-        QString::fromStdString(SaveAsFileName(typed.front().toStdString(), Format())));
+    const QFileInfo written(WrittenName());
     if (written.exists()) {
       const auto answer = QMessageBox::question(
           this, "Obramka",
@@ -107,6 +116,7 @@ class SavePictureDialog : public QFileDialog {
 
  private:
   QStringList filters_;
+  std::vector<SaveAsFormat> formats_;
 };
 
 }  // namespace
@@ -147,13 +157,25 @@ QString AskOpenFileName(QWidget* parent, const QString& folder) {
 }
 
 std::optional<SaveAsChoice> AskSaveFileName(QWidget* parent, const QString& folder) {
-  SavePictureDialog dialog(parent, folder, SaveFilters());
+  SavePictureDialog dialog(parent, "SavePictureDialog", folder, SaveFilters(),
+                           {SaveAsFormat::kBmp, SaveAsFormat::kJpeg, SaveAsFormat::kGif,
+                            SaveAsFormat::kPng, SaveAsFormat::kTiff, SaveAsFormat::kProject});
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
   const QString name = dialog.selectedFiles().front();
   if (name.isEmpty()) return std::nullopt;
   return SaveAsChoice{name, dialog.Format()};
+}
+
+std::optional<QString> AskSaveJpegFileName(QWidget* parent, const QString& folder) {
+  SavePictureDialog dialog(parent, "SaveJpeg", folder, {Filter("JPEG Image File (*.jpg)", {"jpg"})},
+                           {SaveAsFormat::kJpeg});
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty() ||
+      dialog.selectedFiles().front().isEmpty()) {
+    return std::nullopt;
+  }
+  return dialog.WrittenName();
 }
 
 }  // namespace obramka

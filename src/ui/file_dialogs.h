@@ -28,4 +28,9 @@ struct SaveAsChoice {
 // The real dialog asks before replacing the file that will be written (SaveAsFileName).
 std::optional<SaveAsChoice> AskSaveFileName(QWidget* parent, const QString& folder);
 
+// `SaveJpeg`, the save dialog of "Оптимизация JPEG": JPEG only. Returns the file to write, the
+// typed name with ".jpg" unless it ends with it (SaveAsFileName), which the user has agreed to
+// replace if it exists; nothing when cancelled.
+std::optional<QString> AskSaveJpegFileName(QWidget* parent, const QString& folder);
+
 }  // namespace obramka

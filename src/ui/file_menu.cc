@@ -2,7 +2,9 @@
 
 #include <QPageSetupDialog>
 
+#include "engine/image/codecs/codecs.h"
 #include "ui/image_view.h"
+#include "ui/jpeg_optimisation_dialog.h"
 #include "ui/main_window.h"
 #include "ui/print_preview.h"
 #include "ui/qimage_adapter.h"
@@ -85,6 +87,15 @@ bool MainWindow::AskSaveChanges() {
       return true;
     default:
       return false;
+  }
+}
+
+void MainWindow::OptimiseJpeg() {
+  const std::optional<JpegSaveRequest> save =
+      jpeg_optimisation_->Run(session_.document().BuildFlatImage(), DialogFolder());
+  view_->viewport()->update();
+  if (save) {
+    RunCommand([&] { WriteFileAtomically(save->file_name.toStdString(), save->trial->file); });
   }
 }
 

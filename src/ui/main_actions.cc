@@ -211,6 +211,7 @@ void MainWindow::ConnectCommands() {
       a.open, [this] { Open(); }, A::kAlways);
   SetCommand(a.save, [this] { Save(); });
   SetCommand(a.save_as, [this] { SaveAs(); });
+  SetCommand(a.jpeg_optimise, [this] { OptimiseJpeg(); });
   SetCommand(
       a.print_setup, [this] { PrintSetup(); }, A::kAlways);
   SetCommand(a.print, [this] { Print(); });

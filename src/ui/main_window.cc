@@ -29,6 +29,7 @@
 #include "ui/help_window.h"
 #include "ui/image_view.h"
 #include "ui/jpeg_dialog.h"
+#include "ui/jpeg_optimisation_dialog.h"
 #include "ui/print_preview.h"
 #include "ui/resize_dialog.h"
 #include "ui/side_panel.h"
@@ -77,6 +78,7 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   // The dialogs, in the program's start-up order.
   gif_dialog_ = new GifDialog(this);
   jpeg_dialog_ = new JpegDialog(this);
+  jpeg_optimisation_ = new JpegOptimisationDialog(this);
   balance_dialog_ = new BalanceDialog(this);
   brightness_contrast_dialog_ = new BrightnessContrastDialog(this);
   resize_dialog_ = new ResizeDialog(session_.adjust_dialogs().resize, this);

@@ -38,6 +38,7 @@ class GifDialog;
 class HelpWindow;
 class ImageView;
 class JpegDialog;
+class JpegOptimisationDialog;
 class PrintPreviewDialog;
 class ResizeDialog;
 class SidePanel;
@@ -114,6 +115,9 @@ class MainWindow : public QMainWindow {
   bool SaveAs();
   // True when the caller may go on: not modified, answered "Нет", or answered "Да" and saved.
   bool AskSaveChanges();
+  // "Оптимизация JPEG": the composed picture compressed in the dialog; "Сохранить" there writes
+  // the bytes it showed. The picture, its file names and the recent files stay as they were.
+  void OptimiseJpeg();
   void PrintSetup();
   void Print();
   void Exit();
@@ -213,6 +217,7 @@ class MainWindow : public QMainWindow {
   // The dialogs, created once and kept with their control values until the program ends.
   GifDialog* gif_dialog_ = nullptr;
   JpegDialog* jpeg_dialog_ = nullptr;
+  JpegOptimisationDialog* jpeg_optimisation_ = nullptr;             // `TVisualJPEG`
   BalanceDialog* balance_dialog_ = nullptr;                         // `TGamma`
   BrightnessContrastDialog* brightness_contrast_dialog_ = nullptr;  // `TBrid`
   ResizeDialog* resize_dialog_ = nullptr;                           // `TRasm`

@@ -1,5 +1,6 @@
 #include "ui/param_controls.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -46,6 +47,13 @@ QWidget* MakeList(QGridLayout* grid, int row, const ParamSpec& param) {
 }  // namespace
 
 void AddParamRow(QGridLayout* grid, int row, const ParamSpec& param) {
+  if (param.kind == ParamKind::kBool) {
+    auto* check = new QCheckBox(QString::fromUtf8(param.label));
+    check->setObjectName(param.object_name);
+    check->setChecked(param.default_value != 0);
+    grid->addWidget(check, row, 0, 1, 3);
+    return;
+  }
   QWidget* control =
       param.kind == ParamKind::kChoice ? MakeList(grid, row, param) : MakeGauge(grid, row, param);
   if (*param.label != '\0') {
@@ -60,7 +68,10 @@ int ControlValue(const QWidget* root, const char* object_name) {
   if (const auto* list = root->findChild<const QComboBox*>(object_name)) {
     return list->currentIndex();
   }
-  throw std::logic_error(std::string("no gauge or list named ") + object_name);
+  if (const auto* check = root->findChild<const QCheckBox*>(object_name)) {
+    return check->isChecked() ? 1 : 0;
+  }
+  throw std::logic_error(std::string("no gauge, list or check box named ") + object_name);
 }
 
 }  // namespace obramka

@@ -15,11 +15,12 @@ namespace obramka {
 
 // Fills row `row` of `grid` for `param`: its caption (when it has one), then the control. A whole
 // number is a gauge (a QSlider named after the control) with its value in a spin box beside it
-// (named "<name>Number"); a choice is a non-editable QComboBox of the item texts.
+// (named "<name>Number"); a choice is a non-editable QComboBox of the item texts; a flag is a
+// check box carrying the caption.
 void AddParamRow(QGridLayout* grid, int row, const ParamSpec& param);
 
-// The value the control named `object_name` under `root` holds (a slider's position or a list's
-// item index); 0 when there is no such control.
+// The value the control named `object_name` under `root` holds (a slider's position, a list's
+// item index, 1 for a ticked check box); 0 when there is no such control.
 int ControlValue(const QWidget* root, const char* object_name);
 
 template <typename Params>

@@ -67,8 +67,8 @@ TEST(ReadJpeg, BaselineMatchesItsLosslessTwin) {
   Bitmap32 luma(jpeg.Width(), jpeg.Height());
   for (std::size_t i = 0; i < jpeg.PixelCount(); ++i) {
     const TColor32 c = jpeg.Bits()[i];
-    luma.MutableBits()[i] = Gray32(static_cast<std::uint32_t>(0.2126 * RedOf(c) + 0.7152 * GreenOf(c) +
-                                                       0.0722 * BlueOf(c) + 0.5));
+    luma.MutableBits()[i] = Gray32(static_cast<std::uint32_t>(
+        0.2126 * RedOf(c) + 0.7152 * GreenOf(c) + 0.0722 * BlueOf(c) + 0.5));
   }
   const auto d = CompareColours(reference, luma);
   EXPECT_TRUE(d.max <= 6 || d.mean <= 1.5) << "max " << d.max << ", mean " << d.mean;
@@ -176,6 +176,38 @@ Bytes Encode(const Bitmap32& b, const JpegOptions& options) {
   return bytes;
 }
 
+// A few rows at a time, in any count, gives exactly ReadJpeg's pixels: colour and ink files,
+// a height that is no multiple of the library's batch.
+TEST(JpegRowReader, RowsInAnyCountAreReadJpegsPixels) {
+  const Bytes colour = Encode(testing::PhotoLike(37, 45), JpegOptions{.quality = 70});
+  std::vector<std::uint8_t> inks(24 * 45 * 4);
+  for (std::size_t i = 0; i < inks.size(); ++i) inks[i] = static_cast<std::uint8_t>(i * 7);
+  const Bytes ink = WriteRawJpeg(24, 45, JCS_CMYK, 4, JCS_CMYK, true, inks);
+  for (const Bytes* file : {&colour, &ink}) {
+    const Bitmap32 whole = ReadJpeg(*file);
+    for (int count : {1, 7, 16, 100}) {
+      SCOPED_TRACE(fmt::format("{} x {}, {} rows at a time", whole.Width(), whole.Height(), count));
+      JpegRowReader reader(*file);
+      ASSERT_EQ(reader.Width(), whole.Width());
+      ASSERT_EQ(reader.Height(), whole.Height());
+      Bitmap32 read(reader.Width(), reader.Height());
+      for (int y = 0; y < reader.Height(); y += count) {
+        reader.Read(read.MutableRow(y), std::min(count, reader.Height() - y));
+      }
+      EXPECT_TRUE(testing::SamePixels(read, whole));
+    }
+  }
+}
+
+TEST(JpegRowReader, AFileCutShortFailsWhereItEnds) {
+  Bytes file = Encode(testing::PhotoLike(64, 64), JpegOptions{.quality = 90});
+  file.resize(file.size() / 2);
+  JpegRowReader reader(file);  // the header is whole
+  std::vector<TColor32> rows(64 * 64);
+  EXPECT_THROW(reader.Read(rows.data(), 64), Error);
+  EXPECT_THROW(JpegRowReader(ByteSpan(file.data(), 10)), Error);
+}
+
 TEST(EncodeJpeg, QualityDecidesSizeAndFidelity) {
   const Bitmap32 photo = testing::PhotoLike(160, 120);
   JpegOptions low;
@@ -210,6 +242,57 @@ TEST(EncodeJpeg, OptimisedCodingAndProgressionChangeOnlyTheCoding) {
   const Bitmap32 decoded = ReadJpeg(plain_bytes);
   EXPECT_TRUE(testing::SamePixels(decoded, ReadJpeg(optimised_bytes)));
   EXPECT_TRUE(testing::SamePixels(decoded, ReadJpeg(progressive_bytes)));
+}
+
+// The same picture through libjpeg alone, with its own memory for the coefficients.
+Bytes EncodeWithLibjpegAlone(const Bitmap32& b, const JpegOptions& options) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(b.Width());
+  cinfo.image_height = static_cast<JDIMENSION>(b.Height());
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_EXT_BGRX;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, options.quality, TRUE);
+  cinfo.smoothing_factor = options.smoothing;
+  cinfo.optimize_coding = options.optimize_coding ? TRUE : FALSE;
+  if (options.progressive) jpeg_simple_progression(&cinfo);
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    auto* row = reinterpret_cast<JSAMPROW>(
+        const_cast<TColor32*>(b.Row(static_cast<int>(cinfo.next_scanline))));
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes bytes(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
+}
+
+// Optimised and progressive coding keep the whole picture's coefficients in memory the writer
+// lends the library; the file must be byte for byte what the library makes on its own.
+TEST(EncodeJpeg, WholePictureCodingWritesTheLibrarysOwnBytes) {
+  const Bitmap32 photo = testing::PhotoLike(161, 97);  // partial blocks at both edges
+  const JpegOptions cases[] = {
+      {.quality = 80, .optimize_coding = true},
+      {.quality = 35, .smoothing = 40, .optimize_coding = true},
+      {.quality = 90, .progressive = true},
+      {.quality = 60, .optimize_coding = true, .progressive = true},
+  };
+  for (const JpegOptions& o : cases) {
+    SCOPED_TRACE(fmt::format("quality {} smoothing {} optimised {} progressive {}", o.quality,
+                             o.smoothing, o.optimize_coding, o.progressive));
+    const Bytes ours = Encode(photo, o);
+    EXPECT_TRUE(ours == EncodeWithLibjpegAlone(photo, o));
+    // And again, now that the memory of the first run is there to be reused.
+    EXPECT_TRUE(Encode(photo, o) == ours);
+  }
 }
 
 TEST(EncodeJpeg, SmoothingCalmsNoise) {

@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,17 @@ struct JpegOptions {
 // Colours only (alpha ignored), 4:2:0 as libjpeg's default for the quality.
 void EncodeJpeg(RowSource& rows, const JpegOptions& options, Bytes& out);
 void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out);
+// A picture compressed as EncodeJpeg compresses it and decoded back as ReadJpeg reads the file,
+// the two at once (the decoder on a thread of its own reads the bytes as the encoder writes
+// them). Nothing once `stop` is requested, which both check between rows; a failure throws
+// Error as they do.
+struct JpegRoundTrip {
+  Bytes file;
+  Bitmap32 decoded;
+};
+std::optional<JpegRoundTrip> CompressAndDecodeJpeg(const Bitmap32& bitmap,
+                                                   const JpegOptions& options,
+                                                   std::stop_token stop = {});
 // 24-bit RGB PNG (alpha ignored).
 void EncodePng(RowSource& rows, Bytes& out);
 void EncodePng(const Bitmap32& bitmap, Bytes& out);

@@ -1,34 +1,24 @@
 // JPEG reading and writing with libjpeg-turbo. Pixels go straight between the library and the
 // Bitmap32 rows (B, G, R, A in memory, which libjpeg-turbo reads and writes as JCS_EXT_BGRA /
 // JCS_EXT_BGRX), so a 24-megapixel photograph is never copied.
-//
-// libjpeg reports errors through a callback that must not return. Ours records the message and
-// longjmps back into the small function that called the library; those functions hold only
-// plain C data, so the jump skips no destructor. The C++ side then throws Error.
 
 #include <fmt/format.h>
-#include <jerror.h>
-#include <jpeglib.h>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdio>  // before jpeglib.h, which uses FILE
+#include <cstring>
 #include <memory>
+#include <new>
 
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/codecs/jpeg_glue.h"
 
 namespace obramka {
+namespace jpeg {
 namespace {
 
-struct JpegErrorManager {
-  jpeg_error_mgr pub;  // first, so libjpeg's pointer to it is a pointer to the whole
-  std::jmp_buf jump;
-  char message[JMSG_LENGTH_MAX];
-};
-
 void ErrorExit(j_common_ptr cinfo) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->message);
   std::longjmp(err->jump, 1);
 }
@@ -41,7 +31,9 @@ void EmitMessage(j_common_ptr cinfo, int msg_level) {
 
 void OutputMessage(j_common_ptr) {}  // nothing goes to stderr
 
-void InstallErrorManager(JpegErrorManager& err) {
+}  // namespace
+
+void InstallErrorManager(ErrorManager& err) {
   jpeg_std_error(&err.pub);
   err.pub.error_exit = ErrorExit;
   err.pub.emit_message = EmitMessage;
@@ -49,23 +41,19 @@ void InstallErrorManager(JpegErrorManager& err) {
   err.message[0] = '\0';
 }
 
+[[noreturn]] void ReadFailed(const char* reason) {
+  throw Error(fmt::format("Не удалось прочитать файл JPEG: {}", reason));
+}
+
+[[noreturn]] void WriteFailed(const char* reason) {
+  throw Error(fmt::format("Не удалось записать файл JPEG: {}", reason));
+}
+
 // ---- Reading --------------------------------------------------------------------------------
 
-enum class InkOrder { kNone, kAdobeInverted, kPlain };
+namespace {
 
-// Creates the decompressor, reads the header and chooses the output colour space.
-bool ReadJpegHeader(j_decompress_ptr cinfo, const std::uint8_t* data, std::size_t size) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  if (setjmp(err->jump)) return false;
-  jpeg_create_decompress(cinfo);
-  jpeg_mem_src(cinfo, data, static_cast<unsigned long>(size));
-  jpeg_read_header(cinfo, TRUE);
-  // YCCK comes out as CMYK; CMYK is turned into RGB below. Everything else libjpeg-turbo turns
-  // into B, G, R, 255 itself, greys included.
-  const bool ink = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
-  cinfo->out_color_space = ink ? JCS_CMYK : JCS_EXT_BGRA;
-  return true;
-}
+enum class InkOrder { kNone, kAdobeInverted, kPlain };
 
 inline std::uint32_t MulDiv255(std::uint32_t a, std::uint32_t b) {
   std::uint32_t t = a * b + 128;
@@ -91,22 +79,25 @@ void InkToColour(std::uint8_t* row, std::uint32_t width, InkOrder order) {
 }
 
 bool StartDecompress(j_decompress_ptr cinfo) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   if (setjmp(err->jump)) return false;
   jpeg_start_decompress(cinfo);
   return true;
 }
 
-// Rows [first, first + count) of the picture into `pixels`, whose row 0 is picture row `first`.
-bool DecodeJpegRows(j_decompress_ptr cinfo, TColor32* pixels, JDIMENSION count, InkOrder ink) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  if (setjmp(err->jump)) return false;
+// Rows [first, first + count) of the picture into `pixels`, whose row 0 is picture row `first`;
+// stopped between batches of rows once `stop` is requested.
+Outcome DecodeRows(j_decompress_ptr cinfo, TColor32* pixels, JDIMENSION count, InkOrder ink,
+                   const std::stop_token* stop) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (setjmp(err->jump)) return Outcome::kFailed;
   const JDIMENSION width = cinfo->output_width;
   const JDIMENSION first = cinfo->output_scanline;
   const JDIMENSION end = std::min(cinfo->output_height, first + count);
   constexpr int kBatch = 16;
   JSAMPROW rows[kBatch];
   while (cinfo->output_scanline < end) {
+    if (stop->stop_requested()) return Outcome::kStopped;
     const JDIMENSION next = cinfo->output_scanline;
     const JDIMENSION batch = std::min<JDIMENSION>(kBatch, end - next);
     for (JDIMENSION i = 0; i < batch; ++i) {
@@ -118,11 +109,7 @@ bool DecodeJpegRows(j_decompress_ptr cinfo, TColor32* pixels, JDIMENSION count, 
       for (JDIMENSION i = 0; i < got; ++i) InkToColour(rows[i], width, ink);
     }
   }
-  return true;
-}
-
-bool DecodeJpegPixels(j_decompress_ptr cinfo, TColor32* pixels, InkOrder ink) {
-  return StartDecompress(cinfo) && DecodeJpegRows(cinfo, pixels, cinfo->output_height, ink);
+  return Outcome::kDone;
 }
 
 InkOrder InkOf(const jpeg_decompress_struct& cinfo) {
@@ -135,11 +122,159 @@ struct DecompressGuard {
   ~DecompressGuard() { jpeg_destroy_decompress(cinfo); }
 };
 
-[[noreturn]] void ReadFailed(const char* reason) {
-  throw Error(fmt::format("Не удалось прочитать файл JPEG: {}", reason));
+void InstallMemorySource(j_decompress_ptr cinfo, void* bytes) {
+  const ByteSpan& span = *static_cast<const ByteSpan*>(bytes);
+  jpeg_mem_src(cinfo, span.data(), static_cast<unsigned long>(span.size()));
+}
+
+}  // namespace
+
+bool ReadHeader(j_decompress_ptr cinfo, void (*install_source)(j_decompress_ptr, void*),
+                void* source_context) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (setjmp(err->jump)) return false;
+  jpeg_create_decompress(cinfo);
+  install_source(cinfo, source_context);
+  jpeg_read_header(cinfo, TRUE);
+  // YCCK comes out as CMYK; CMYK is turned into RGB below. Everything else libjpeg-turbo turns
+  // into B, G, R, 255 itself, greys included.
+  const bool ink = cinfo->jpeg_color_space == JCS_CMYK || cinfo->jpeg_color_space == JCS_YCCK;
+  cinfo->out_color_space = ink ? JCS_CMYK : JCS_EXT_BGRA;
+  return true;
+}
+
+std::optional<Bitmap32> DecodeAfterHeader(j_decompress_ptr cinfo, std::stop_token stop) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  CheckPictureSize(cinfo->image_width, cinfo->image_height);
+  Bitmap32 bitmap(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
+  if (!StartDecompress(cinfo)) ReadFailed(err->message);
+  switch (DecodeRows(cinfo, bitmap.MutableBits(), cinfo->output_height, InkOf(*cinfo), &stop)) {
+    case Outcome::kDone:
+      return bitmap;
+    case Outcome::kStopped:
+      return std::nullopt;
+    case Outcome::kFailed:
+      break;
+  }
+  ReadFailed(err->message);
 }
 
 // ---- Writing --------------------------------------------------------------------------------
+
+// The arrays are ours, not the library's: Request hands out a pointer to an Array under the
+// library's opaque type and Access takes it back.
+struct CoefficientMemory::Array {
+  JDIMENSION blocks_per_row = 0;
+  JDIMENSION rows = 0;
+  bool pre_zero = false;
+  std::vector<JBLOCKROW> row_pointers;  // empty until realised
+};
+
+CoefficientMemory::CoefficientMemory() = default;
+CoefficientMemory::~CoefficientMemory() = default;
+
+void CoefficientMemory::Install(j_compress_ptr cinfo) {
+  cinfo->client_data = this;
+  library_realize_ = cinfo->mem->realize_virt_arrays;
+  cinfo->mem->request_virt_barray = Request;
+  cinfo->mem->realize_virt_arrays = Realize;
+  cinfo->mem->access_virt_barray = Access;
+}
+
+// These run inside the library: a failure leaves through ERREXIT, once every C++ object of the
+// function is gone.
+jvirt_barray_ptr CoefficientMemory::Request(j_common_ptr cinfo, int, boolean pre_zero,
+                                            JDIMENSION blocks_per_row, JDIMENSION rows,
+                                            JDIMENSION) {
+  auto* self = static_cast<CoefficientMemory*>(cinfo->client_data);
+  Array* array = nullptr;
+  try {
+    self->arrays_.push_back(std::make_unique<Array>());
+    array = self->arrays_.back().get();
+  } catch (const std::bad_alloc&) {
+  }
+  if (array == nullptr) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 1);
+  array->blocks_per_row = blocks_per_row;
+  array->rows = rows;
+  array->pre_zero = pre_zero != FALSE;
+  return reinterpret_cast<jvirt_barray_ptr>(array);
+}
+
+void CoefficientMemory::Realize(j_common_ptr cinfo) {
+  auto* self = static_cast<CoefficientMemory*>(cinfo->client_data);
+  self->library_realize_(cinfo);  // the library's own sample arrays, if it asked for any
+  std::size_t blocks = 0;
+  for (const auto& a : self->arrays_) blocks += std::size_t{a->blocks_per_row} * a->rows;
+  if (blocks == 0 || self->memory_) return;
+  bool ok = true;
+  try {
+    // One buffer for all of them: the pixel buffers keep only a few large blocks.
+    self->memory_ = NewPixelBuffer(blocks * sizeof(JBLOCK), false);
+    auto* next = static_cast<JBLOCK*>(self->memory_->data());
+    for (const auto& a : self->arrays_) {
+      a->row_pointers.resize(a->rows);
+      for (JDIMENSION r = 0; r < a->rows; ++r, next += a->blocks_per_row) {
+        a->row_pointers[r] = next;
+      }
+      if (a->pre_zero && a->rows > 0) {
+        std::memset(a->row_pointers[0], 0,
+                    std::size_t{a->blocks_per_row} * a->rows * sizeof(JBLOCK));
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  if (!ok) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 2);
+}
+
+JBLOCKARRAY CoefficientMemory::Access(j_common_ptr cinfo, jvirt_barray_ptr ptr,
+                                      JDIMENSION start_row, JDIMENSION num_rows, boolean) {
+  auto* array = reinterpret_cast<Array*>(ptr);
+  if (array->row_pointers.empty() || start_row > array->rows ||
+      num_rows > array->rows - start_row) {
+    ERREXIT(cinfo, JERR_BAD_VIRTUAL_ACCESS);
+  }
+  return array->row_pointers.data() + start_row;
+}
+
+Outcome Compress(j_compress_ptr cinfo, jpeg_destination_mgr* dest, CoefficientMemory* memory,
+                 RowSource* source, const JpegOptions* options, const std::stop_token* stop) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (setjmp(err->jump)) return Outcome::kFailed;
+  jpeg_create_compress(cinfo);
+  memory->Install(cinfo);
+  cinfo->dest = dest;
+  cinfo->image_width = static_cast<JDIMENSION>(source->Width());
+  cinfo->image_height = static_cast<JDIMENSION>(source->Height());
+  cinfo->input_components = 4;
+  cinfo->in_color_space = JCS_EXT_BGRX;  // the alpha byte is skipped
+  jpeg_set_defaults(cinfo);
+  jpeg_set_quality(cinfo, std::clamp(options->quality, 1, 100), TRUE);
+  cinfo->smoothing_factor = std::clamp(options->smoothing, 0, 100);
+  cinfo->optimize_coding = options->optimize_coding ? TRUE : FALSE;
+  if (options->progressive) jpeg_simple_progression(cinfo);
+  jpeg_start_compress(cinfo, TRUE);
+  constexpr int kBatch = 16;
+  JSAMPROW rows[kBatch];
+  while (cinfo->next_scanline < cinfo->image_height) {
+    if (stop->stop_requested()) {
+      jpeg_abort_compress(cinfo);
+      return Outcome::kStopped;
+    }
+    const JDIMENSION first = cinfo->next_scanline;
+    const JDIMENSION count = std::min<JDIMENSION>(kBatch, cinfo->image_height - first);
+    for (JDIMENSION i = 0; i < count; ++i) {
+      // libjpeg only reads the rows; its prototype just lacks the const.
+      rows[i] = reinterpret_cast<JSAMPROW>(
+          const_cast<TColor32*>(source->Row(static_cast<int>(first + i))));
+    }
+    jpeg_write_scanlines(cinfo, rows, count);
+  }
+  jpeg_finish_compress(cinfo);
+  return Outcome::kDone;
+}
+
+namespace {
 
 // Compressed bytes gather in a fixed buffer and are appended to the output vector a buffer at a
 // time.
@@ -182,63 +317,28 @@ void TermDestination(j_compress_ptr cinfo) {
   }
 }
 
-bool CompressJpeg(j_compress_ptr cinfo, VectorDestination* dest, RowSource* bitmap,
-                  const JpegOptions* options) {
-  auto* err = reinterpret_cast<JpegErrorManager*>(cinfo->err);
-  if (setjmp(err->jump)) return false;
-  jpeg_create_compress(cinfo);
-  dest->pub.init_destination = InitDestination;
-  dest->pub.empty_output_buffer = EmptyOutputBuffer;
-  dest->pub.term_destination = TermDestination;
-  cinfo->dest = &dest->pub;
-  cinfo->image_width = static_cast<JDIMENSION>(bitmap->Width());
-  cinfo->image_height = static_cast<JDIMENSION>(bitmap->Height());
-  cinfo->input_components = 4;
-  cinfo->in_color_space = JCS_EXT_BGRX;  // the alpha byte is skipped
-  jpeg_set_defaults(cinfo);
-  jpeg_set_quality(cinfo, std::clamp(options->quality, 1, 100), TRUE);
-  cinfo->smoothing_factor = std::clamp(options->smoothing, 0, 100);
-  cinfo->optimize_coding = options->optimize_coding ? TRUE : FALSE;
-  if (options->progressive) jpeg_simple_progression(cinfo);
-  jpeg_start_compress(cinfo, TRUE);
-  constexpr int kBatch = 16;
-  JSAMPROW rows[kBatch];
-  while (cinfo->next_scanline < cinfo->image_height) {
-    const JDIMENSION first = cinfo->next_scanline;
-    const JDIMENSION count = std::min<JDIMENSION>(kBatch, cinfo->image_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) {
-      // libjpeg only reads the rows; its prototype just lacks the const.
-      rows[i] = reinterpret_cast<JSAMPROW>(
-          const_cast<TColor32*>(bitmap->Row(static_cast<int>(first + i))));
-    }
-    jpeg_write_scanlines(cinfo, rows, count);
-  }
-  jpeg_finish_compress(cinfo);
-  return true;
-}
-
 struct CompressGuard {
   jpeg_compress_struct* cinfo;
   ~CompressGuard() { jpeg_destroy_compress(cinfo); }
 };
 
 }  // namespace
+}  // namespace jpeg
 
 Bitmap32 ReadJpeg(ByteSpan bytes) {
-  JpegErrorManager err;
-  InstallErrorManager(err);
+  jpeg::ErrorManager err;
+  jpeg::InstallErrorManager(err);
   jpeg_decompress_struct cinfo{};
   cinfo.err = &err.pub;
-  DecompressGuard guard{&cinfo};
-  if (!ReadJpegHeader(&cinfo, bytes.data(), bytes.size())) ReadFailed(err.message);
-  CheckPictureSize(cinfo.image_width, cinfo.image_height);
-  Bitmap32 bitmap(static_cast<int>(cinfo.image_width), static_cast<int>(cinfo.image_height));
-  if (!DecodeJpegPixels(&cinfo, bitmap.MutableBits(), InkOf(cinfo))) ReadFailed(err.message);
-  return bitmap;
+  jpeg::DecompressGuard guard{&cinfo};
+  if (!jpeg::ReadHeader(&cinfo, jpeg::InstallMemorySource, &bytes)) {
+    jpeg::ReadFailed(err.message);
+  }
+  return *jpeg::DecodeAfterHeader(&cinfo, {});
 }
 
 struct JpegRowReader::State {
-  JpegErrorManager err;
+  jpeg::ErrorManager err;
   jpeg_decompress_struct cinfo{};
   bool created = false;
   ~State() {
@@ -248,12 +348,14 @@ struct JpegRowReader::State {
 
 JpegRowReader::JpegRowReader(ByteSpan bytes) : state_(std::make_unique<State>()) {
   State& s = *state_;
-  InstallErrorManager(s.err);
+  jpeg::InstallErrorManager(s.err);
   s.cinfo.err = &s.err.pub;
   s.created = true;
-  if (!ReadJpegHeader(&s.cinfo, bytes.data(), bytes.size())) ReadFailed(s.err.message);
+  if (!jpeg::ReadHeader(&s.cinfo, jpeg::InstallMemorySource, &bytes)) {
+    jpeg::ReadFailed(s.err.message);
+  }
   CheckPictureSize(s.cinfo.image_width, s.cinfo.image_height);
-  if (!StartDecompress(&s.cinfo)) ReadFailed(s.err.message);
+  if (!jpeg::StartDecompress(&s.cinfo)) jpeg::ReadFailed(s.err.message);
 }
 
 JpegRowReader::~JpegRowReader() = default;
@@ -263,9 +365,10 @@ int JpegRowReader::Height() const { return static_cast<int>(state_->cinfo.output
 
 void JpegRowReader::Read(TColor32* rows, int count) {
   State& s = *state_;
-  if (!DecodeJpegRows(&s.cinfo, rows, static_cast<JDIMENSION>(std::max(count, 0)),
-                      InkOf(s.cinfo))) {
-    ReadFailed(s.err.message);
+  const std::stop_token never;
+  if (jpeg::DecodeRows(&s.cinfo, rows, static_cast<JDIMENSION>(std::max(count, 0)),
+                       jpeg::InkOf(s.cinfo), &never) != jpeg::Outcome::kDone) {
+    jpeg::ReadFailed(s.err.message);
   }
 }
 
@@ -274,21 +377,25 @@ void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out) 
   EncodeJpeg(rows, options, out);
 }
 
-void EncodeJpeg(RowSource& bitmap, const JpegOptions& options, Bytes& out) {
-  if (bitmap.Width() == 0 || bitmap.Height() == 0) {
-    throw Error("Не удалось записать файл JPEG: изображение пусто.");
-  }
-  JpegErrorManager err;
-  InstallErrorManager(err);
+void EncodeJpeg(RowSource& rows, const JpegOptions& options, Bytes& out) {
+  if (rows.Width() == 0 || rows.Height() == 0) jpeg::WriteFailed("изображение пусто.");
+  jpeg::ErrorManager err;
+  jpeg::InstallErrorManager(err);
+  auto dest = std::make_unique<jpeg::VectorDestination>();
+  dest->pub.init_destination = jpeg::InitDestination;
+  dest->pub.empty_output_buffer = jpeg::EmptyOutputBuffer;
+  dest->pub.term_destination = jpeg::TermDestination;
+  dest->out = &out;
+  jpeg::CoefficientMemory memory;  // outlives the compressor
   jpeg_compress_struct cinfo{};
   cinfo.err = &err.pub;
-  CompressGuard guard{&cinfo};
-  auto dest = std::make_unique<VectorDestination>();
-  dest->out = &out;
+  jpeg::CompressGuard guard{&cinfo};
   const std::size_t old_size = out.size();
-  if (!CompressJpeg(&cinfo, dest.get(), &bitmap, &options)) {
+  const std::stop_token never;
+  if (jpeg::Compress(&cinfo, &dest->pub, &memory, &rows, &options, &never) !=
+      jpeg::Outcome::kDone) {
     out.resize(old_size);
-    throw Error(fmt::format("Не удалось записать файл JPEG: {}", err.message));
+    jpeg::WriteFailed(err.message);
   }
 }
 

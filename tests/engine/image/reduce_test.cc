@@ -2,27 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "one_row_source.h"
+
 namespace obramka {
 namespace {
 
-// Rows handed out one at a time, as a composed picture is: the reduction must not need more.
-class OneRowAtATime final : public RowSource {
- public:
-  explicit OneRowAtATime(const Bitmap32& b) : b_(b) {}
-  int Width() const override { return b_.Width(); }
-  int Height() const override { return b_.Height(); }
-  const TColor32* Row(int y) override {
-    EXPECT_EQ(y, next_) << "rows are read once, top to bottom";
-    next_ = y + 1;
-    row_.assign(b_.Row(y), b_.Row(y) + b_.Width());
-    return row_.data();
-  }
-
- private:
-  const Bitmap32& b_;
-  std::vector<TColor32> row_;
-  int next_ = 0;
-};
 
 // 5 x 3, reduced by 2: blocks of 2 x 2, 1 x 2 at the right, 2 x 1 at the bottom, 1 x 1 in the
 // corner; every channel the rounded mean of its block.

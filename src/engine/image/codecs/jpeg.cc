@@ -254,21 +254,17 @@ Outcome Compress(j_compress_ptr cinfo, jpeg_destination_mgr* dest, CoefficientMe
   cinfo->optimize_coding = options->optimize_coding ? TRUE : FALSE;
   if (options->progressive) jpeg_simple_progression(cinfo);
   jpeg_start_compress(cinfo, TRUE);
-  constexpr int kBatch = 16;
-  JSAMPROW rows[kBatch];
+  // A source's row is only valid until it is asked for the next, so rows go to libjpeg one at
+  // a time (it keeps what it needs of each in its own buffers).
   while (cinfo->next_scanline < cinfo->image_height) {
     if (stop->stop_requested()) {
       jpeg_abort_compress(cinfo);
       return Outcome::kStopped;
     }
-    const JDIMENSION first = cinfo->next_scanline;
-    const JDIMENSION count = std::min<JDIMENSION>(kBatch, cinfo->image_height - first);
-    for (JDIMENSION i = 0; i < count; ++i) {
-      // libjpeg only reads the rows; its prototype just lacks the const.
-      rows[i] = reinterpret_cast<JSAMPROW>(
-          const_cast<TColor32*>(source->Row(static_cast<int>(first + i))));
-    }
-    jpeg_write_scanlines(cinfo, rows, count);
+    // libjpeg only reads the row; its prototype just lacks the const.
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(
+        const_cast<TColor32*>(source->Row(static_cast<int>(cinfo->next_scanline))));
+    jpeg_write_scanlines(cinfo, &row, 1);
   }
   jpeg_finish_compress(cinfo);
   return Outcome::kDone;

@@ -1,7 +1,5 @@
 #include "engine/frames/frame_canvas.h"
 
-#include <omp.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -105,14 +103,6 @@ namespace {
 
 // Canvas pixels a window may hold at once.
 constexpr std::int64_t kWindowPixels = std::int64_t{1} << 22;
-// Output pixels worth sharing among threads.
-constexpr std::int64_t kParallelPixels = std::int64_t{1} << 15;
-
-struct Workspace {
-  Bitmap32 window;
-  std::vector<std::int32_t> sums;  // horizontal sums: per window row, 4 channels per column
-  std::vector<std::int32_t> acc;   // vertical sums: one output row per thread
-};
 
 // The output's size, and the output row that `out`'s first row holds.
 struct OutputRows {
@@ -121,66 +111,21 @@ struct OutputRows {
   int origin;
 };
 
-// Part of the output, from the window of the canvas its taps reach. Channels are summed in
-// memory order (B, G, R, A) as 32-bit integers: with weights in 1/256 the sums stay far from
-// overflow even for reductions of hundreds of times.
+// Part of the output, resampled from the window of the canvas its taps reach.
 void StretchPart(const FrameCanvas& canvas, StretchFilter filter, const Rect& part,
-                 const OutputRows& output, Bitmap32& out, Workspace& ws) {
+                 const OutputRows& output, Bitmap32& out, Bitmap32& window_pixels) {
   if (part.IsEmpty()) return;
-  const AxisTaps xt = ComputeAxisTaps(filter, canvas.Width(), output.width, part.left, part.right);
-  const AxisTaps yt =
-      ComputeAxisTaps(filter, canvas.Height(), output.height, part.top, part.bottom);
+  AxisTaps xt = ComputeAxisTaps(filter, canvas.Width(), output.width, part.left, part.right);
+  AxisTaps yt = ComputeAxisTaps(filter, canvas.Height(), output.height, part.top, part.bottom);
   const auto [x_lo, x_hi] = std::minmax_element(xt.source.begin(), xt.source.end());
   const auto [y_lo, y_hi] = std::minmax_element(yt.source.begin(), yt.source.end());
   const Rect window{*x_lo, *y_lo, *x_hi + 1, *y_hi + 1};
-  canvas.Render(window, ws.window);
-
-  const int width = part.Width();
-  const std::size_t values = static_cast<std::size_t>(width) * 4;
-  const int rows = window.Height();
-  const int threads =
-      std::int64_t{width} * part.Height() >= kParallelPixels ? omp_get_max_threads() : 1;
-  ws.sums.resize(static_cast<std::size_t>(rows) * values);
-  ws.acc.resize(static_cast<std::size_t>(threads) * values);
-  const std::uint8_t* image = reinterpret_cast<const std::uint8_t*>(ws.window.Bits());
-  const std::size_t stride = static_cast<std::size_t>(window.Width()) * 4;
-
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-  for (int r = 0; r < rows; ++r) {
-    const std::uint8_t* src = image + static_cast<std::size_t>(r) * stride;
-    std::int32_t* sum = ws.sums.data() + static_cast<std::size_t>(r) * values;
-    for (int i = 0; i < width; ++i) {
-      const int* k = xt.source.data() + static_cast<std::size_t>(i) * xt.taps;
-      const int* w = xt.weight.data() + static_cast<std::size_t>(i) * xt.taps;
-      std::int32_t c[4] = {0, 0, 0, 0};
-      for (int t = 0; t < xt.taps; ++t) {
-        const std::uint8_t* p = src + static_cast<std::size_t>(k[t] - window.left) * 4;
-        for (int ch = 0; ch < 4; ++ch) c[ch] += w[t] * p[ch];
-      }
-      std::memcpy(sum + 4 * i, c, sizeof c);
-    }
-  }
-
-  TColor32* out_bits = out.MutableBits();
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-  for (int j = 0; j < part.Height(); ++j) {
-    std::int32_t* acc = ws.acc.data() + static_cast<std::size_t>(omp_get_thread_num()) * values;
-    std::fill_n(acc, values, 0);
-    const int* k = yt.source.data() + static_cast<std::size_t>(j) * yt.taps;
-    const int* w = yt.weight.data() + static_cast<std::size_t>(j) * yt.taps;
-    for (int t = 0; t < yt.taps; ++t) {
-      if (w[t] == 0) continue;
-      const std::int32_t* h = ws.sums.data() + static_cast<std::size_t>(k[t] - window.top) * values;
-      const std::int32_t wt = w[t];
-      for (std::size_t v = 0; v < values; ++v) acc[v] += wt * h[v];
-    }
-    std::uint8_t* dst = reinterpret_cast<std::uint8_t*>(
-        out_bits + static_cast<std::size_t>(part.top - output.origin + j) * out.Width() +
-        part.left);
-    for (std::size_t v = 0; v < values; ++v) {
-      dst[v] = static_cast<std::uint8_t>(std::clamp((acc[v] + 32768) >> 16, 0, 255));
-    }
-  }
+  canvas.Render(window, window_pixels);
+  for (int& k : xt.source) k -= window.left;
+  for (int& k : yt.source) k -= window.top;
+  ResampleOpaque(out,
+                 Rect{part.left, part.top - output.origin, part.right, part.bottom - output.origin},
+                 window_pixels, xt, yt);
 }
 
 }  // namespace
@@ -208,7 +153,7 @@ void StretchFrameCanvasRows(const FrameCanvas& canvas, int cw, int ch, const Rec
         kWindowPixels / (std::max<std::int64_t>(canvas_width, out_width) * rows_per_row);
     return static_cast<int>(std::clamp<std::int64_t>(n, 1, 256));
   };
-  Workspace ws;
+  Bitmap32 ws;  // the canvas window being resampled
   int y = std::max(top, 0);
   while (y < last) {
     const bool beside_hole = !h.IsEmpty() && y >= h.top && y < h.bottom;

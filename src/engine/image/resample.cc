@@ -256,8 +256,7 @@ void ResampleRow(FilteredRows<Sums>& rows, const AxisTaps& yt, int j,
 
 template <typename Sums>
 void DrawResampled(Bitmap32& dst, const Rect& clip, const Bitmap32& src, const Rect& from,
-                   const AxisTaps& xt, const AxisTaps& yt) {
-  const bool opaque = src.draw_mode() == DrawMode::kOpaque;
+                   const AxisTaps& xt, const AxisTaps& yt, bool opaque) {
   const std::uint32_t master = src.master_alpha();
   const int width = clip.Width();
   const std::size_t values = static_cast<std::size_t>(width) * 4;
@@ -323,6 +322,15 @@ void DrawSameSize(Bitmap32& dst, const Rect& clip, const Bitmap32& src, int sx, 
 
 bool HasNegativeWeight(const AxisTaps& taps) {
   return std::any_of(taps.weight.begin(), taps.weight.end(), [](int w) { return w < 0; });
+}
+
+void Resample(Bitmap32& dst, const Rect& clip, const Bitmap32& src, const Rect& from,
+              const AxisTaps& xt, const AxisTaps& yt, bool opaque) {
+  if (HasNegativeWeight(xt) || HasNegativeWeight(yt)) {
+    DrawResampled<WideSums>(dst, clip, src, from, xt, yt, opaque);
+  } else {
+    DrawResampled<NarrowSums>(dst, clip, src, from, xt, yt, opaque);
+  }
 }
 
 }  // namespace
@@ -405,11 +413,15 @@ void DrawStretched(Bitmap32& dst, const Rect& dst_rect, const Rect& src_rect, co
   const AxisTaps yt = ComputeAxisTaps(filter, from.Height(), dh, y0, y0 + clip.Height());
   if (filter == StretchFilter::kNearest) {
     DrawNearest(dst, clip, src, from, xt, yt);
-  } else if (HasNegativeWeight(xt) || HasNegativeWeight(yt)) {
-    DrawResampled<WideSums>(dst, clip, src, from, xt, yt);
   } else {
-    DrawResampled<NarrowSums>(dst, clip, src, from, xt, yt);
+    Resample(dst, clip, src, from, xt, yt, src.draw_mode() == DrawMode::kOpaque);
   }
+}
+
+void ResampleOpaque(Bitmap32& dst, const Rect& clip, const Bitmap32& src, const AxisTaps& xt,
+                    const AxisTaps& yt) {
+  if (clip.IsEmpty()) return;
+  Resample(dst, clip, src, src.BoundsRect(), xt, yt, true);
 }
 
 }  // namespace obramka

@@ -22,6 +22,14 @@ struct AxisTaps {
 AxisTaps ComputeAxisTaps(StretchFilter filter, int src_size, std::int64_t dst_size,
                          std::int64_t first, std::int64_t last);
 
+// The resampled pixels of `src` written over `clip` of `dst` (draw mode opaque): destination
+// pixel (clip.left + i, clip.top + j) takes the taps of entry i of `xt` and entry j of `yt`,
+// whose source indices are columns and rows of `src`. For a source too large to exist at once,
+// such as a frame canvas, of which only the window the taps reach is made: the taps are those
+// of the whole source, moved to the window.
+void ResampleOpaque(Bitmap32& dst, const Rect& clip, const Bitmap32& src, const AxisTaps& xt,
+                    const AxisTaps& yt);
+
 // Bitmap32::Draw(dst_rect, src_rect, src) with `filter` in place of src's own stretch filter,
 // for a source whose settings are not the caller's to change.
 void DrawStretched(Bitmap32& dst, const Rect& dst_rect, const Rect& src_rect, const Bitmap32& src,

@@ -6,13 +6,16 @@
 # peak memory in MB and in 32-bit copies of the picture (96 MB each).
 #
 #   bench/compare_vips.sh [ROW ...]     rows: open border grey invert sepia emboss blur
-#                                             classic spray (default: all)
+#                                             classic spray resize-nearest resize-linear2
+#                                             resize-spline rotate (default: all)
 #   PAIRS=7 (pairs per row), OBRAMKA_BUILD_DIR (default build/)
 #
 # Peers: vips (libvips-tools, installed here when missing), libjpeg-turbo's djpeg and cjpeg,
 # ImageMagick's convert. They do similar, not identical, work: a white border, a grey scale,
 # an inversion, a sepia matrix, a 3 x 3 emboss kernel, a gaussian blur of sigma 1, a bevelled
-# frame, a random spread.
+# frame, a random spread. `vips resize` halves with its own default kernel (lanczos3) whatever
+# our filter is, so each of our three filters is held against the same command; `vips rot d90`
+# is the same quarter turn as ours.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${OBRAMKA_BUILD_DIR:-$root/build}
@@ -59,6 +62,10 @@ rows=(
   "blur|blur|--do blur|vips gaussblur 1|vips gaussblur IN OUT[Q=75] 1"
   "classic|classic frame 10 %|--do 'classic:tile=$tile,width=10'|convert -frame|convert IN -mattecolor '#b08d57' -frame 600x600+150+150 -quality 75 OUT"
   "spray|spray 7|--do spray:amount=7|convert -spread 7|convert IN -spread 7 -quality 75 OUT"
+  "resize-nearest|size 50 %, nearest|--do resize:width=3000,filter=nearest|vips resize 0.5|vips resize IN OUT[Q=75] 0.5"
+  "resize-linear2|size 50 %, bilinear|--do resize:width=3000,filter=linear2|vips resize 0.5|vips resize IN OUT[Q=75] 0.5"
+  "resize-spline|size 50 %, spline|--do resize:width=3000,filter=spline|vips resize 0.5|vips resize IN OUT[Q=75] 0.5"
+  "rotate|turn 90° right|--do rotate:turn=right|vips rot d90|vips rot IN OUT[Q=75] d90"
 )
 
 wanted=("$@")
@@ -83,7 +90,7 @@ run_once() {
 
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-printf '%-18s %-22s %9s %9s %18s %14s\n' "command" "peer" "ours, s" "peer, s" \
+printf '%-20s %-22s %9s %9s %18s %14s\n' "command" "peer" "ours, s" "peer, s" \
   "ratio med (range)" "peak MB (copies)"
 for row in "${rows[@]}"; do
   IFS='|' read -r key label ours_args peer theirs <<<"$row"
@@ -108,7 +115,7 @@ for row in "${rows[@]}"; do
   med_ratio=$(printf '%s\n' "${ratios[@]}" | median)
   lo=$(printf '%s\n' "${ratios[@]}" | sort -g | head -1)
   hi=$(printf '%s\n' "${ratios[@]}" | sort -g | tail -1)
-  printf '%-18s %-22s %9.3f %9.3f %7.2f (%.2f-%.2f) %6d (%.1f)\n' "$label" "$peer" \
+  printf '%-20s %-22s %9.3f %9.3f %7.2f (%.2f-%.2f) %6d (%.1f)\n' "$label" "$peer" \
     "$med_ours" "$med_theirs" "$med_ratio" "$lo" "$hi" "$((peak / 1024))" \
     "$(awk -v kb="$peak" 'BEGIN { print kb * 1024 / (6000 * 4000 * 4) }')"
 done

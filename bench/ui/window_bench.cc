@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/image/codecs/codecs.h"
+#include "engine/process/thread_waits.h"
 #include "ui/app_setup.h"
 #include "ui/frame_commands.h"
 #include "ui/image_view.h"
@@ -53,6 +54,7 @@ double Idle(obramka::MainWindow& w, const std::function<void()>& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  obramka::UsePassiveThreadWaits(argv);  // as the program does
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   obramka::SetUpApplication(app);

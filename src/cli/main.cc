@@ -13,6 +13,7 @@
 #include "cli/steps.h"
 #include "engine/error.h"
 #include "engine/image/picture_files.h"
+#include "engine/process/thread_waits.h"
 #include "engine/session/session.h"
 #include "engine/session/streamed_run.h"
 #include "engine/settings/app_folder.h"
@@ -157,6 +158,7 @@ int Run(const Request& r) {
 }  // namespace obramka::cli
 
 int main(int argc, char** argv) {
+  obramka::UsePassiveThreadWaits(argv);
   using namespace obramka::cli;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];

@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QTimer>
 
+#include "engine/process/thread_waits.h"
 #include "engine/settings/app_folder.h"
 #include "ui/app_setup.h"
 #include "ui/main_window.h"
 
 int main(int argc, char** argv) {
+  obramka::UsePassiveThreadWaits(argv);
   QApplication app(argc, argv);
   obramka::SetUpApplication(app);
   obramka::MainWindow window(obramka::ApplicationFolder());

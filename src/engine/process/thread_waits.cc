@@ -1,0 +1,16 @@
+#include "engine/process/thread_waits.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace obramka {
+
+void UsePassiveThreadWaits(char** argv) {
+  if (std::getenv("OMP_WAIT_POLICY") != nullptr) return;
+  if (setenv("OMP_WAIT_POLICY", "passive", 0) != 0) return;
+  execv("/proc/self/exe", argv);
+  // Still here: the program goes on with the runtime's own policy.
+}
+
+}  // namespace obramka

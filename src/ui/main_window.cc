@@ -1,6 +1,7 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QColorDialog>
@@ -293,6 +294,14 @@ void MainWindow::CreateStatusBar() {
 }
 
 void MainWindow::OnPictureChanged() {
+  // A picture that changed size (cut, resized, turned, framed, or such a step undone) is fitted
+  // to the view again while the view keeps it fitted, as a change of the view's own size is.
+  const Bitmap32& work = session_.document().WorkImage();
+  const QSize size(work.Width(), work.Height());
+  if (size != picture_size_) {
+    picture_size_ = size;
+    if (!work.Empty() && (side_panel_->fit_check()->isChecked() || fitted_)) FitToWindow();
+  }
   view_->PictureChanged();
   UpdateActions();
 }

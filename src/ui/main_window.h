@@ -202,6 +202,7 @@ class MainWindow : public QMainWindow {
   int change_listener_ = 0;
   // The last zoom was a fit to the view (not the user's own zoom).
   bool fitted_ = false;
+  QSize picture_size_;  // the working image's size at the last change seen
   bool activated_once_ = false;
   // Whether another window of the program had the focus since the main window had it, and
   // whether that window was modal.

@@ -15,6 +15,9 @@
 #include "engine/frames/classic_frame.h"
 #include "ui/crop_canvas.h"
 #include "ui/crop_dialog.h"
+#include "ui/image_view.h"
+#include "ui/side_panel.h"
+#include "ui/zoom_rules.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {
@@ -276,6 +279,34 @@ class ImageTest : public QObject {
     });
     w.actions().image_size->trigger();
     QVERIFY(kept_unchecked);
+  }
+
+  // A picture that changes size is fitted again while "Уместить в окне" keeps the view fitted;
+  // the user's own zoom stays when it does not.
+  void APictureThatChangesSizeIsFittedAgainWhileFitIsTicked() {
+    Harness h;
+    MainWindow& w = h.Start();
+    Open(h, Pattern(40, 30));
+    QCOMPARE(w.view()->scale(), 1.0f);  // smaller than the view: shown at 100 %
+    const auto resize_to = [&](const char* width) {
+      WhenDialogShows("TRasm", [&](QWidget* dialog) {
+        Type(dialog, "Edit1", width);
+        Click(dialog, "Button1");
+      });
+      w.actions().image_size->trigger();
+    };
+    resize_to("4000");
+    QCOMPARE(h.doc().WorkImage().Width(), 4000);
+    const QSize client = w.view()->ClientSize();
+    QCOMPARE(w.view()->scale(), FitScale(4000, 3000, client.width(), client.height()));
+    QVERIFY(w.view()->scale() < 1.0f);
+    w.actions().undo->trigger();
+    QCOMPARE(w.view()->scale(), FitScale(40, 30, client.width(), client.height()));
+
+    w.side_panel()->fit_check()->click();
+    w.Zoom100();
+    resize_to("2000");
+    QCOMPARE(w.view()->scale(), 1.0f);
   }
 
   void SizePastTheLimitIsRefusedWithTheMessage() {

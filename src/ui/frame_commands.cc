@@ -14,6 +14,7 @@
 #include "ui/colour_pick_window.h"
 #include "ui/frame_panel.h"
 #include "ui/image_view.h"
+#include "ui/live_preview.h"
 #include "ui/main_window.h"
 #include "ui/side_panel.h"
 #include "ui/thumbnail_grid.h"
@@ -38,7 +39,9 @@ FrameCommands::FrameCommands(MainWindow* main)
       pick_(new ColourPickWindow(main)),
       background_(new BackgroundDialog(main->session().app_folder(), main)),
       colour_dialog_(new QColorDialog(main)) {
+  live_ = new LivePreview(main, this);
   main->side_panel()->frame_area()->addWidget(panel_);
+  main->side_panel()->frame_area()->addWidget(live_->check());
   main->side_panel()->frame_area()->addStretch(1);
   auto* bottom = new QVBoxLayout(main->bottom_panel());
   bottom->setContentsMargins(0, 0, 0, 0);
@@ -53,6 +56,7 @@ FrameCommands::FrameCommands(MainWindow* main)
   connect(panel_, &QTabWidget::currentChanged, this, &FrameCommands::ShowTabCatalog);
   connect(main->side_panel(), &SidePanel::Resized, this, &FrameCommands::ShowTabCatalog);
   connect(panel_, &FramePanel::Changed, this, &FrameCommands::TakeControls);
+  connect(panel_, &FramePanel::Changed, live_, &LivePreview::ControlsChanged);
   connect(main->side_panel()->fit_check(), &QCheckBox::toggled, this, &FrameCommands::TakeControls);
   connect(panel_, &FramePanel::ApplyClicked, this, &FrameCommands::Apply);
   connect(panel_, &FramePanel::BackgroundClicked, this, &FrameCommands::EditBackground);
@@ -131,7 +135,7 @@ void FrameCommands::ListMaskCategory() {
   session().frame_panel().selected_mask_file = catalogs_->mask_grid()->SelectedFile();
 }
 
-void FrameCommands::Render(FrameKind kind) {
+bool FrameCommands::ReadyToRender(FrameKind kind, bool tell) {
   TakeControls();
   FramePanelState& state = session().frame_panel();
   // The oval and shaped frames take the catalog's selection when no frame was clicked yet.
@@ -140,13 +144,19 @@ void FrameCommands::Render(FrameKind kind) {
     state.selected_frame_file = catalogs_->frame_grid()->SelectedFile();
   }
   if (kind == FrameKind::kMask && state.selected_mask_file.empty()) {
-    main_->prompts().show_message("Пожалуйста, выберите маску из каталога");
-    return;
+    if (tell) main_->prompts().show_message("Пожалуйста, выберите маску из каталога");
+    return false;
   }
   if (kind != FrameKind::kMask && kind != FrameKind::kBorder && state.selected_frame_file.empty()) {
-    main_->prompts().show_message("Пожалуйста, выберите рамку из каталога.");
-    return;
+    if (tell) main_->prompts().show_message("Пожалуйста, выберите рамку из каталога.");
+    return false;
   }
+  return true;
+}
+
+void FrameCommands::Render(FrameKind kind) {
+  live_->Cancel();
+  if (!ReadyToRender(kind, /*tell=*/true)) return;
   // The render runs on this thread and takes its time on a large picture, so the tab's bar is
   // painted at each stage, there and then: setValue alone may leave the paint to the event
   // loop, which only runs again after the render. Painting the one bar lets no click or key in
@@ -176,6 +186,7 @@ void FrameCommands::PreviewActiveTab() { Render(panel_->kind()); }
 
 void FrameCommands::FrameClicked() {
   session().frame_panel().selected_frame_file = catalogs_->frame_grid()->SelectedFile();
+  live_->ControlsChanged();
 }
 
 void FrameCommands::FrameDoubleClicked() {
@@ -188,6 +199,7 @@ void FrameCommands::FrameDoubleClicked() {
 
 void FrameCommands::MaskClicked() {
   session().frame_panel().selected_mask_file = catalogs_->mask_grid()->SelectedFile();
+  live_->ControlsChanged();
 }
 
 void FrameCommands::MaskDoubleClicked() {
@@ -199,6 +211,7 @@ void FrameCommands::EditBackground() {
   background_->exec();
   // Cancel keeps what was changed as well.
   TakeControls();
+  live_->ControlsChanged();
 }
 
 void FrameCommands::ChooseSwatchColour(FrameKind kind) {

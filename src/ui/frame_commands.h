@@ -20,6 +20,7 @@ class BackgroundDialog;
 class CatalogPanel;
 class ColourPickWindow;
 class FramePanel;
+class LivePreview;
 class MainWindow;
 class Session;
 
@@ -36,6 +37,7 @@ class FrameCommands : public QObject {
   ColourPickWindow* pick_window() const { return pick_; }
   QColorDialog* colour_dialog() const { return colour_dialog_; }
   QTimer* reapply_timer() { return &reapply_timer_; }
+  LivePreview* live_preview() const { return live_; }
 
   // Shows and lists the catalog the active tab uses (or hides the bottom panel on "Границы"),
   // sizes the page control to the tab and fits the picture to the view.
@@ -51,6 +53,9 @@ class FrameCommands : public QObject {
   // back (after a preset was loaded into the session).
   void TakeControls();
   void ShowState();
+  // Takes the controls and the catalog's choice for a render of `kind`; false when the frame or
+  // mask it needs was not chosen, which is told to the user when `tell`.
+  bool ReadyToRender(FrameKind kind, bool tell);
 
  private:
   Session& session() const;
@@ -77,6 +82,7 @@ class FrameCommands : public QObject {
   BackgroundDialog* background_;
   QColorDialog* colour_dialog_;
   QTimer reapply_timer_;
+  LivePreview* live_;
   int reapply_tab_ = -1;
   bool showing_catalog_ = false;
 };

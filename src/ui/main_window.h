@@ -197,6 +197,7 @@ class MainWindow : public QMainWindow {
   Session session_;
   Prompts prompts_;
   WindowSettings window_settings_;
+  ProgramOptions options_;  // Obramka.ini
   MainActions actions_;
   std::vector<std::pair<QAction*, Availability>> availability_;
   int change_listener_ = 0;

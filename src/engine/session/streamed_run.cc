@@ -21,6 +21,7 @@
 #include "engine/frames/classic_frame.h"
 #include "engine/image/bitmap24.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/metadata.h"
 
 namespace obramka {
 
@@ -294,8 +295,11 @@ bool CanStream(const std::filesystem::path& input, const std::filesystem::path& 
   return out == PictureFormat::kJpeg || out == PictureFormat::kPng || out == PictureFormat::kTiff;
 }
 
-void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
+bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
                  const std::filesystem::path& output, const SaveOptions& options) {
+  Bytes file = ReadFileBytes(input);
+  const PictureMetadata metadata = ReadMetadata(file);
+  if (steps.exif_orientation && ExifOrientation(metadata) != 1) return false;
   // The decoder has the other core: the band work here stays on this one, rather than waking
   // threads for every band that would only take turns with the decoder.
   struct OneThread {
@@ -303,7 +307,7 @@ void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
     OneThread() { omp_set_num_threads(1); }
     ~OneThread() { omp_set_num_threads(before); }
   } one_thread;
-  std::unique_ptr<RowSource> rows = std::make_unique<DecodedRows>(ReadFileBytes(input));
+  std::unique_ptr<RowSource> rows = std::make_unique<DecodedRows>(std::move(file));
   for (StreamedEffect effect : steps.effects) {
     rows = std::make_unique<EffectRows>(std::move(rows), effect);
   }
@@ -323,7 +327,10 @@ void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
         std::move(rows), g.output_width, g.output_height, g.image_offset, g.image_offset,
         [bands](int top, Bitmap32& band) { bands->Draw(top, band); });
   }
-  SavePictureFile(output, FormatOfExtension(output), *rows, Bitmap32(), {}, options);
+  SaveOptions with_metadata = options;
+  with_metadata.metadata = MetadataForOutput(metadata, rows->Width(), rows->Height(), false);
+  SavePictureFile(output, FormatOfExtension(output), *rows, Bitmap32(), {}, with_metadata);
+  return true;
 }
 
 }  // namespace obramka

@@ -1,10 +1,10 @@
 #include "ui/frame_commands.h"
 
 #include <QCheckBox>
-#include <QSignalBlocker>
 #include <QColorDialog>
 #include <QLayout>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -35,10 +35,8 @@ constexpr int kPickFromRight = 340;
 
 // What "Сохранить параметры" says after saving, by tab.
 const char* const kSavedMessages[] = {
-    "Параметры рамки успешно сохранены!",
-    "Параметры овальной рамки успешно сохранены!",
-    "Параметры маски успешно сохранены!",
-    "Параметры границ успешно сохранены!",
+    "Параметры рамки успешно сохранены!",          "Параметры овальной рамки успешно сохранены!",
+    "Параметры маски успешно сохранены!",          "Параметры границ успешно сохранены!",
     "Параметры  сложной рамки успешно сохранены!",
 };
 
@@ -276,8 +274,8 @@ void FrameCommands::ReapplyAfterLoad() {
 
 void FrameCommands::SavePreset(FrameKind kind) {
   TakeControls();
-  const QTabBar* tabs = kind == FrameKind::kMask ? catalogs_->mask_categories()
-                                                 : catalogs_->frame_categories();
+  const QTabBar* tabs =
+      kind == FrameKind::kMask ? catalogs_->mask_categories() : catalogs_->frame_categories();
   main_->RunCommand([&] {
     session().SavePreset(kind, tabs->currentIndex());
     main_->prompts().show_message(kSavedMessages[static_cast<int>(kind)]);
@@ -307,8 +305,8 @@ void FrameCommands::LoadPreset(FrameKind kind, int record) {
   const std::string picture =
       kind == FrameKind::kMask ? state.selected_mask_file : state.selected_frame_file;
   if (category) {
-    QTabBar* tabs = kind == FrameKind::kMask ? catalogs_->mask_categories()
-                                             : catalogs_->frame_categories();
+    QTabBar* tabs =
+        kind == FrameKind::kMask ? catalogs_->mask_categories() : catalogs_->frame_categories();
     const QSignalBlocker quiet(tabs);
     tabs->setCurrentIndex(*category);
   }
@@ -322,8 +320,7 @@ void FrameCommands::LoadPreset(FrameKind kind, int record) {
 
 void FrameCommands::SelectLoadedPicture(FrameKind kind, const std::string& file) {
   if (file.empty()) return;
-  ThumbnailGrid* grid =
-      kind == FrameKind::kMask ? catalogs_->mask_grid() : catalogs_->frame_grid();
+  ThumbnailGrid* grid = kind == FrameKind::kMask ? catalogs_->mask_grid() : catalogs_->frame_grid();
   const auto& files = grid->files();
   const auto found = std::find(files.begin(), files.end(), std::filesystem::path(file));
   if (found != files.end()) grid->Select(static_cast<int>(found - files.begin()));

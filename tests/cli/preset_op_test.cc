@@ -94,7 +94,8 @@ TEST_F(PresetOpTest, APresetSavedByTheProgramFramesAsItsFamilysOperation) {
          s.background.gradient_direction = 1;
        },
        "--do background:kind=gradient,from=#302010,to=#605040,direction=right "
-       "--do classic:tile=" + Quote(tile) +
+       "--do classic:tile=" +
+           Quote(tile) +
            ",width=14,distance=6,contour=1,contour-width=4,contour-distance=2,"
            "contour-color=#FF0000"},
       {FrameKind::kOval,

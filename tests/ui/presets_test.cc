@@ -298,9 +298,8 @@ class PresetsTest : public QObject {
     MainWindow& w = StartWithCatalogs(h);
     FrameCommands& f = Frames(w);
     const FramePanelState before = w.session().frame_panel();
-    LoadThroughDialog(w, FrameKind::kComplex, std::nullopt, [](PresetLoadDialog* dialog) {
-      QCOMPARE(dialog->previews()->count(), 0);
-    });
+    LoadThroughDialog(w, FrameKind::kComplex, std::nullopt,
+                      [](PresetLoadDialog* dialog) { QCOMPARE(dialog->previews()->count(), 0); });
     QCOMPARE(h.errors.size(), 1);
     QCOMPARE(f.panel()->kind(), FrameKind::kComplex);
     QVERIFY(w.session().frame_panel() == before);

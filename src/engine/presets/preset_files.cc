@@ -24,8 +24,7 @@ void CreateFolder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    throw Error(
-        fmt::format("Не удалось создать папку «{}»: {}", folder.string(), ec.message()));
+    throw Error(fmt::format("Не удалось создать папку «{}»: {}", folder.string(), ec.message()));
   }
 }
 
@@ -191,8 +190,8 @@ void DeletePreset(const fs::path& app_folder, FrameKind kind, int index) {
     if (!fs::exists(from, ec)) continue;
     fs::rename(from, folder / PresetPreviewName(k - 1), ec);
     if (ec) {
-      throw Error(fmt::format("Не удалось переименовать файл «{}»: {}", from.string(),
-                              ec.message()));
+      throw Error(
+          fmt::format("Не удалось переименовать файл «{}»: {}", from.string(), ec.message()));
     }
   }
 }

@@ -30,8 +30,7 @@ const std::vector<PresetFamily>& PresetFamilies();
 const PresetFamily& PresetFamilyOf(FrameKind kind);
 
 std::filesystem::path PresetListFile(const std::filesystem::path& app_folder, FrameKind kind);
-std::filesystem::path PresetPreviewFolder(const std::filesystem::path& app_folder,
-                                          FrameKind kind);
+std::filesystem::path PresetPreviewFolder(const std::filesystem::path& app_folder, FrameKind kind);
 
 // "00.bmp" .. "09.bmp", "10.bmp", "11.bmp", ...
 std::string PresetPreviewName(int index);

@@ -49,8 +49,8 @@ std::string ToRecordText(const std::string& utf8) {
         utf8));
   }
   if (bytes.size() >= kShortStringSize) {
-    throw Error(fmt::format("Имя «{}» длиннее {} знаков и не помещается в набор параметров.",
-                            utf8, kShortStringSize - 1));
+    throw Error(fmt::format("Имя «{}» длиннее {} знаков и не помещается в набор параметров.", utf8,
+                            kShortStringSize - 1));
   }
   return bytes;
 }
@@ -65,8 +65,8 @@ bool IsPlainName(std::string_view name) {
 }
 
 [[noreturn]] void RefuseName(const std::string& name) {
-  throw Error(fmt::format(
-      "Набор параметров повреждён: имя «{}» выводит за пределы папки каталога.", name));
+  throw Error(
+      fmt::format("Набор параметров повреждён: имя «{}» выводит за пределы папки каталога.", name));
 }
 
 // A file name stored in a record, checked.
@@ -128,8 +128,8 @@ int DecimalFrom(const std::string& record_text) {
   const char* end = record_text.data() + record_text.size();
   auto [ptr, ec] = std::from_chars(record_text.data(), end, value);
   if (record_text.empty() || ec != std::errc() || ptr != end) {
-    throw Error(fmt::format("Набор параметров повреждён: «{}» — не число.",
-                            Cp1251ToUtf8(record_text)));
+    throw Error(
+        fmt::format("Набор параметров повреждён: «{}» — не число.", Cp1251ToUtf8(record_text)));
   }
   return value;
 }

@@ -36,9 +36,9 @@ std::string GetString(const std::uint8_t* at) {
 void EncodePresetRecord(const PresetRecord& r, std::vector<std::uint8_t>& out) {
   for (const std::string* text : {&r.text_0, &r.text_256, &r.text_536}) {
     if (text->size() >= kShortStringSize) {
-      throw Error(fmt::format(
-          "Строка из {} знаков не помещается в набор параметров (не больше {} знаков).",
-          text->size(), kShortStringSize - 1));
+      throw Error(
+          fmt::format("Строка из {} знаков не помещается в набор параметров (не больше {} знаков).",
+                      text->size(), kShortStringSize - 1));
     }
   }
   std::uint8_t b[kPresetRecordSize] = {};
@@ -87,8 +87,7 @@ std::vector<PresetRecord> ParsePresetList(std::span<const std::uint8_t> bytes) {
   std::vector<PresetRecord> records;
   records.reserve(bytes.size() / kPresetRecordSize);
   for (std::size_t at = 0; at < bytes.size(); at += kPresetRecordSize) {
-    records.push_back(
-        DecodePresetRecord(bytes.subspan(at).first<kPresetRecordSize>()));
+    records.push_back(DecodePresetRecord(bytes.subspan(at).first<kPresetRecordSize>()));
   }
   return records;
 }

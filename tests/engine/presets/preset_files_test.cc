@@ -1,5 +1,7 @@
 // The preset lists and previews in the application folder.
 
+#include "engine/presets/preset_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
-#include "engine/presets/preset_files.h"
 #include "support/test_support.h"
 
 namespace obramka {
@@ -43,8 +44,8 @@ TEST(PresetFilesTest, PreviewNamesHoldTheRecordNumber) {
   const struct {
     int index;
     const char* name;
-  } names[] = {{0, "00.bmp"}, {9, "09.bmp"}, {10, "10.bmp"}, {99, "99.bmp"}, {100, "100.bmp"},
-               {1234, "1234.bmp"}};
+  } names[] = {{0, "00.bmp"},  {9, "09.bmp"},    {10, "10.bmp"},
+               {99, "99.bmp"}, {100, "100.bmp"}, {1234, "1234.bmp"}};
   for (const auto& n : names) {
     EXPECT_EQ(PresetPreviewName(n.index), n.name);
     EXPECT_EQ(PresetPreviewIndex(n.name), n.index);
@@ -106,7 +107,8 @@ TEST(PresetFilesTest, ARecordBeyondTheListIsAnError) {
   TempDir app;
   AppendNumbered(app.path(), FrameKind::kBorder, 2);
   EXPECT_EQ(ReadPreset(app.path(), FrameKind::kBorder, 1).int_512, 1);
-  for (int index : {2, -1, 1000}) EXPECT_THROW(ReadPreset(app.path(), FrameKind::kBorder, index), Error);
+  for (int index : {2, -1, 1000})
+    EXPECT_THROW(ReadPreset(app.path(), FrameKind::kBorder, index), Error);
 }
 
 TEST(PresetFilesTest, ADamagedListIsRefusedAndLeftAsItWas) {

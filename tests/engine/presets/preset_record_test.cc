@@ -1,6 +1,8 @@
 // The 808-byte preset record, byte by byte, for each family: the fields a tab's state puts at
 // each offset, and the state read back from those bytes.
 
+#include "engine/presets/preset_record.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,7 +13,6 @@
 
 #include "engine/error.h"
 #include "engine/presets/preset_params.h"
-#include "engine/presets/preset_record.h"
 #include "engine/settings/cp1251.h"
 
 namespace obramka {
@@ -85,12 +86,12 @@ std::vector<FamilyCase> FamilyCases() {
     s.background.gradient_to = 0x00040506;
     s.background.gradient_direction = 1;
     s.border.relief = 2;
-    c.fields = {{0, Text{"Gold"}},       {256, Text{Utf8ToCp1251("Рама.bmp")}},
-                {512, Int32{12}},        {516, Int32{3}},
-                {520, Byte{1}},          {524, Int32{2}},
+    c.fields = {{0, Text{"Gold"}},        {256, Text{Utf8ToCp1251("Рама.bmp")}},
+                {512, Int32{12}},         {516, Int32{3}},
+                {520, Byte{1}},           {524, Int32{2}},
                 {528, Int32{0x00010203}}, {532, Int32{0x00040506}},
-                {536, Text{"1"}},        {792, Byte{1}},
-                {796, Int32{4}},         {800, Int32{6}},
+                {536, Text{"1"}},         {792, Byte{1}},
+                {796, Int32{4}},          {800, Int32{6}},
                 {804, Int32{0x00123456}}};
     cases.push_back(c);
   }
@@ -99,11 +100,11 @@ std::vector<FamilyCase> FamilyCases() {
     FramePanelState& s = c.state;
     s.selected_frame_file = Utf8Path(kApp / "Data" / "Wood" / "Вишня.png");
     s.oval = {20, 0, 0x00ABCDEF};
-    c.fields = {{0, Text{"Wood"}},       {256, Text{Utf8ToCp1251("Вишня.png")}},
-                {512, Int32{20}},        {516, Int32{0}},
-                {520, Byte{0}},          {528, Int32{0x00ABCDEF}},
-                {536, Text{""}},         {792, Byte{1}},
-                {796, Int32{0}},         {804, Int32{0}}};
+    c.fields = {{0, Text{"Wood"}}, {256, Text{Utf8ToCp1251("Вишня.png")}},
+                {512, Int32{20}},  {516, Int32{0}},
+                {520, Byte{0}},    {528, Int32{0x00ABCDEF}},
+                {536, Text{""}},   {792, Byte{1}},
+                {796, Int32{0}},   {804, Int32{0}}};
     cases.push_back(c);
   }
   {
@@ -113,11 +114,15 @@ std::vector<FamilyCase> FamilyCases() {
     s.mask = {55, 3, true, 42, 0x00112233};
     s.background.kind = BackgroundSettings::kTexture;
     s.background.texture_name = Utf8Path(kApp / "Textures" / "Лён.jpg");
-    c.fields = {{0, Text{"Masks\\Oval"}}, {256, Text{Utf8ToCp1251("Сердце.bmp")}},
-                {512, Int32{55}},         {516, Int32{3}},
-                {520, Byte{2}},           {528, Int32{0}},
+    c.fields = {{0, Text{"Masks\\Oval"}},
+                {256, Text{Utf8ToCp1251("Сердце.bmp")}},
+                {512, Int32{55}},
+                {516, Int32{3}},
+                {520, Byte{2}},
+                {528, Int32{0}},
                 {536, Text{Utf8ToCp1251("Лён.jpg")}},
-                {792, Byte{1}},           {796, Int32{42}},
+                {792, Byte{1}},
+                {796, Int32{42}},
                 {804, Int32{0x00112233}}};
     cases.push_back(c);
   }
@@ -127,10 +132,10 @@ std::vector<FamilyCase> FamilyCases() {
     s.border = {7, 9, 3, true, true, 25, 0x00445566, 0};
     s.background.kind = BackgroundSettings::kSolid;
     s.background.solid_colour = 0x00777777;
-    c.fields = {{0, Text{"0"}},         {256, Text{"Out"}},   {512, Int32{7}},
-                {516, Int32{9}},        {520, Byte{0}},       {524, Int32{3}},
-                {528, Int32{0x777777}}, {532, Int32{0}},      {536, Text{""}},
-                {792, Byte{1}},         {796, Int32{25}},     {804, Int32{0x00445566}}};
+    c.fields = {{0, Text{"0"}},         {256, Text{"Out"}}, {512, Int32{7}},
+                {516, Int32{9}},        {520, Byte{0}},     {524, Int32{3}},
+                {528, Int32{0x777777}}, {532, Int32{0}},    {536, Text{""}},
+                {792, Byte{1}},         {796, Int32{25}},   {804, Int32{0x00445566}}};
     cases.push_back(c);
   }
   {
@@ -140,11 +145,11 @@ std::vector<FamilyCase> FamilyCases() {
     s.complex = {2, 15, 20, true};
     s.background.kind = BackgroundSettings::kSolid;
     s.background.solid_colour = 0x00ABCDEF;
-    c.fields = {{0, Text{"Modern"}},     {256, Text{Utf8ToCp1251("Хром.jpg")}},
-                {512, Int32{15}},        {516, Int32{20}},
-                {520, Byte{0}},          {524, Int32{2}},
+    c.fields = {{0, Text{"Modern"}},      {256, Text{Utf8ToCp1251("Хром.jpg")}},
+                {512, Int32{15}},         {516, Int32{20}},
+                {520, Byte{0}},           {524, Int32{2}},
                 {528, Int32{0x00ABCDEF}}, {792, Byte{1}},
-                {796, Int32{0}},         {804, Int32{0}}};
+                {796, Int32{0}},          {804, Int32{0}}};
     cases.push_back(c);
   }
   return cases;
@@ -258,11 +263,10 @@ TEST(PresetParamsTest, NamesThatLeaveTheirCatalogFolderAreRefused) {
     const char* text_536;  // a texture name (kind 2)
   };
   const Case bad[] = {
-      {"Gold", "..", "t.jpg"},          {"Gold", "a/b.bmp", "t.jpg"},
-      {"Gold", "a\\b.bmp", "t.jpg"},    {"Gold", "\x01.bmp", "t.jpg"},
-      {"..", "a.bmp", "t.jpg"},         {"Gold\\..", "a.bmp", "t.jpg"},
-      {"Gold\\", "a.bmp", "t.jpg"},     {"/etc", "a.bmp", "t.jpg"},
-      {"Gold", "a.bmp", "..\\x.jpg"},   {"Gold", "a.bmp", ".."},
+      {"Gold", "..", "t.jpg"},       {"Gold", "a/b.bmp", "t.jpg"}, {"Gold", "a\\b.bmp", "t.jpg"},
+      {"Gold", "\x01.bmp", "t.jpg"}, {"..", "a.bmp", "t.jpg"},     {"Gold\\..", "a.bmp", "t.jpg"},
+      {"Gold\\", "a.bmp", "t.jpg"},  {"/etc", "a.bmp", "t.jpg"},   {"Gold", "a.bmp", "..\\x.jpg"},
+      {"Gold", "a.bmp", ".."},
   };
   const FramePanelState current;
   for (FrameKind kind : {FrameKind::kClassic, FrameKind::kMask, FrameKind::kComplex}) {
@@ -290,11 +294,11 @@ TEST(PresetParamsTest, NamesThatLeaveTheirCatalogFolderAreRefused) {
 TEST(PresetParamsTest, ValuesAreKeptWithinTheControlsRanges) {
   PresetRecord r;
   r.text_0 = "5";
-  r.int_512 = 1000;   // UpDown1: 1..50
-  r.int_516 = -3;     // UpDown4: 1..50
-  r.int_524 = 9;      // ChoRel: 0..3
-  r.int_796 = 96;     // UpDown2: 1..95
-  r.kind_520 = 7;     // no kind: the background stays
+  r.int_512 = 1000;    // UpDown1: 1..50
+  r.int_516 = -3;      // UpDown4: 1..50
+  r.int_524 = 9;       // ChoRel: 0..3
+  r.int_796 = 96;      // UpDown2: 1..95
+  r.kind_520 = 7;      // no kind: the background stays
   r.text_256 = "out";  // only "Out" ticks the outer contour
   r.colour_804 = 0xFF123456;
   FramePanelState current;

@@ -132,6 +132,18 @@ class Session {
   // Whether the render was taken; the view should then fit the window if the panel says so.
   bool FinishFrameRender(FrameRenderJob&& job);
 
+  // ---- presets (session_presets.cc) ----
+  // "Сохранить параметры" of the family's tab: the tab's controls, the background and the
+  // chosen catalog picture appended to the family's list, with a preview of the picture as it
+  // is now; nothing is rendered. `catalog_tab`: the category tab selected in the catalog the
+  // family uses. Returns the new preset's index.
+  int SavePreset(FrameKind kind, int catalog_tab);
+  // "Загрузить" in "Загрузить параметры": record `index` of the family's list put back into
+  // the frame state; nothing is rendered yet (ApplyFrame does). Returns the catalog tab the
+  // preset's category names, if any. A missing record or a damaged preset throws Error and
+  // changes nothing.
+  std::optional<int> LoadPreset(FrameKind kind, int index);
+
   // ---- effects (session_effects.cc) ----
   // The program's one random source: seed 0 at start, never reseeded; every draw comes from it.
   RandomSource& random() { return random_; }

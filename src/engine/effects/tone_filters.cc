@@ -132,6 +132,8 @@ std::uint8_t GrayLevel(int red, int green, int blue) {
   return static_cast<std::uint8_t>(RoundHalfEven(0.30L * red + 0.59L * green + 0.11L * blue));
 }
 
+void GrayScaleRow(std::uint8_t* pixels, int width) { GrayRow(pixels, width); }
+
 void GrayScaleFilter(Bitmap24& bitmap) {
   const int w = bitmap.Width();
   const int h = bitmap.Height();

@@ -14,6 +14,8 @@ std::uint8_t GrayLevel(int red, int green, int blue);
 
 // Every pixel becomes GrayLevel of its colour in all three channels.
 void GrayScaleFilter(Bitmap24& bitmap);
+// The same for `width` 24-bit pixels in a row of bytes.
+void GrayScaleRow(std::uint8_t* pixels, int width);
 
 // Every channel byte c becomes 255 - c.
 void InvertFilter(Bitmap24& bitmap);

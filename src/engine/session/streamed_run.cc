@@ -155,6 +155,17 @@ class EffectRows final : public RowSource {
   void NextBand() {
     const int top = top_ + count_;
     const int count = std::min(kBand, height_ - top);
+    if (effect_ == StreamedEffect::kInvert) {
+      // Each colour byte c becomes 255 - c and the pixel opaque, as through the 24-bit bytes.
+      TColor32* out = out_.MutableBits();
+      for (int i = 0; i < count; ++i, out += width_) {
+        const TColor32* in = upstream_->Row(top + i);
+        for (int x = 0; x < width_; ++x) out[x] = ~in[x] | 0xFF000000u;
+      }
+      top_ = top;
+      count_ = count;
+      return;
+    }
     // The row after the last band is this band's first, as it was.
     if (top > 0) std::memmove(rows24_.Row(0), rows24_.Row(count_), Stride());
     for (int i = top > 0 ? 1 : 0; i <= count && top + i < height_; ++i) {
@@ -173,17 +184,17 @@ class EffectRows final : public RowSource {
   // The filter on rows 0 .. count - 1 of the band (picture rows top ...); row `count` holds the
   // next picture row, unfiltered, when there is one.
   void Apply(int top, int count) {
-    Bitmap24 band;
     switch (effect_) {
-      case StreamedEffect::kInvert:
+      case StreamedEffect::kInvert:  // done on the 32-bit rows (NextBand)
+        return;
       case StreamedEffect::kGrayScale:
+        for (int i = 0; i < count; ++i) GrayScaleRow(rows24_.Row(i), width_);
+        return;
       case StreamedEffect::kSepia: {
-        // Pixel by pixel: the whole-picture filters run on the band's rows.
+        // The whole-picture filter on the band's rows.
         Bitmap24 view(width_, count);
         std::memcpy(view.Bits(), rows24_.Bits(), Stride() * count);
-        if (effect_ == StreamedEffect::kInvert) InvertFilter(view);
-        if (effect_ == StreamedEffect::kGrayScale) GrayScaleFilter(view);
-        if (effect_ == StreamedEffect::kSepia) TintFilter(view, kSepiaColour);
+        TintFilter(view, kSepiaColour);
         std::memcpy(rows24_.Bits(), view.Bits(), Stride() * count);
         return;
       }

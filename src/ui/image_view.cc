@@ -85,7 +85,7 @@ void ImageView::RebuildIfStale() {
         !offered_.Empty()) {
       composed_ = std::move(offered_);
     } else {
-      composed_ = ReduceByBlocks(*document_.FlatRows(), factor);
+      composed_ = ReduceByBlocks([this] { return document_.FlatRows(); }, factor);
     }
     offered_.Free();
     offered_factor_ = 0;

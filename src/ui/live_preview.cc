@@ -95,7 +95,8 @@ void LivePreview::Start() {
                                       : render->scale;
       render->factor = ImageView::ReductionFor(framed.Width(), framed.Height(), scale);
       if (render->factor > 1) {
-        render->reduced = ReduceByBlocks(*render->job.picture->FlatRows(), render->factor);
+        const Document& framed_picture = *render->job.picture;
+        render->reduced = ReduceByBlocks([&] { return framed_picture.FlatRows(); }, render->factor);
       }
     } catch (const std::exception& e) {
       render->error = e.what();

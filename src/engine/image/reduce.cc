@@ -1,5 +1,7 @@
 #include "engine/image/reduce.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -53,8 +55,7 @@ Bitmap32 ReduceByBlocks(RowSource& rows, int factor) {
         std::fill(sums.begin(), sums.end(), 0);
         const int y1 = std::min(h, (by + 1) * factor);
         for (int y = by * factor; y < y1; ++y) AddRow(picture.Row(y), w, factor, sums.data());
-        Means(sums.data(), w, factor, y1 - by * factor,
-              bits + static_cast<std::size_t>(by) * ow);
+        Means(sums.data(), w, factor, y1 - by * factor, bits + static_cast<std::size_t>(by) * ow);
       }
     }
     return out;
@@ -65,6 +66,33 @@ Bitmap32 ReduceByBlocks(RowSource& rows, int factor) {
     const int y1 = std::min(h, (by + 1) * factor);
     for (int y = by * factor; y < y1; ++y) AddRow(rows.Row(y), w, factor, sums.data());
     Means(sums.data(), w, factor, y1 - by * factor, bits + static_cast<std::size_t>(by) * ow);
+  }
+  return out;
+}
+
+Bitmap32 ReduceByBlocks(const std::function<std::unique_ptr<RowSource>()>& make_rows, int factor) {
+  std::unique_ptr<RowSource> first = make_rows();
+  if (dynamic_cast<BitmapRows*>(first.get()) != nullptr) return ReduceByBlocks(*first, factor);
+  factor = std::max(factor, 1);
+  const int w = first->Width();
+  const int h = first->Height();
+  const int ow = (w + factor - 1) / factor;
+  const int oh = (h + factor - 1) / factor;
+  Bitmap32 out(ow, oh);
+  if (ow == 0 || oh == 0) return out;
+  TColor32* bits = out.OverwriteBits();
+  // Consecutive block rows for each core, so that each composes every band of rows once.
+#pragma omp parallel if (static_cast <std::int64_t>(w) * h > (1 << 20))
+  {
+    std::unique_ptr<RowSource> own = omp_get_thread_num() == 0 ? std::move(first) : make_rows();
+    std::vector<std::uint32_t> sums(4 * static_cast<std::size_t>(ow));
+#pragma omp for schedule(static)
+    for (int by = 0; by < oh; ++by) {
+      std::fill(sums.begin(), sums.end(), 0);
+      const int y1 = std::min(h, (by + 1) * factor);
+      for (int y = by * factor; y < y1; ++y) AddRow(own->Row(y), w, factor, sums.data());
+      Means(sums.data(), w, factor, y1 - by * factor, bits + static_cast<std::size_t>(by) * ow);
+    }
   }
   return out;
 }

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/document/document.h"
 #include "one_row_source.h"
 
 namespace obramka {
 namespace {
-
 
 // 5 x 3, reduced by 2: blocks of 2 x 2, 1 x 2 at the right, 2 x 1 at the bottom, 1 x 1 in the
 // corner; every channel the rounded mean of its block.
@@ -42,6 +42,32 @@ TEST(ReduceTest, EachPixelIsTheRoundedMeanOfItsBlockEdgesIncluded) {
     EXPECT_EQ(r.Row(0)[2], mean(4, 0, 5, 2));
     EXPECT_EQ(r.Row(1)[0], mean(0, 2, 2, 3));
     EXPECT_EQ(r.Row(1)[2], b.Row(2)[4]);
+  }
+}
+
+// A composed picture read on both cores, each from a source of its own, gives what one source
+// read top to bottom gives.
+TEST(ReduceTest, SourcesMadeForEachCoreGiveTheSamePicture) {
+  Document doc;
+  Bitmap32 work(1500, 1100);  // large enough for both cores
+  for (int y = 0; y < work.Height(); ++y) {
+    for (int x = 0; x < work.Width(); ++x) {
+      work.MutableRow(y)[x] = Argb(255, x % 256, (x * y) % 256, y % 256);
+    }
+  }
+  BitmapLayer layer;
+  layer.bitmap = Bitmap32(700, 500);
+  layer.bitmap.FillRect(0, 0, 700, 500, Argb(128, 200, 40, 90));
+  layer.location = {100, 200, 800, 700};
+  {
+    Document::Edit edit(doc);
+    edit.SetWorkImagePixels(work);
+    edit.AddLayer(std::move(layer));
+  }
+  for (int factor : {2, 3, 8}) {
+    const Bitmap32 expected = ReduceByBlocks(*doc.FlatRows(), factor);
+    const Bitmap32 r = ReduceByBlocks([&] { return doc.FlatRows(); }, factor);
+    EXPECT_TRUE(r.SamePixels(expected)) << factor;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <QPageSetupDialog>
 
 #include "engine/image/codecs/codecs.h"
+#include "ui/batch_dialog.h"
 #include "ui/image_view.h"
 #include "ui/jpeg_optimisation_dialog.h"
 #include "ui/main_window.h"
@@ -41,6 +42,16 @@ void MainWindow::OpenCommandLine(const QStringList& arguments) {
   const QString name = arguments.join(' ');
   if (name.isEmpty()) return;
   if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
+}
+
+void MainWindow::Batch() { batch_dialog_->exec(); }
+
+bool MainWindow::ChooseBatchFrame(const QString& first_file) {
+  session_.document().DialogBackup().Free();
+  if (session_.document().HasPicture() && !AskSaveChanges()) return false;
+  if (!RunCommand([&] { session_.Open(first_file.toStdString()); })) return false;
+  AfterOpen();
+  return true;
 }
 
 bool MainWindow::Save() {

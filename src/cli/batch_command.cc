@@ -29,7 +29,7 @@ struct BatchRequest {
 };
 
 // The steps a batch line may take: those that set the frame panel and the background.
-constexpr const char* kSettingOps[] = {"background", "classic", "oval", "mask",
+constexpr const char* kSettingOps[] = {"background", "classic", "oval",  "mask",
                                        "border",     "complex", "preset"};
 constexpr const char* kFamilies[] = {"classic", "oval", "mask", "border", "complex"};
 
@@ -38,14 +38,12 @@ std::string Next(int& i, int argc, char** argv, const std::string& option) {
   return argv[++i];
 }
 
-long long Number(const std::string& option, const std::string& text, long long min,
-                 long long max) {
+long long Number(const std::string& option, const std::string& text, long long min, long long max) {
   long long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
-    throw UsageError(
-        fmt::format("batch: {} must be a whole number from {} to {}, not '{}'", option, min, max,
-                    text));
+    throw UsageError(fmt::format("batch: {} must be a whole number from {} to {}, not '{}'", option,
+                                 min, max, text));
   }
   return value;
 }
@@ -144,21 +142,19 @@ int RunBatchCommand(int argc, char** argv) {
   settings.out_dir = *r.out_dir;
   settings.names = r.names;
   settings.jobs = r.jobs;
-  const BatchSummary summary =
-      RunBatch(r.files, settings, app, [](const BatchFileResult& result) {
-        if (!result.ok()) {
-          fmt::print(stderr, "{}: {}\n", result.source.string(), result.error);
-          return;
-        }
-        if (result.target.renamed()) {
-          fmt::print("{} -> {} (numbered: {} is another file of this run)\n",
-                     result.source.string(), result.target.output.string(),
-                     result.target.intended.filename().string());
-        } else {
-          fmt::print("{} -> {}\n", result.source.string(), result.target.output.string());
-        }
-        std::fflush(stdout);
-      });
+  const BatchSummary summary = RunBatch(r.files, settings, app, [](const BatchFileResult& result) {
+    if (!result.ok()) {
+      fmt::print(stderr, "{}: {}\n", result.source.string(), result.error);
+      return;
+    }
+    if (result.target.renamed()) {
+      fmt::print("{} -> {} (numbered: {} is another file of this run)\n", result.source.string(),
+                 result.target.output.string(), result.target.intended.filename().string());
+    } else {
+      fmt::print("{} -> {}\n", result.source.string(), result.target.output.string());
+    }
+    std::fflush(stdout);
+  });
   fmt::print("{}\n", DescribeBatchSummary(summary));
   return summary.failures.empty() ? 0 : 1;
 }

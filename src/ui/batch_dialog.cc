@@ -35,7 +35,9 @@ QString FromPath(const std::filesystem::path& path) {
   return QString::fromStdString(path.string());
 }
 
-std::filesystem::path ToPath(const QString& text) { return std::filesystem::path(text.toStdString()); }
+std::filesystem::path ToPath(const QString& text) {
+  return std::filesystem::path(text.toStdString());
+}
 
 QPushButton* MakeButton(const char* object_name, const QString& text) {
   auto* button = new QPushButton(text);
@@ -130,15 +132,14 @@ BatchDialog::BatchDialog(std::filesystem::path app_folder,
                                          nullptr, QFileDialog::DontUseNativeDialog);
   };
   prompts_.folder = [this] {
-    return QFileDialog::getExistingDirectory(this, "Выберите папку", output_->text(),
-                                             QFileDialog::ShowDirsOnly |
-                                                 QFileDialog::DontUseNativeDialog);
+    return QFileDialog::getExistingDirectory(
+        this, "Выберите папку", output_->text(),
+        QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
   };
   prompts_.create_folder = [this](const QString& folder) {
-    return QMessageBox::question(this, windowTitle(),
-                                 QString("Папка «%1» не существует. Создать её?").arg(folder),
-                                 QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return QMessageBox::question(
+               this, windowTitle(), QString("Папка «%1» не существует. Создать её?").arg(folder),
+               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) == QMessageBox::Yes;
   };
   prompts_.show_message = [this](const QString& text) {
     QMessageBox::information(isVisible() ? this : parentWidget(), windowTitle(), text);
@@ -269,8 +270,7 @@ void BatchDialog::Start() {
       summary.failures.push_back(failure);
     }
     QMetaObject::invokeMethod(
-        this, [this, summary = std::move(summary)] { RunEnded(summary); },
-        Qt::QueuedConnection);
+        this, [this, summary = std::move(summary)] { RunEnded(summary); }, Qt::QueuedConnection);
   });
 }
 

@@ -25,8 +25,8 @@ namespace obramka {
 
 // What the dialog asks the user; the real dialogs unless replaced (tests put answers here).
 struct BatchPrompts {
-  std::function<QStringList()> files;   // "Добавить файл": the chosen files, none if cancelled
-  std::function<QString()> folder;      // a folder chooser: empty if cancelled
+  std::function<QStringList()> files;  // "Добавить файл": the chosen files, none if cancelled
+  std::function<QString()> folder;                    // a folder chooser: empty if cancelled
   std::function<bool(const QString&)> create_folder;  // the missing folder: create it?
   std::function<void(const QString&)> show_message;
   std::function<void(const QString&)> show_error;
@@ -81,14 +81,14 @@ class BatchDialog : public QDialog {
   std::function<BatchFrame()> frame_;
   BatchPrompts prompts_;
 
-  QListWidget* list_ = nullptr;          // BList
-  QLineEdit* output_ = nullptr;          // DEP
-  QComboBox* names_ = nullptr;           // Names
-  QComboBox* words_ = nullptr;           // Words
-  QComboBox* types_ = nullptr;           // Typos
-  QProgressBar* progress_ = nullptr;     // PBA
-  QPushButton* choose_button_ = nullptr; // Button5
-  QPushButton* start_button_ = nullptr;  // Button7
+  QListWidget* list_ = nullptr;           // BList
+  QLineEdit* output_ = nullptr;           // DEP
+  QComboBox* names_ = nullptr;            // Names
+  QComboBox* words_ = nullptr;            // Words
+  QComboBox* types_ = nullptr;            // Typos
+  QProgressBar* progress_ = nullptr;      // PBA
+  QPushButton* choose_button_ = nullptr;  // Button5
+  QPushButton* start_button_ = nullptr;   // Button7
 
   std::thread worker_;
   std::atomic<bool> stop_ = false;

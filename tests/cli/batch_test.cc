@@ -1,8 +1,8 @@
 // obramka-cli batch: a long list with broken files in it, names as the batch dialog gives them,
 // results equal to the single-file command's, and the line's mistakes.
 
-#include <gtest/gtest.h>
 #include <fmt/format.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -112,8 +112,7 @@ TEST(CliBatch, TakesTheStepsSettingsAndNamesResultsApart) {
         RunCli(dir, fmt::format("{} {} -o {}", Quote((dir / folder / "x.jpg").string()), settings,
                                 Quote((dir / "single.png").string())));
     ASSERT_EQ(one.status, 0) << one.err;
-    const fs::path out =
-        dir / "a" / (folder[0] == 'a' ? "В РАМКЕ x.png" : "В РАМКЕ x (2).png");
+    const fs::path out = dir / "a" / (folder[0] == 'a' ? "В РАМКЕ x.png" : "В РАМКЕ x (2).png");
     EXPECT_TRUE(testing::ReadFileBytes(out) == testing::ReadFileBytes(dir / "single.png")) << out;
   }
 }
@@ -128,10 +127,10 @@ TEST(CliBatch, RefusesMistakesBeforeFramingAnything) {
     int status;
   };
   const Case cases[] = {
-      {fmt::format("batch --out-dir {} {}", out, photo), 2},                  // no family
-      {fmt::format("batch --family round --out-dir {} {}", out, photo), 2},   // no such family
-      {fmt::format("batch --family border {}", photo), 2},                    // no folder
-      {fmt::format("batch --family border --out-dir {}", out), 2},            // no files
+      {fmt::format("batch --out-dir {} {}", out, photo), 2},                 // no family
+      {fmt::format("batch --family round --out-dir {} {}", out, photo), 2},  // no such family
+      {fmt::format("batch --family border {}", photo), 2},                   // no folder
+      {fmt::format("batch --family border --out-dir {}", out), 2},           // no files
       {fmt::format("batch --family border --do blur --out-dir {} {}", out, photo), 2},
       {fmt::format("batch --family border --jobs 0 --out-dir {} {}", out, photo), 2},
       {fmt::format("batch --family border --format gif --out-dir {} {}", out, photo), 2},

@@ -57,8 +57,8 @@ class BatchTest : public QObject {
       for (int i = 0; i < count; ++i) {
         Bitmap32 b = Pattern(width, height);
         b.FillRect(0, 0, 1 + i % width, 2, 0xFF000000u | static_cast<TColor32>(i * 2654435761u));
-        files << QString::fromStdString(this->h.WritePicture(
-            "in/p" + std::to_string(1000 + i) + ".bmp", b));
+        files << QString::fromStdString(
+            this->h.WritePicture("in/p" + std::to_string(1000 + i) + ".bmp", b));
       }
       return files;
     }
@@ -133,8 +133,8 @@ class BatchTest : public QObject {
     QCOMPARE(r.d->files().size(), 3);
     r.d->prompts().folder = [folder] { return folder; };
     Find<QPushButton>(r.d, "Button4")->click();
-    QCOMPARE(r.d->files(), (QStringList{photos[0], photos[1], photos[0], photos[0], photos[1],
-                                        photos[2]}));
+    QCOMPARE(r.d->files(),
+             (QStringList{photos[0], photos[1], photos[0], photos[0], photos[1], photos[2]}));
     auto* list = Find<QListWidget>(r.d, "BList");
     list->item(0)->setSelected(true);
     list->item(4)->setSelected(true);

@@ -40,8 +40,8 @@ std::string BatchFileName(const std::filesystem::path& source, std::size_t index
                           const BatchNames& names) {
   const char* extension = BatchExtension(names.format);
   if (names.naming == BatchNaming::kSequence) {
-    return fmt::format("{} {}{}", names.word,
-                       names.first_number + static_cast<long long>(index), extension);
+    return fmt::format("{} {}{}", names.word, names.first_number + static_cast<long long>(index),
+                       extension);
   }
   std::filesystem::path name = source.filename();
   name.replace_extension(extension);

@@ -91,8 +91,8 @@ void FrameFiles(BatchState& state, const BatchSettings& settings,
     result.source = state.File(index);
     result.target = state.Target(index);
     try {
-      FrameFileTo(result.source, result.target.output, settings.family, settings.panel,
-                  app_folder, cores);
+      FrameFileTo(result.source, result.target.output, settings.family, settings.panel, app_folder,
+                  cores);
     } catch (const std::exception& e) {
       result.error = FailureText(e);
       if (result.error.empty()) result.error = "Неизвестная ошибка.";
@@ -101,9 +101,8 @@ void FrameFiles(BatchState& state, const BatchSettings& settings,
   }
 }
 
-void AppendList(std::string& text, const std::vector<BatchFileResult>& list,
-                std::size_t max_listed, const std::function<std::string(const BatchFileResult&)>&
-                                            line) {
+void AppendList(std::string& text, const std::vector<BatchFileResult>& list, std::size_t max_listed,
+                const std::function<std::string(const BatchFileResult&)>& line) {
   const std::size_t shown = std::min(list.size(), max_listed);
   for (std::size_t i = 0; i < shown; ++i) text += "\n  " + line(list[i]);
   if (shown < list.size()) text += fmt::format("\n  … и ещё {}", list.size() - shown);
@@ -167,11 +166,9 @@ BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
 }
 
 std::string DescribeBatchSummary(const BatchSummary& summary, std::size_t max_listed) {
-  std::string text =
-      fmt::format("Обработано файлов: {} из {}.", summary.written, summary.total);
+  std::string text = fmt::format("Обработано файлов: {} из {}.", summary.written, summary.total);
   if (summary.stopped) {
-    text += fmt::format("\nОбработка прервана; не начаты: {}.",
-                        summary.total - summary.handled());
+    text += fmt::format("\nОбработка прервана; не начаты: {}.", summary.total - summary.handled());
   }
   if (!summary.failures.empty()) {
     text += fmt::format("\nНе удалось обработать: {}.", summary.failures.size());

@@ -7,8 +7,8 @@
 // their order or on the number of jobs. Each job holds one picture at a time.
 
 #include <atomic>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -65,8 +65,7 @@ void FrameFileTo(const std::filesystem::path& source, const std::filesystem::pat
 // begun; the results written stay.
 BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,
                       const BatchSettings& settings, const std::filesystem::path& app_folder,
-                      const BatchProgress& progress = {},
-                      const std::atomic<bool>* stop = nullptr);
+                      const BatchProgress& progress = {}, const std::atomic<bool>* stop = nullptr);
 
 // The summary as the user reads it: how many were framed, then the failures with their reasons
 // and the numbered names, each list cut after `max_listed` entries.

@@ -326,8 +326,7 @@ bool CanStream(const std::filesystem::path& input, const std::filesystem::path& 
 }
 
 void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
-                 const std::filesystem::path& output, const SaveOptions& options,
-                 DecodeOn decode) {
+                 const std::filesystem::path& output, const SaveOptions& options, DecodeOn decode) {
   // The decoder has the other core: the band work here stays on this one, rather than waking
   // threads for every band that would only take turns with the decoder.
   struct OneThread {

@@ -2,10 +2,6 @@
 // a run ended by one bad file, a missing folder found only at the first write), and results that
 // are the single-file command's whatever the number of jobs.
 
-#include "engine/batch/batch_run.h"
-
-#include "engine/batch/batch_files.h"
-
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/batch/batch_files.h"
+#include "engine/batch/batch_run.h"
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
 #include "engine/session/session.h"
@@ -81,7 +79,8 @@ TEST(BatchNames, FollowTheThreeRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);
-    BatchNames names{.naming = c.naming, .word = "Кадр", .first_number = c.first, .format = c.format};
+    BatchNames names{
+        .naming = c.naming, .word = "Кадр", .first_number = c.first, .format = c.format};
     EXPECT_EQ(BatchFileName(c.source, c.index, names), c.expected);
   }
 }
@@ -107,7 +106,8 @@ TEST(BatchNames, NumberANameTakenByAnotherResultOrASource) {
   EXPECT_EQ(t[3].output, dir / "two" / "c.bmp");
   EXPECT_FALSE(t[3].renamed());
   // The folder named another way is still the same folder.
-  const std::vector<BatchTarget> other = PlanBatchTargets(sources, dir / "one" / ".." / "two", keep);
+  const std::vector<BatchTarget> other =
+      PlanBatchTargets(sources, dir / "one" / ".." / "two", keep);
   EXPECT_TRUE(other[2].renamed());
   // A photo of the list named like a sequence result.
   const fs::path frame2 = WritePicture(dir / "out" / "Кадр 2.bmp", 5);
@@ -152,9 +152,8 @@ TEST(BatchRun, GoesOnAfterAFailureAndReportsEveryFileInListOrder) {
     SCOPED_TRACE(jobs);
     s.jobs = jobs;
     std::vector<std::size_t> order;
-    const BatchSummary summary = RunBatch(files, s, dir.path(), [&](const BatchFileResult& r) {
-      order.push_back(r.index);
-    });
+    const BatchSummary summary =
+        RunBatch(files, s, dir.path(), [&](const BatchFileResult& r) { order.push_back(r.index); });
     ASSERT_EQ(order.size(), files.size());
     for (std::size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i], i);
     EXPECT_EQ(summary.written, 10u);
@@ -199,8 +198,8 @@ TEST(BatchRun, EachResultIsTheSingleFileResultWhateverTheJobs) {
       EXPECT_EQ(summary.written, files.size());
       for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string name = BatchFileName(files[i], i, s.names);
-        const std::string expected = FramedBySession(
-            files[i], s, dir / (std::string("expected") + BatchExtension(format)));
+        const std::string expected =
+            FramedBySession(files[i], s, dir / (std::string("expected") + BatchExtension(format)));
         EXPECT_TRUE(Bytes(out / name) == expected) << name;
       }
     }
@@ -254,7 +253,8 @@ TEST(BatchFiles, AFolderGivesItsPicturesByNameWithoutSubfolders) {
   testing::WriteFileBytes(dir / "sub.jpg" / "i.jpg", "x");
   std::vector<std::string> names;
   for (const fs::path& p : BatchPicturesIn(dir.path())) names.push_back(p.filename().string());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.png", "b.JPG", "c.kdr", "d.jpeg", "e.gif", "f.bmp"}));
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"a.png", "b.JPG", "c.kdr", "d.jpeg", "e.gif", "f.bmp"}));
   EXPECT_TRUE(BatchPicturesIn(dir / "missing").empty());
 }
 

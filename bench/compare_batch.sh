@@ -6,7 +6,8 @@
 #     the same size; goal: no slower), run as a user would script it, one file after another,
 #     and also two at a time through GNU parallel when it is there;
 #   - our peak memory for 25 and for 100 files (it must not grow with the number of files).
-# Prints the median times, per-file times and the ratios.
+# Prints the median times, per-file times, our processor time and the ratios. The second job can
+# only gain what a free core gives: on a busy machine compare the processor times too.
 #
 #   bench/compare_batch.sh            ROUNDS=3 (alternated rounds), OBRAMKA_BUILD_DIR (build/)
 #
@@ -57,16 +58,18 @@ done
 tile=$(ls "$app/Data/Gold/"*.jpg | head -1)
 b=$((w * 10 / 100))
 
-# Runs a command once; prints "seconds peak-kb".
+# Runs a command once; prints "seconds peak-kb cpu-seconds".
 run_once() {
   local start end
   start=$EPOCHREALTIME
-  /usr/bin/time -f "%M" -o "$work/rss" bash -c "$1" >/dev/null 2>"$work/err" || {
+  /usr/bin/time -f "%M %U %S" -o "$work/rss" bash -c "$1" >/dev/null 2>"$work/err" || {
     cat "$work/err" >&2
     return 1
   }
   end=$EPOCHREALTIME
-  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $(cat "$work/rss")"
+  read -r kb user sys <"$work/rss"
+  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $kb" \
+    "$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')"
 }
 median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
@@ -90,18 +93,19 @@ fi
 
 run_once "$(ours "$cores" $count)" >/dev/null  # warm the page cache and the catalog
 run_once "$vips_one_by_one" >/dev/null
-declare -a t1 t2 tv tp gain vs vsp
+declare -a t1 t2 tv tp gain vs vsp c1 c2
 peak1=0 peak2=0 peak25=0
 for _ in $(seq "$rounds"); do
-  read -r a kb1 < <(run_once "$(ours 1 $count)")
-  read -r c kb2 < <(run_once "$(ours 2 $count)")
-  read -r v _ < <(run_once "$vips_one_by_one")
-  read -r _ kb25 < <(run_once "$(ours 2 25)")
+  read -r a kb1 cpu1 < <(run_once "$(ours 1 $count)")
+  read -r c kb2 cpu2 < <(run_once "$(ours 2 $count)")
+  c1+=("$cpu1") c2+=("$cpu2")
+  read -r v _ _ < <(run_once "$vips_one_by_one")
+  read -r _ kb25 _ < <(run_once "$(ours 2 25)")
   t1+=("$a") t2+=("$c") tv+=("$v")
   gain+=("$(awk -v a="$a" -v c="$c" 'BEGIN { printf "%.3f", a / c }')")
   vs+=("$(awk -v c="$c" -v v="$v" 'BEGIN { printf "%.3f", c / v }')")
   if [ -n "$vips_parallel" ]; then
-    read -r p _ < <(run_once "$vips_parallel")
+    read -r p _ _ < <(run_once "$vips_parallel")
     tp+=("$p")
     vsp+=("$(awk -v c="$c" -v p="$p" 'BEGIN { printf "%.3f", c / p }')")
   fi
@@ -117,9 +121,11 @@ m1=$(printf '%s\n' "${t1[@]}" | median)
 m2=$(printf '%s\n' "${t2[@]}" | median)
 mv=$(printf '%s\n' "${tv[@]}" | median)
 echo "$count photos of ${w}x${h}, classic frame 10 % to JPEG q75; $rounds rounds on $cores cores"
-printf '%-44s %8s %10s\n' "run" "total s" "ms / file"
-printf '%-44s %8.2f %10s\n' "obramka-cli batch --jobs 1" "$m1" "$(ms_per_file "$m1")"
-printf '%-44s %8.2f %10s\n' "obramka-cli batch --jobs 2" "$m2" "$(ms_per_file "$m2")"
+printf '%-44s %8s %10s %8s\n' "run" "total s" "ms / file" "cpu s"
+printf '%-44s %8.2f %10s %8s\n' "obramka-cli batch --jobs 1" "$m1" "$(ms_per_file "$m1")" \
+  "$(printf '%s\n' "${c1[@]}" | median)"
+printf '%-44s %8.2f %10s %8s\n' "obramka-cli batch --jobs 2" "$m2" "$(ms_per_file "$m2")" \
+  "$(printf '%s\n' "${c2[@]}" | median)"
 printf '%-44s %8.2f %10s\n' "vips embed, one file after another" "$mv" "$(ms_per_file "$mv")"
 if [ ${#tp[@]} -gt 0 ]; then
   mp=$(printf '%s\n' "${tp[@]}" | median)

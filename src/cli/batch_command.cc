@@ -127,9 +127,10 @@ FramePanelState Settings(const BatchRequest& r, const std::filesystem::path& app
 }  // namespace
 
 const char* BatchUsage() {
-  return "  obramka-cli batch --family classic|oval|mask|border|complex [--preset INDEX]\n"
-         "              [--do STEP]... --out-dir DIR [--naming keep|prefix|sequence]\n"
-         "              [--word TEXT] [--format bmp|jpg|png] [--start N] [--jobs N] FILE...\n";
+  return "  obramka-cli batch [--app-dir DIR] --family classic|oval|mask|border|complex\n"
+         "              [--preset INDEX] [--do STEP]... --out-dir DIR\n"
+         "              [--naming keep|prefix|sequence] [--word TEXT] [--format bmp|jpg|png]\n"
+         "              [--start N] [--jobs N] FILE...\n";
 }
 
 int RunBatchCommand(int argc, char** argv) {

@@ -211,6 +211,8 @@ TEST(BatchRun, NeverOverwritesASourceOrAnotherResult) {
   const fs::path a1 = WritePicture(dir / "x" / "a.bmp", 1);
   const fs::path a2 = WritePicture(dir / "y" / "a.bmp", 2);
   const std::string a1_before = Bytes(a1);
+  // Left by an earlier run: replaced, as before.
+  testing::WriteFileBytes(dir / "x" / "a (2).bmp", "an earlier result");
   BatchSettings s;
   s.family = FrameKind::kBorder;
   s.out_dir = dir / "x";  // the first photo's own folder, same type

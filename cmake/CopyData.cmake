@@ -1,8 +1,8 @@
 # cmake -DSOURCE=<data folder> -DDEST=<application folder> -P CopyData.cmake
 # Copies every file of SOURCE into DEST when it is missing there or older than the source. What
-# the program itself writes — the settings files (*.kdt, Dirs.lst), the preset lists (*.lst) and
-# the preset previews under Pre_data/ — is copied only when missing, so a build never overwrites
-# what the user saved.
+# the program itself writes is never overwritten: the settings files (*.kdt, Dirs.lst) are
+# copied only when missing, and the starter presets (the preset lists and the previews under
+# Pre_data/) only to a family that has no presets yet (CopyPresets.cmake).
 cmake_minimum_required(VERSION 3.25)
 if(NOT IS_DIRECTORY "${SOURCE}")
   return()
@@ -12,8 +12,11 @@ foreach(rel ${files})
   set(from "${SOURCE}/${rel}")
   set(to "${DEST}/${rel}")
   get_filename_component(name "${rel}" NAME)
+  if(name MATCHES "^(Presets|P_Oval|Pre_mask|PreBor|Complex)\\.lst$" OR rel MATCHES "^Pre_data/")
+    continue()
+  endif()
   if(EXISTS "${to}")
-    if(name MATCHES "\\.(kdt|lst)$" OR rel MATCHES "^Pre_data/")
+    if(name MATCHES "\\.(kdt|lst)$")
       continue()
     endif()
     if(NOT "${from}" IS_NEWER_THAN "${to}")
@@ -24,3 +27,4 @@ foreach(rel ${files})
   file(MAKE_DIRECTORY "${dir}")
   file(COPY_FILE "${from}" "${to}")
 endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/CopyPresets.cmake")

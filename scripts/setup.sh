@@ -8,9 +8,9 @@ packages=(
   qt6-base-dev qt6-svg-dev qt6-translations-l10n
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
   libimagequant-dev libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-urw-base35 libcairo2-dev libuemf-dev
+  fonts-urw-base35 libcairo2-dev libuemf-dev libexiv2-dev
   xvfb xauth x11-apps imagemagick poppler-utils pngcheck libtiff-tools libjpeg-turbo-progs
-  parallel
+  libimage-exiftool-perl parallel
   fonts-dejavu-core adwaita-icon-theme
 )
 

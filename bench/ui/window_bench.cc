@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/image/codecs/codecs.h"
+#include "bench_window.h"
 #include "engine/process/thread_waits.h"
 #include "ui/app_setup.h"
 #include "ui/frame_commands.h"
@@ -19,26 +19,6 @@
 #include "ui/main_window.h"
 
 namespace {
-
-using obramka::Bitmap32;
-
-// A photo-like picture: smooth gradients with grain.
-void WritePhoto(const std::string& path) {
-  Bitmap32 b(6000, 4000);
-  std::uint32_t grain = 1;
-  obramka::TColor32* p = b.MutableBits();
-  for (int y = 0; y < 4000; ++y) {
-    for (int x = 0; x < 6000; ++x, ++p) {
-      grain = grain * 1103515245u + 12345u;
-      const std::uint32_t g = grain >> 28;
-      *p = obramka::Argb(255, (x * 255 / 6000 + g) & 0xFF, (y * 255 / 4000 + g) & 0xFF,
-                         (128 + g) & 0xFF);
-    }
-  }
-  obramka::Bytes bytes;
-  obramka::EncodeJpeg(b, obramka::JpegOptions{.quality = 90}, bytes);
-  obramka::WriteFileAtomically(path, bytes);
-}
 
 // Runs the command, then lets the window handle everything it caused and paint the view.
 double Idle(obramka::MainWindow& w, const std::function<void()>& command) {
@@ -61,22 +41,13 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const std::string photo = argc > 1 ? argv[1] : (dir.path() + "/photo.jpg").toStdString();
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-  if (argc <= 1) WritePhoto(photo);
-  const std::string tile = std::string(OBRAMKA_BIN_DIR) + "/Data/Gold/Барокко.png";
+  if (argc <= 1) obramka::bench::WritePhoto(photo);
+  const std::string tile = obramka::bench::CatalogTile();
 
   // The catalogs of the build, in a folder of the bench's own for the settings files.
-  for (const char* folder : {"Data", "Masks", "Textures"}) {
-    std::filesystem::create_directory_symlink(std::string(OBRAMKA_BIN_DIR) + "/" + folder,
-                                              dir.path().toStdString() + "/" + folder);
-  }
+  obramka::bench::LinkCatalogs(dir);
   obramka::MainWindow w(dir.path().toStdString());
-  w.prompts().show_error = [](const QString& text) {
-    std::fprintf(stderr, "error: %s\n", qPrintable(text));
-  };
-  w.prompts().show_message = w.prompts().show_error;
-  w.resize(1280, 860);
-  w.show();
-  QApplication::processEvents();
+  obramka::bench::ShowWindow(w);
 
   struct Command {
     const char* name;
@@ -85,7 +56,8 @@ int main(int argc, char** argv) {
   obramka::Session& s = w.session();
   const Command commands[] = {
       {"open", [&] { w.OpenCommandLine({QString::fromStdString(photo)}); }},
-      {"classic frame", [&] {
+      {"classic frame",
+       [&] {
          s.frame_panel().selected_frame_file = tile;
          w.frame_commands()->Apply(obramka::FrameKind::kClassic);
        }},
@@ -107,7 +79,7 @@ int main(int argc, char** argv) {
       if (i + 1 < runs) {
         const std::string name = c.name;
         if (name == "undo") w.actions().redo->trigger();
-        if (name == "redo" ) w.actions().undo->trigger();
+        if (name == "redo") w.actions().undo->trigger();
         if (name == "invert (photo layer)" || name == "blur") w.actions().undo->trigger();
         if (name == "remove frame") w.frame_commands()->Apply(obramka::FrameKind::kClassic);
         QApplication::processEvents();

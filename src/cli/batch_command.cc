@@ -25,6 +25,7 @@ struct BatchRequest {
   std::optional<std::string> out_dir;
   BatchNames names;
   int jobs = 0;
+  bool exif_orientation = true;
   std::vector<std::filesystem::path> files;
 };
 
@@ -82,6 +83,8 @@ BatchRequest Parse(int argc, char** argv) {
       r.names.format = static_cast<BatchFormat>(Choice(a, Next(i, argc, argv, a), kFormats));
     } else if (a == "--start") {
       r.names.first_number = Number(a, Next(i, argc, argv, a), 0, 1'000'000'000'000'000LL);
+    } else if (a == "--exif-orientation") {
+      r.exif_orientation = Number(a, Next(i, argc, argv, a), 0, 1) != 0;
     } else if (a == "--jobs") {
       r.jobs = static_cast<int>(Number(a, Next(i, argc, argv, a), 1, 1024));
     } else if (a == "--") {
@@ -130,7 +133,7 @@ const char* BatchUsage() {
   return "  obramka-cli batch [--app-dir DIR] --family classic|oval|mask|border|complex\n"
          "              [--preset INDEX] [--do STEP]... --out-dir DIR\n"
          "              [--naming keep|prefix|sequence] [--word TEXT] [--format bmp|jpg|png]\n"
-         "              [--start N] [--jobs N] FILE...\n";
+         "              [--start N] [--jobs N] [--exif-orientation 0|1] FILE...\n";
 }
 
 int RunBatchCommand(int argc, char** argv) {
@@ -143,6 +146,7 @@ int RunBatchCommand(int argc, char** argv) {
   settings.out_dir = *r.out_dir;
   settings.names = r.names;
   settings.jobs = r.jobs;
+  settings.exif_orientation = r.exif_orientation;
   const BatchSummary summary = RunBatch(r.files, settings, app, [](const BatchFileResult& result) {
     if (!result.ok()) {
       fmt::print(stderr, "{}: {}\n", result.source.string(), result.error);

@@ -2,8 +2,11 @@
 // parameter tables; a key not given keeps the value the panel holds, as a control keeps its
 // value between two presses of "Применить".
 
+#include <limits>
+
 #include "cli/steps.h"
 #include "engine/frames/frame_params.h"
+#include "engine/presets/preset_files.h"
 
 namespace obramka::cli {
 
@@ -55,6 +58,35 @@ void RunBorder(Session& session, const StepValues& v) {
   session.ApplyFrame(FrameKind::kBorder);
 }
 
+// "Загрузить" in "Загрузить параметры": the record goes into the panel, then its frame is
+// rendered (the program renders the oval and complex frames a moment later, after its dialog
+// has closed; the result is the same).
+std::vector<ParamSpec> PresetKeys() {
+  std::vector<const char*> families;
+  for (const PresetFamily& f : PresetFamilies()) families.push_back(f.cli_name);
+  return {
+      {.key = "family",
+       .kind = ParamKind::kChoice,
+       .min = 0,
+       .max = static_cast<int>(families.size()) - 1,
+       .choices = families,
+       .label = "Загрузить параметры",
+       .object_name = "Spisok",
+       .items = {"Классика", "Овальные", "Маски", "Границы", "Сложные"}},
+      {.key = "index",
+       .kind = ParamKind::kInt,
+       .min = 0,
+       .max = std::numeric_limits<int>::max(),
+       .object_name = "FView"},
+  };
+}
+
+void RunPreset(Session& session, const StepValues& v) {
+  const auto kind = static_cast<FrameKind>(v.Number("family"));
+  session.LoadPreset(kind, static_cast<int>(v.Number("index")));
+  session.ApplyFrame(kind);
+}
+
 // The chosen catalog picture's key, then the tab's own keys.
 template <typename Params>
 std::vector<ParamSpec> KeysWithChoice(const FieldSpec<FramePanelState>& choice,
@@ -83,6 +115,9 @@ std::vector<OpSpec> FrameOperations() {
       {"border", KeysOf(BorderSpecs()), RunBorder, "\"Применить\" on \"Границы\""},
       {"complex", KeysWithChoice(TileChoice(), ComplexFrameSpecs()), RunComplex,
        "\"Применить\" on \"Сложные\" with tile as the chosen frame picture"},
+      {"preset", PresetKeys(), RunPreset,
+       "\"Загрузить\" in \"Загрузить параметры\": record index of the family's list in the "
+       "application folder, with its render"},
   };
 }
 

@@ -29,6 +29,7 @@ std::string Usage() {
       "Usage:\n"
       "  obramka-cli [--app-dir DIR] INPUT [--do OP[:KEY=VALUE,...]]... [-o OUTPUT] "
       "[--quality N]\n"
+      "              [--exif-orientation 0|1]\n"
       "  obramka-cli --info FILE\n"
       "{}"
       "  obramka-cli --help | --version\n"
@@ -37,6 +38,9 @@ std::string Usage() {
       "Steps run in the order given, each as the program's command does it. -o saves the\n"
       "composed picture by the extension of OUTPUT (.bmp .jpg .jpeg .png .gif .tif .tiff .kdr);\n"
       "--quality sets the JPEG quality (1..100, default 100). Colours are #RRGGBB, booleans 0/1.\n"
+      "A photo whose EXIF orientation says the camera was turned is opened upright; with\n"
+      "--exif-orientation 0 it is opened as its pixels are stored. The photo's EXIF, XMP and\n"
+      "ICC profile go into JPEG, PNG and TIFF output.\n"
       "\n"
       "Operations:\n{}"
       "\n"
@@ -57,6 +61,7 @@ struct Request {
   std::vector<Step> steps;
   std::optional<std::string> output;
   int quality = 100;
+  bool exif_orientation = true;
 };
 
 std::string NextValue(int& i, int argc, char** argv, const std::string& option) {
@@ -80,6 +85,10 @@ Request Parse(int argc, char** argv) {
       const ParamSpec quality{
           .key = "--quality", .kind = ParamKind::kInt, .min = 1, .max = 100, .default_value = 100};
       r.quality = static_cast<int>(CheckValue(quality, NextValue(i, argc, argv, a)).number);
+    } else if (a == "--exif-orientation") {
+      const ParamSpec orientation{
+          .key = "--exif-orientation", .kind = ParamKind::kBool, .max = 1, .default_value = 1};
+      r.exif_orientation = CheckValue(orientation, NextValue(i, argc, argv, a)).number != 0;
     } else if (a.size() > 1 && a[0] == '-') {
       throw UsageError(fmt::format("unknown option '{}'", a));
     } else if (r.input.empty()) {
@@ -134,6 +143,7 @@ std::optional<StreamedSteps> PlanStreamed(const Request& r, const std::filesyste
     }
   }
   plan.panel = controls.frame_panel();
+  plan.exif_orientation = r.exif_orientation;
   return plan;
 }
 
@@ -144,10 +154,10 @@ int Run(const Request& r) {
   if (const std::optional<StreamedSteps> plan = PlanStreamed(r, app)) {
     SaveOptions options;
     options.jpeg.quality = r.quality;
-    RunStreamed(r.input, *plan, *r.output, options);
-    return 0;
+    if (RunStreamed(r.input, *plan, *r.output, options)) return 0;
   }
   Session session(app);
+  session.set_exif_orientation(r.exif_orientation);
   session.Open(r.input);
   StepRunner runner(session);
   for (const Step& step : r.steps) runner.Run(step);

@@ -233,6 +233,7 @@ void BatchDialog::Start() {
   const BatchFrame frame = frame_();
   settings.family = frame.family;
   settings.panel = frame.panel;
+  settings.exif_orientation = frame.exif_orientation;
   settings.out_dir = ToPath(output_->text());
   settings.names.naming = static_cast<BatchNaming>(names_->currentIndex());
   settings.names.word = words_->currentText().toStdString();

@@ -36,6 +36,7 @@ struct BatchPrompts {
 struct BatchFrame {
   FrameKind family = FrameKind::kClassic;
   FramePanelState panel;
+  bool exif_orientation = true;  // "Поворачивать по EXIF"
 };
 
 class BatchDialog : public QDialog {

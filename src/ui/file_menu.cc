@@ -4,11 +4,14 @@
 
 #include "engine/image/codecs/codecs.h"
 #include "ui/batch_dialog.h"
+#include "ui/frame_commands.h"
 #include "ui/image_view.h"
 #include "ui/jpeg_optimisation_dialog.h"
 #include "ui/main_window.h"
+#include "ui/preset_load_dialog.h"
 #include "ui/print_preview.h"
 #include "ui/qimage_adapter.h"
+#include "ui/thumbnail_grid.h"
 
 namespace obramka {
 
@@ -51,7 +54,11 @@ bool MainWindow::ChooseBatchFrame(const QString& first_file) {
   if (session_.document().HasPicture() && !AskSaveChanges()) return false;
   if (!RunCommand([&] { session_.Open(first_file.toStdString()); })) return false;
   AfterOpen();
-  return true;
+  // "Загрузить параметры": a preset loaded there is rendered on this picture as a preview. A
+  // preview left selected, even when the dialog was cancelled, lets the run start; the run then
+  // takes the panel's settings as they are.
+  frame_commands_->OpenLoadDialog();
+  return frame_commands_->load_dialog()->previews()->SelectedIndex() >= 0;
 }
 
 bool MainWindow::Save() {

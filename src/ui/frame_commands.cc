@@ -4,17 +4,23 @@
 #include <QColorDialog>
 #include <QLayout>
 #include <QProgressBar>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
+#include "engine/error.h"
 #include "engine/frames/catalog.h"
 #include "ui/background_dialog.h"
 #include "ui/catalog_panel.h"
 #include "ui/colour_pick_window.h"
 #include "ui/frame_panel.h"
 #include "ui/image_view.h"
+#include "ui/live_preview.h"
 #include "ui/main_window.h"
+#include "ui/preset_load_dialog.h"
 #include "ui/side_panel.h"
 #include "ui/thumbnail_grid.h"
 
@@ -28,6 +34,13 @@ constexpr int kReapplyDelay = 100;  // ms
 constexpr int kPickTop = 60;
 constexpr int kPickFromRight = 340;
 
+// What "Сохранить параметры" says after saving, by tab.
+const char* const kSavedMessages[] = {
+    "Параметры рамки успешно сохранены!",          "Параметры овальной рамки успешно сохранены!",
+    "Параметры маски успешно сохранены!",          "Параметры границ успешно сохранены!",
+    "Параметры  сложной рамки успешно сохранены!",
+};
+
 }  // namespace
 
 FrameCommands::FrameCommands(MainWindow* main)
@@ -37,8 +50,11 @@ FrameCommands::FrameCommands(MainWindow* main)
       catalogs_(new CatalogPanel(main->session().app_folder())),
       pick_(new ColourPickWindow(main)),
       background_(new BackgroundDialog(main->session().app_folder(), main)),
-      colour_dialog_(new QColorDialog(main)) {
+      colour_dialog_(new QColorDialog(main)),
+      load_dialog_(new PresetLoadDialog(main->session().app_folder(), main)) {
+  live_ = new LivePreview(main, this);
   main->side_panel()->frame_area()->addWidget(panel_);
+  main->side_panel()->frame_area()->addWidget(live_->check());
   main->side_panel()->frame_area()->addStretch(1);
   auto* bottom = new QVBoxLayout(main->bottom_panel());
   bottom->setContentsMargins(0, 0, 0, 0);
@@ -53,8 +69,11 @@ FrameCommands::FrameCommands(MainWindow* main)
   connect(panel_, &QTabWidget::currentChanged, this, &FrameCommands::ShowTabCatalog);
   connect(main->side_panel(), &SidePanel::Resized, this, &FrameCommands::ShowTabCatalog);
   connect(panel_, &FramePanel::Changed, this, &FrameCommands::TakeControls);
+  connect(panel_, &FramePanel::Changed, live_, &LivePreview::ControlsChanged);
   connect(main->side_panel()->fit_check(), &QCheckBox::toggled, this, &FrameCommands::TakeControls);
   connect(panel_, &FramePanel::ApplyClicked, this, &FrameCommands::Apply);
+  connect(panel_, &FramePanel::SaveClicked, this, &FrameCommands::SavePreset);
+  connect(load_dialog_, &PresetLoadDialog::LoadRequested, this, &FrameCommands::LoadPreset);
   connect(panel_, &FramePanel::BackgroundClicked, this, &FrameCommands::EditBackground);
   connect(panel_, &FramePanel::ColourClicked, this, &FrameCommands::ChooseSwatchColour);
   connect(panel_, &FramePanel::PickClicked, this, &FrameCommands::StartColourPick);
@@ -76,6 +95,7 @@ FrameCommands::FrameCommands(MainWindow* main)
   connect(main, &MainWindow::ActivatedFromToolWindow, this, &FrameCommands::ResetLists);
   connect(&reapply_timer_, &QTimer::timeout, this, &FrameCommands::ReapplyAfterLoad);
   main->SetCommand(main->actions().preview_frame, [this] { PreviewActiveTab(); });
+  main->SetCommand(main->actions().load_parameters, [this] { OpenLoadDialog(); });
 }
 
 Session& FrameCommands::session() const { return main_->session(); }
@@ -131,7 +151,7 @@ void FrameCommands::ListMaskCategory() {
   session().frame_panel().selected_mask_file = catalogs_->mask_grid()->SelectedFile();
 }
 
-void FrameCommands::Render(FrameKind kind) {
+bool FrameCommands::ReadyToRender(FrameKind kind, bool tell) {
   TakeControls();
   FramePanelState& state = session().frame_panel();
   // The oval and shaped frames take the catalog's selection when no frame was clicked yet.
@@ -140,13 +160,19 @@ void FrameCommands::Render(FrameKind kind) {
     state.selected_frame_file = catalogs_->frame_grid()->SelectedFile();
   }
   if (kind == FrameKind::kMask && state.selected_mask_file.empty()) {
-    main_->prompts().show_message("Пожалуйста, выберите маску из каталога");
-    return;
+    if (tell) main_->prompts().show_message("Пожалуйста, выберите маску из каталога");
+    return false;
   }
   if (kind != FrameKind::kMask && kind != FrameKind::kBorder && state.selected_frame_file.empty()) {
-    main_->prompts().show_message("Пожалуйста, выберите рамку из каталога.");
-    return;
+    if (tell) main_->prompts().show_message("Пожалуйста, выберите рамку из каталога.");
+    return false;
   }
+  return true;
+}
+
+void FrameCommands::Render(FrameKind kind) {
+  live_->Cancel();
+  if (!ReadyToRender(kind, /*tell=*/true)) return;
   // The render runs on this thread and takes its time on a large picture, so the tab's bar is
   // painted at each stage, there and then: setValue alone may leave the paint to the event
   // loop, which only runs again after the render. Painting the one bar lets no click or key in
@@ -176,6 +202,7 @@ void FrameCommands::PreviewActiveTab() { Render(panel_->kind()); }
 
 void FrameCommands::FrameClicked() {
   session().frame_panel().selected_frame_file = catalogs_->frame_grid()->SelectedFile();
+  live_->ControlsChanged();
 }
 
 void FrameCommands::FrameDoubleClicked() {
@@ -188,6 +215,7 @@ void FrameCommands::FrameDoubleClicked() {
 
 void FrameCommands::MaskClicked() {
   session().frame_panel().selected_mask_file = catalogs_->mask_grid()->SelectedFile();
+  live_->ControlsChanged();
 }
 
 void FrameCommands::MaskDoubleClicked() {
@@ -199,6 +227,7 @@ void FrameCommands::EditBackground() {
   background_->exec();
   // Cancel keeps what was changed as well.
   TakeControls();
+  live_->ControlsChanged();
 }
 
 void FrameCommands::ChooseSwatchColour(FrameKind kind) {
@@ -254,6 +283,65 @@ void FrameCommands::ReapplyAfterLoad() {
   reapply_timer_.stop();
   if (reapply_tab_ == static_cast<int>(FrameKind::kOval)) Render(FrameKind::kOval);
   if (reapply_tab_ == static_cast<int>(FrameKind::kComplex)) Apply(FrameKind::kComplex);
+}
+
+void FrameCommands::SavePreset(FrameKind kind) {
+  TakeControls();
+  const QTabBar* tabs =
+      kind == FrameKind::kMask ? catalogs_->mask_categories() : catalogs_->frame_categories();
+  main_->RunCommand([&] {
+    session().SavePreset(kind, tabs->currentIndex());
+    main_->prompts().show_message(kSavedMessages[static_cast<int>(kind)]);
+  });
+}
+
+void FrameCommands::OpenLoadDialog() { load_dialog_->exec(); }
+
+void FrameCommands::LoadPreset(FrameKind kind, int record) {
+  {
+    // The page's change handling runs once the controls hold the preset.
+    const QSignalBlocker quiet(panel_);
+    panel_->SetKind(kind);
+  }
+  TakeControls();
+  std::optional<int> category;
+  const bool loaded = main_->RunCommand([&] {
+    if (record < 0) throw Error("Сохранённых параметров рамок этого вида нет.");
+    category = session().LoadPreset(kind, record);
+  });
+  if (!loaded) {
+    ShowTabCatalog();
+    return;
+  }
+  ShowState();
+  const FramePanelState& state = session().frame_panel();
+  const std::string picture =
+      kind == FrameKind::kMask ? state.selected_mask_file : state.selected_frame_file;
+  if (category) {
+    QTabBar* tabs =
+        kind == FrameKind::kMask ? catalogs_->mask_categories() : catalogs_->frame_categories();
+    const QSignalBlocker quiet(tabs);
+    tabs->setCurrentIndex(*category);
+  }
+  if (kind == FrameKind::kClassic || kind == FrameKind::kMask || kind == FrameKind::kBorder) {
+    Render(kind);
+  }
+  ShowTabCatalog();
+  if (kind != FrameKind::kBorder) SelectLoadedPicture(kind, picture);
+  // The frame is drawn (or about to be) with the loaded settings: the live preview has no
+  // change of its own to draw.
+  live_->Cancel();
+  ScheduleReapply(static_cast<int>(kind));
+}
+
+void FrameCommands::SelectLoadedPicture(FrameKind kind, const std::string& file) {
+  if (file.empty()) return;
+  ThumbnailGrid* grid = kind == FrameKind::kMask ? catalogs_->mask_grid() : catalogs_->frame_grid();
+  const auto& files = grid->files();
+  const auto found = std::find(files.begin(), files.end(), std::filesystem::path(file));
+  if (found != files.end()) grid->Select(static_cast<int>(found - files.begin()));
+  FramePanelState& state = session().frame_panel();
+  (kind == FrameKind::kMask ? state.selected_mask_file : state.selected_frame_file) = file;
 }
 
 }  // namespace obramka

@@ -4,7 +4,8 @@
 // panel's frame block, the catalogs in the bottom panel, the background dialog `TBackg`, the
 // colour-pick tool `TSTC` and the colour dialog of the swatches. It shows the catalog the active
 // tab needs, turns the controls into the session's frame state, and runs the session's frame
-// commands ("Применить", "Просмотр изменений", double clicks in the catalogs).
+// commands ("Применить", "Просмотр изменений", double clicks in the catalogs), the savers of
+// "Сохранить параметры" and the load dialog `TPLoad` ("Загрузить параметры").
 
 #include <QObject>
 #include <QPoint>
@@ -20,7 +21,9 @@ class BackgroundDialog;
 class CatalogPanel;
 class ColourPickWindow;
 class FramePanel;
+class LivePreview;
 class MainWindow;
+class PresetLoadDialog;
 class Session;
 
 class FrameCommands : public QObject {
@@ -35,7 +38,9 @@ class FrameCommands : public QObject {
   BackgroundDialog* background_dialog() const { return background_; }
   ColourPickWindow* pick_window() const { return pick_; }
   QColorDialog* colour_dialog() const { return colour_dialog_; }
+  PresetLoadDialog* load_dialog() const { return load_dialog_; }
   QTimer* reapply_timer() { return &reapply_timer_; }
+  LivePreview* live_preview() const { return live_; }
 
   // Shows and lists the catalog the active tab uses (or hides the bottom panel on "Границы"),
   // sizes the page control to the tab and fits the picture to the view.
@@ -47,10 +52,23 @@ class FrameCommands : public QObject {
   // about 100 ms later, once the load dialog has closed.
   void ScheduleReapply(int tab);
 
+  // "Сохранить параметры" of a tab: the controls as they are appended to the family's presets,
+  // then the family's message.
+  void SavePreset(FrameKind kind);
+  // "Загрузить параметры": the load dialog, modal.
+  void OpenLoadDialog();
+  // "Загрузить" there: the panel turns to the family's page, the record goes into the
+  // controls and the background dialog, the catalog turns to the preset's category, and the
+  // frame is rendered (the oval and complex frames by the re-apply timer).
+  void LoadPreset(FrameKind kind, int record);
+
   // The controls of the panel and the background dialog into the session's frame state, and
   // back (after a preset was loaded into the session).
   void TakeControls();
   void ShowState();
+  // Takes the controls and the catalog's choice for a render of `kind`; false when the frame or
+  // mask it needs was not chosen, which is told to the user when `tell`.
+  bool ReadyToRender(FrameKind kind, bool tell);
 
  private:
   Session& session() const;
@@ -69,6 +87,8 @@ class FrameCommands : public QObject {
   void ColourPickClosed();
   void ResetLists();
   void ReapplyAfterLoad();
+  // After a load: the loaded picture selected in the listed catalog, and kept as the choice.
+  void SelectLoadedPicture(FrameKind kind, const std::string& file);
 
   MainWindow* main_;
   FramePanel* panel_;
@@ -76,7 +96,9 @@ class FrameCommands : public QObject {
   ColourPickWindow* pick_;
   BackgroundDialog* background_;
   QColorDialog* colour_dialog_;
+  PresetLoadDialog* load_dialog_;
   QTimer reapply_timer_;
+  LivePreview* live_;
   int reapply_tab_ = -1;
   bool showing_catalog_ = false;
 };

@@ -128,7 +128,7 @@ void FramePanel::AddTabButtons(QFormLayout* form, FrameKind kind, const char* ap
   }
   connect(apply, &QAbstractButton::clicked, this, [this, kind] { emit ApplyClicked(kind); });
   auto* save = static_cast<QPushButton*>(MakeButton(save_name, "Сохранить параметры"));
-  save->setEnabled(false);
+  connect(save, &QAbstractButton::clicked, this, [this, kind] { emit SaveClicked(kind); });
   save_buttons_[static_cast<std::size_t>(kind)] = save;
   form->addRow(apply);
   form->addRow(save);

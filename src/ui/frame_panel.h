@@ -45,7 +45,7 @@ class FramePanel : public QTabWidget {
   // The contour swatch of "Классика", "Маски" or "Границы"; nullptr for the other tabs.
   ColourSwatch* contour_swatch(FrameKind kind) const;
   ColourSwatch* oval_background() const { return oval_background_; }
-  // "Сохранить параметры" of a tab; disabled until the preset savers connect them.
+  // "Сохранить параметры" of a tab.
   QPushButton* save_button(FrameKind kind) const;
   // The progress bars of "Овальные" (0..13), "Маски" (0..4) and "Сложные" (0..11); nullptr for
   // the others.
@@ -53,6 +53,7 @@ class FramePanel : public QTabWidget {
 
  signals:
   void ApplyClicked(FrameKind kind);   // "Применить" of that tab
+  void SaveClicked(FrameKind kind);    // "Сохранить параметры" of that tab
   void BackgroundClicked();            // any tab's button that opens the background dialog
   void ColourClicked(FrameKind kind);  // the colour button beside a tab's swatch
   void PickClicked();                  // a pick button: the colour-pick tool

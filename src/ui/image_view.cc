@@ -45,13 +45,23 @@ void ImageView::SetSmooth(bool smooth) {
   viewport()->update();
 }
 
+int ImageView::ReductionFor(int width, int height, float scale) {
+  // Small pictures are scaled whole; they are quick enough.
+  if (static_cast<std::int64_t>(width) * height < kReducedFrom) return 1;
+  int factor = 1;
+  while (factor < kMaxReduction && scale * 2 * factor <= 1.0f) factor *= 2;
+  return factor;
+}
+
 int ImageView::WantedReduction() const {
   const Bitmap32& work = document_.WorkImage();
-  // Small pictures are scaled whole; they are quick enough.
-  if (static_cast<std::int64_t>(work.Width()) * work.Height() < kReducedFrom) return 1;
-  int factor = 1;
-  while (factor < kMaxReduction && scale_ * 2 * factor <= 1.0f) factor *= 2;
-  return factor;
+  return ReductionFor(work.Width(), work.Height(), scale_);
+}
+
+void ImageView::OfferReduced(std::uint64_t edit_count, int factor, Bitmap32 reduced) {
+  offered_ = std::move(reduced);
+  offered_edit_count_ = edit_count;
+  offered_factor_ = factor;
 }
 
 void ImageView::RebuildIfStale() {
@@ -71,7 +81,14 @@ void ImageView::RebuildIfStale() {
   if (factor > 1) {
     // Far below 100 %: a picture reduced by whole blocks, made from the composed rows band by
     // band, so neither a full composed copy nor a scaling of all of it at every paint.
-    composed_ = ReduceByBlocks(*document_.FlatRows(), factor);
+    if (offered_factor_ == factor && offered_edit_count_ == document_.edit_count() &&
+        !offered_.Empty()) {
+      composed_ = std::move(offered_);
+    } else {
+      composed_ = ReduceByBlocks(*document_.FlatRows(), factor);
+    }
+    offered_.Free();
+    offered_factor_ = 0;
     shown_ = ImageOver(composed_, true);
     shown_bits_ = nullptr;
     return;

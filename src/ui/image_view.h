@@ -30,6 +30,13 @@ class ImageView : public QAbstractScrollArea {
   void SetSmooth(bool smooth);
   bool smooth() const { return smooth_; }
 
+  // The whole factor a width x height picture is reduced by before it is shown at `scale`.
+  static int ReductionFor(int width, int height, float scale);
+  // A reduced copy of the picture made elsewhere (by the live preview's thread), for the
+  // document as it is at `edit_count`; shown instead of reducing again if the view still wants
+  // that factor for it.
+  void OfferReduced(std::uint64_t edit_count, int factor, Bitmap32 reduced);
+
   // The client size "Уместить в окне" fits into (the view without its scroll bars).
   QSize ClientSize() const { return maximumViewportSize(); }
   // A point of the viewport in working-image pixel coordinates (may lie outside the picture).
@@ -68,6 +75,9 @@ class ImageView : public QAbstractScrollArea {
   static constexpr std::int64_t kReducedFrom = std::int64_t{4} << 20;  // pixels
   static constexpr int kMaxReduction = 64;
   int WantedReduction() const;
+  Bitmap32 offered_;
+  std::uint64_t offered_edit_count_ = 0;
+  int offered_factor_ = 0;
 
   QImage shown_;       // over the working image's pixels, or over composed_
   Bitmap32 composed_;  // the composed picture when layers are shown, or the reduced picture

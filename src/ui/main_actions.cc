@@ -91,6 +91,8 @@ const ActionDef kActions[] = {
      "zoom-fit-best", QStyle::SP_TitleBarMinButton},
     {&MainActions::full_screen, "FullScreen1", "Полноэкранный просмотр", "",
      "Полноэкранный просмотр", "view-fullscreen", QStyle::SP_DesktopIcon},
+    {&MainActions::exif_orientation, "ExifOrientation1", "Поворачивать по EXIF", "", nullptr,
+     nullptr, kNoIcon},
     {&MainActions::help, "Help1", "Справка", "F1", nullptr, nullptr, kNoIcon},
     {&MainActions::support, "Support1", "Техническая поддержка", "", nullptr, nullptr, kNoIcon},
     {&MainActions::site, "Site1", "Сайт Obramka", "", nullptr, nullptr, kNoIcon},
@@ -164,6 +166,8 @@ void MainWindow::CreateMenus() {
   view->addActions({a.zoom_100, a.fit_to_window});
   view->addSeparator();
   view->addAction(a.full_screen);
+  view->addSeparator();
+  view->addAction(a.exif_orientation);
 
   QMenu* help = add_menu("Справка", "mnHelp");
   help->addActions({a.help, a.support, a.site, a.about});
@@ -230,6 +234,15 @@ void MainWindow::ConnectCommands() {
   SetCommand(a.zoom_100, [this] { Zoom100(); });
   SetCommand(a.fit_to_window, [this] { FitToWindow(); });
   SetCommand(a.full_screen, [this] { FullScreen(); });
+  // Photos opened from now on follow the setting; the open picture stays as it is.
+  a.exif_orientation->setCheckable(true);
+  SetCommand(
+      a.exif_orientation,
+      [this] {
+        options_.exif_orientation = actions_.exif_orientation->isChecked();
+        session_.set_exif_orientation(options_.exif_orientation);
+      },
+      A::kAlways);
   SetCommand(
       a.help, [this] { Help(); }, A::kAlways);
   SetCommand(

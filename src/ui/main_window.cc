@@ -33,6 +33,7 @@
 #include "ui/image_view.h"
 #include "ui/jpeg_dialog.h"
 #include "ui/jpeg_optimisation_dialog.h"
+#include "ui/live_preview.h"
 #include "ui/print_preview.h"
 #include "ui/resize_dialog.h"
 #include "ui/side_panel.h"
@@ -96,7 +97,8 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
       app_folder_, [this](const QString& first) { return ChooseBatchFrame(first); },
       [this] {
         frame_commands_->TakeControls();
-        return BatchFrame{frame_commands_->panel()->kind(), session_.frame_panel()};
+        return BatchFrame{frame_commands_->panel()->kind(), session_.frame_panel(),
+                          session_.exif_orientation()};
       },
       this);
   all_color_ = new QColorDialog(this);
@@ -132,6 +134,10 @@ void MainWindow::LoadSettings() {
     addDockWidget(Qt::LeftDockWidgetArea, side_panel_);
   }
   session_.recent_files().LoadLines(ReadTextLines(AppFile(kRecentFilesFile)));
+  options_ = ReadProgramOptions(AppFile(kProgramOptionsFile));
+  session_.set_exif_orientation(options_.exif_orientation);
+  actions_.exif_orientation->setChecked(options_.exif_orientation);
+  frame_commands_->live_preview()->check()->setChecked(options_.live_preview);
 }
 
 void MainWindow::ShowAsSaved() {
@@ -175,6 +181,8 @@ void MainWindow::WriteSettings() {
     window_settings_.set_side_panel(
         dockWidgetArea(side_panel_) == Qt::LeftDockWidgetArea ? "Left" : "Right");
     WriteWindowSettings(AppFile(kWindowSettingsFile), window_settings_);
+    options_.live_preview = frame_commands_->live_preview()->check()->isChecked();
+    WriteProgramOptions(AppFile(kProgramOptionsFile), options_);
   });
 }
 

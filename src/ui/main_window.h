@@ -122,8 +122,8 @@ class MainWindow : public QMainWindow {
   // "Пакетная обработка": the batch dialog, modal, with the list and choices it kept.
   void Batch();
   // "Выбрать рамку" of the batch dialog: the first file of its list becomes the picture (after
-  // the question about unsaved changes) and the side panel shows. Returns whether the run may
-  // start.
+  // the question about unsaved changes), the side panel shows, and "Загрузить параметры" opens.
+  // Returns whether the run may start: a preview is selected there.
   bool ChooseBatchFrame(const QString& first_file);
   BatchDialog* batch_dialog() const { return batch_dialog_; }
   void PrintSetup();
@@ -205,6 +205,7 @@ class MainWindow : public QMainWindow {
   Session session_;
   Prompts prompts_;
   WindowSettings window_settings_;
+  ProgramOptions options_;  // Obramka.ini
   MainActions actions_;
   std::vector<std::pair<QAction*, Availability>> availability_;
   int change_listener_ = 0;

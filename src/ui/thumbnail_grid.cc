@@ -166,9 +166,12 @@ ThumbnailGrid::~ThumbnailGrid() {
 }
 
 void ThumbnailGrid::ListFolder(const std::filesystem::path& folder) {
+  ListFiles(ListCatalogFolder(folder));
+}
+
+void ThumbnailGrid::ListFiles(std::vector<std::filesystem::path> files) {
   const int generation = generation_->fetch_add(1) + 1;
   pool_.clear();  // decodes of the last listing that have not started yet
-  std::vector<std::filesystem::path> files = ListCatalogFolder(folder);
   model_->Reset(files);
   pending_ = static_cast<int>(files.size());
   for (int i = 0; i < static_cast<int>(files.size()); ++i) {

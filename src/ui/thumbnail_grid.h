@@ -31,6 +31,8 @@ class ThumbnailGrid : public QListView {
   // Clears the grid, lists the catalog pictures of `folder` (none when it is missing) and
   // selects the first.
   void ListFolder(const std::filesystem::path& folder);
+  // Clears the grid, lists these files in this order and selects the first.
+  void ListFiles(std::vector<std::filesystem::path> files);
   int count() const;
   const std::vector<std::filesystem::path>& files() const;
   // The selected thumbnail's position, or -1.

@@ -117,6 +117,28 @@ TEST(CliBatch, TakesTheStepsSettingsAndNamesResultsApart) {
   }
 }
 
+TEST(CliBatch, APresetGivesTheSettingsOfItsRecord) {
+  // The starter presets of the build's application folder.
+  TempDir dir;
+  fs::create_directories(dir / "out");
+  const std::string photo = testing::WriteBmp(dir, "p.bmp", Picture(7, 40, 30));
+  const CliResult r =
+      RunCli(dir, fmt::format("batch --family border --preset 1 --format png --out-dir {} {}",
+                              Quote((dir / "out").string()), photo));
+  ASSERT_EQ(r.status, 0) << r.err;
+  const CliResult one = RunCli(dir, fmt::format("{} --do preset:family=border,index=1 -o {}", photo,
+                                                Quote((dir / "single.png").string())));
+  ASSERT_EQ(one.status, 0) << one.err;
+  EXPECT_TRUE(testing::ReadFileBytes(dir / "out" / "p.png") ==
+              testing::ReadFileBytes(dir / "single.png"));
+  // The preset's settings, not the defaults.
+  const CliResult plain =
+      RunCli(dir, fmt::format("{} --do border -o {}", photo, Quote((dir / "plain.png").string())));
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_FALSE(testing::ReadFileBytes(dir / "plain.png") ==
+               testing::ReadFileBytes(dir / "single.png"));
+}
+
 TEST(CliBatch, RefusesMistakesBeforeFramingAnything) {
   TempDir dir;
   const std::string photo = testing::WriteBmp(dir, "p.bmp", Picture(1));

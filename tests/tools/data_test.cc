@@ -12,6 +12,8 @@
 #include "engine/frames/catalog.h"
 #include "engine/image/color.h"
 #include "engine/image/picture_files.h"
+#include "engine/presets/preset_files.h"
+#include "engine/presets/preset_params.h"
 #include "engine/settings/cp1251.h"
 #include "engine/settings/links_file.h"
 #include "engine/settings/settings_files.h"
@@ -191,20 +193,43 @@ TEST(InstalledFilesTest, SettingsFilesReadAsTheProgramReadsThem) {
   EXPECT_EQ(links.site_url, "https://obramka.example/");
 }
 
-TEST(InstalledFilesTest, PresetListsAndPictureFoldersStartEmpty) {
+// A fresh install has presets of every family, so "Загрузить параметры" is never empty; each
+// loads, names catalog pictures that are installed, and has its preview.
+TEST(InstalledFilesTest, EveryFamilyStartsWithPresetsThatLoadWithTheirPreviews) {
   const auto data = DataFolder();
-  for (const char* list :
-       {"Presets.lst", "P_Oval.lst", "Pre_mask.lst", "PreBor.lst", "Complex.lst"}) {
-    SCOPED_TRACE(list);
-    ASSERT_TRUE(std::filesystem::is_regular_file(data / list));
-    EXPECT_EQ(std::filesystem::file_size(data / list), 0u);
+  for (const PresetFamily& family : PresetFamilies()) {
+    SCOPED_TRACE(family.list_file);
+    ASSERT_TRUE(std::filesystem::is_regular_file(data / family.list_file));
+    ASSERT_TRUE(std::filesystem::is_directory(data / family.preview_folder));
+    const std::vector<PresetRecord> records = ReadPresetList(data, family.kind);
+    EXPECT_GE(records.size(), 2u);
+    const std::vector<PresetPreview> previews = ListPresetPreviews(data, family.kind);
+    ASSERT_EQ(previews.size(), records.size());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data / family.preview_folder),
+                            std::filesystem::directory_iterator()),
+              static_cast<std::ptrdiff_t>(records.size()));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(previews[i].index, static_cast<int>(i));
+      const Bitmap32 preview = LoadThroughPicture(previews[i].file);
+      EXPECT_EQ(preview.Width(), 100);
+      EXPECT_GE(preview.Height(), 50);  // a landscape photograph in its frame
+      EXPECT_LE(preview.Height(), 100);
+      const LoadedPreset loaded = StateFromPreset(family.kind, records[i], data, {});
+      const FramePanelState& s = loaded.state;
+      if (family.kind == FrameKind::kMask) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(s.selected_mask_file));
+      } else if (family.kind != FrameKind::kBorder) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(s.selected_frame_file));
+      }
+      EXPECT_EQ(loaded.catalog_tab.has_value(), family.kind != FrameKind::kBorder);
+      if (s.background.kind == BackgroundSettings::kTexture) {
+        EXPECT_TRUE(std::filesystem::is_regular_file(s.background.texture_name));
+      }
+    }
   }
-  for (const char* folder : {"Pre_data/Frames", "Pre_data/Ovals", "Pre_data/Mask",
-                             "Pre_data/Borders", "Pre_data/Complex", "EXAMPLES/BROWSER"}) {
-    SCOPED_TRACE(folder);
-    EXPECT_TRUE(std::filesystem::is_directory(data / folder));
-    EXPECT_TRUE(ListCatalogFolder(data / folder).empty());
-  }
+  EXPECT_TRUE(std::filesystem::is_directory(data / "EXAMPLES/BROWSER"));
+  EXPECT_TRUE(ListCatalogFolder(data / "EXAMPLES/BROWSER").empty());
 }
 
 TEST(HelpTest, EveryPageLinksOnlyToPagesAndPicturesThatExist) {

@@ -1,6 +1,7 @@
 // The data generator writes the same bytes every time, and the committed catalogs are its
 // output. The quick run writes the settings files, the first picture of every catalog folder
-// and the help's pages; tools/generate_data.sh compares full runs.
+// and the help's pages (the starter presets need the whole catalogs, so it leaves them out);
+// tools/generate_data.sh compares full runs.
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(GeneratorTest, TwoRunsWriteTheSameBytesAsTheCommittedData) {
   ASSERT_TRUE(RunGenerator(second.path()));
   const auto a = FilesBelow(first.path());
   const auto b = FilesBelow(second.path());
-  ASSERT_GE(a.size(), 25u);
+  ASSERT_GE(a.size(), 20u);
   ASSERT_EQ(a.size(), b.size());
   const std::filesystem::path committed = std::filesystem::path(OBRAMKA_SOURCE_DIR) / "data";
   for (const auto& [name, bytes] : a) {

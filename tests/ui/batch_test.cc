@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTimer>
 #include <filesystem>
 
@@ -16,7 +17,9 @@
 #include "ui/batch_dialog.h"
 #include "ui/frame_commands.h"
 #include "ui/frame_panel.h"
+#include "ui/preset_load_dialog.h"
 #include "ui/side_panel.h"
+#include "ui/thumbnail_grid.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {
@@ -65,6 +68,24 @@ class BatchTest : public QObject {
     void List(const QStringList& files) {
       d->prompts().files = [files] { return files; };
       Find<QPushButton>(d, "Button1")->click();
+    }
+    // "Выбрать рамку" with a border preset saved beforehand and loaded in "Загрузить
+    // параметры": the first file shows framed and the run may start.
+    void ChooseBorder(int relief = 0) {
+      w.OpenCommandLine({d->files().first()});
+      w.frame_commands()->panel()->SetKind(FrameKind::kBorder);
+      w.session().frame_panel().border.relief = relief;
+      w.frame_commands()->ShowState();
+      w.session().SavePreset(FrameKind::kBorder, 0);
+      bool shown = false;
+      WhenDialogShows("TPLoad", [&](QWidget* load) {
+        shown = true;
+        Find<QTabBar>(load, "Spisok")->setCurrentIndex(static_cast<int>(FrameKind::kBorder));
+        Find<ThumbnailGrid>(load, "FView")->Select(0);
+        Find<QPushButton>(load, "Button1")->click();
+      });
+      Find<QPushButton>(d, "Button5")->click();
+      QVERIFY(shown);
     }
     fs::path Output(const char* name) {
       const fs::path out = h.folder() / name;
@@ -166,10 +187,23 @@ class BatchTest : public QObject {
     QCOMPARE(r.h.save_changes_asked, 1);
     QCOMPARE(r.h.doc().status_file_name, own);
     QVERIFY(!Find<QPushButton>(r.d, "Button7")->isEnabled());
+    // "Нет": the first file is the picture and "Загрузить параметры" opens; with no preset
+    // chosen there the run may not start.
     r.h.save_changes_answer = QMessageBox::No;
+    bool load_shown = false;
+    WhenDialogShows("TPLoad", [&](QWidget* load) {
+      load_shown = true;
+      Find<QPushButton>(load, "Button2")->click();
+    });
     Find<QPushButton>(r.d, "Button5")->click();
+    QVERIFY(load_shown);
     QCOMPARE(QString::fromStdString(r.h.doc().status_file_name), photos[0]);
     QVERIFY(r.w.side_panel()->isVisible());
+    QVERIFY(!Find<QPushButton>(r.d, "Button7")->isEnabled());
+    // A preset loaded there is drawn on the first file, and the run may start.
+    r.ChooseBorder(3);
+    QVERIFY(r.h.doc().WorkImage().Width() > 30);  // the border around the 30 x 20 photo
+    QCOMPARE(r.w.frame_commands()->panel()->kind(), FrameKind::kBorder);
     QVERIFY(Find<QPushButton>(r.d, "Button7")->isEnabled());
   }
 
@@ -179,16 +213,12 @@ class BatchTest : public QObject {
     r.h.WriteFile("in/p1010.bmp", "BM broken");
     photos[30] = QString::fromStdString(r.h.Path("in/gone.bmp"));
     r.List(photos);
-    FramePanel* panel = r.w.frame_commands()->panel();
-    panel->SetKind(FrameKind::kBorder);
-    r.w.session().frame_panel().border.relief = 2;
-    r.w.frame_commands()->ShowState();
+    r.ChooseBorder(2);
     const fs::path out = r.Output("out");
     fs::create_directories(out);
     Find<QComboBox>(r.d, "Names")->setCurrentIndex(2);
     Find<QComboBox>(r.d, "Words")->setCurrentText("Кадр");
     Find<QComboBox>(r.d, "Typos")->setCurrentIndex(1);
-    Find<QPushButton>(r.d, "Button5")->click();
     r.d->show();
 
     auto* bar = Find<QProgressBar>(r.d, "PBA");
@@ -220,7 +250,8 @@ class BatchTest : public QObject {
     BatchFrame frame{FrameKind::kBorder, r.w.session().frame_panel()};
     for (int i : {0, 29, 59}) {
       const fs::path single = r.h.folder() / "single.jpg";
-      FrameFileTo(photos[i].toStdString(), single, frame.family, frame.panel, r.h.folder(), 1);
+      FrameFileTo(photos[i].toStdString(), single, frame.family, frame.panel, true, r.h.folder(),
+                  1);
       QVERIFY(r.h.ReadFile("single.jpg") ==
               r.h.ReadFile("out/Кадр " + std::to_string(i + 1) + ".jpg"));
     }
@@ -229,8 +260,7 @@ class BatchTest : public QObject {
   void AMissingOutputFolderIsOfferedToBeCreatedBeforeTheStart() {
     Run r;
     r.List(r.Photos(2, 16, 12));
-    r.w.frame_commands()->panel()->SetKind(FrameKind::kBorder);
-    Find<QPushButton>(r.d, "Button5")->click();
+    r.ChooseBorder();
     const fs::path out = r.Output("new/inner");
     QSignalSpy finished(r.d, &BatchDialog::Finished);
     Find<QPushButton>(r.d, "Button7")->click();
@@ -250,9 +280,8 @@ class BatchTest : public QObject {
   void ClosingTheDialogDuringARunStopsItAfterTheFilesInHand() {
     Run r;
     r.List(r.Photos(300, 160, 120));
-    r.w.frame_commands()->panel()->SetKind(FrameKind::kBorder);
+    r.ChooseBorder();
     Find<QComboBox>(r.d, "Typos")->setCurrentIndex(2);
-    Find<QPushButton>(r.d, "Button5")->click();
     const fs::path out = r.Output("out");
     fs::create_directories(out);
     r.d->show();

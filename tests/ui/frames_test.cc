@@ -33,6 +33,7 @@
 #include "ui/frame_commands.h"
 #include "ui/frame_panel.h"
 #include "ui/image_view.h"
+#include "ui/live_preview.h"
 #include "ui/named_child.h"
 #include "ui/side_panel.h"
 #include "ui/thumbnail_grid.h"
@@ -513,6 +514,60 @@ class FramesTest : public QObject {
       QCOMPARE(h.doc().CurrentFrame(), c.current_frame);
       QVERIFY(h.errors.isEmpty());
     }
+  }
+
+  // "Живой просмотр" is off at first. Ticked, a change renders the active tab's frame after
+  // the pause on another thread, leaving the picture as "Просмотр изменений" would; a change
+  // made while a render runs replaces it: that result is never shown, the newest settings are.
+  void LivePreviewRendersTheNewestChangeOffTheWindowsThread() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    LivePreview* live = Frames(w).live_preview();
+    QVERIFY(!live->check()->isChecked());
+    QCOMPARE(live->check()->text(), QString("Живой просмотр"));
+    panel->SetKind(FrameKind::kBorder);
+    auto* margin = panel->findChild<QSpinBox*>("UpDown1");
+    margin->setValue(25);
+    QTest::qWait(LivePreview::kPause + 100);
+    QVERIFY(h.doc().Layers().empty());
+
+    QSignalSpy ended(live, &LivePreview::RenderEnded);
+    bool changed_while_rendering = false;
+    connect(live, &LivePreview::RenderStarted, this, [&] {
+      QVERIFY(live->rendering());
+      if (!changed_while_rendering) margin->setValue(30);
+      changed_while_rendering = true;
+    });
+    live->check()->setChecked(true);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 2, 5000);
+    QCOMPARE(ended[0][0].toBool(), false);
+    QCOMPARE(ended[1][0].toBool(), true);
+    QVERIFY(!live->rendering());
+    BorderParams params;
+    params.side_margin_percent = 30;
+    QVERIFY(SamePixels(h.doc().WorkImage(), BuildBorder(Photo(), params, {})));
+    QCOMPARE(h.doc().Selection(), 0);
+    QCOMPARE(w.status_panel(1)->text(), QString::fromStdString(h.window().session().SizeText()));
+    QVERIFY(h.errors.isEmpty());
+  }
+
+  // A command given while a render runs wins: the render of the older picture is dropped.
+  void ACommandWhileALiveRenderRunsIsNeverUndone() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    LivePreview* live = Frames(w).live_preview();
+    panel->SetKind(FrameKind::kBorder);
+    live->check()->setChecked(true);
+    QSignalSpy ended(live, &LivePreview::RenderEnded);
+    connect(live, &LivePreview::RenderStarted, this,
+            [&] { w.findChild<QAction*>("Invert1")->trigger(); });
+    panel->findChild<QSpinBox*>("UpDown1")->setValue(25);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+    QCOMPARE(ended[0][0].toBool(), false);
+    QVERIFY(h.doc().Layers().empty());
+    QCOMPARE(h.doc().WorkImage().Pixel(0, 0), Photo().Pixel(0, 0) ^ 0x00FFFFFFu);
   }
 
   void ColourPickToolTakesTheColourUnderTheMouse() {

@@ -2,8 +2,11 @@
 // folder.
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
+#include "../support/metadata_fixtures.h"
+#include "engine/image/row_source.h"
 #include "engine/settings/settings_files.h"
 #include "ui_test_support.h"
 
@@ -36,6 +39,32 @@ class SettingsTest : public QObject {
   }
 
  private slots:
+  void TheExifOrientationSettingIsKeptAndFollowedFromTheNextOpening() {
+    Harness h;
+    h.WriteFile("Obramka.ini", "exif_orientation=0\n");
+    const PictureMetadata turned_right = testing::CameraMetadata(6);
+    BitmapRows rows(Solid(40, 20, 0xFF305070));
+    Bytes bytes;
+    EncodeJpeg(rows, JpegOptions{}, bytes, &turned_right);
+    WriteFileAtomically(h.folder() / "phone.jpg", bytes);
+    const QString photo = QString::fromStdString(h.Path("phone.jpg"));
+
+    MainWindow& w = h.Start();
+    QAction* setting = w.findChild<QAction*>("ExifOrientation1");
+    QVERIFY(setting != nullptr && setting->isCheckable());
+    QVERIFY(!setting->isChecked());
+    w.OpenCommandLine({photo});
+    QCOMPARE(w.status_panel(1)->text(), QString("40x20"));
+    // Ticked, it changes nothing until the next photo is opened.
+    setting->trigger();
+    QVERIFY(setting->isChecked());
+    QCOMPARE(w.status_panel(1)->text(), QString("40x20"));
+    w.OpenCommandLine({photo});
+    QCOMPARE(w.status_panel(1)->text(), QString("20x40"));
+    QVERIFY(h.Close());
+    QVERIFY(ReadProgramOptions(h.folder() / "Obramka.ini").exif_orientation);
+  }
+
   void SettingsComeBackAsTheyWereRead() {
     Harness h;
     const std::string record = WindowRecord(0, 40, 30, 900, 650);

@@ -42,14 +42,7 @@ void WriteInstalledFiles(const std::filesystem::path& data) {
            "support_mail=support@obramka.example\r\n"
            "site_url=https://obramka.example/\r\n");
 
-  // Preset lists: 808-byte records, none yet.
-  for (const char* list :
-       {"Presets.lst", "P_Oval.lst", "Pre_mask.lst", "PreBor.lst", "Complex.lst"}) {
-    SaveText(data / list, "");
-  }
-  for (const char* folder : {"Frames", "Ovals", "Mask", "Borders", "Complex"}) {
-    EmptyFolder(data / "Pre_data" / folder);
-  }
+  // The preset lists and their previews are written with the starter presets.
   EmptyFolder(data / "EXAMPLES" / "BROWSER");
 }
 

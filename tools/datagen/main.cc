@@ -1,12 +1,13 @@
 // obramka-datagen DATA_FOLDER [--docs DOCS_FOLDER] [--previews FOLDER] [--quick] [--only TEXT]
 //
 // Writes the data folder that is installed beside the program: frame tiles, masks, textures,
-// the settings files, empty preset lists and the help. Everything is drawn here from seeded
-// noise, so two runs write identical files. --docs also writes the framed examples shown in
-// the documentation; --previews writes every frame tile around a photograph, for looking at;
-// --quick writes only the first picture of each catalog folder and the help without its
-// pictures (for tests); --only writes only the catalog pictures whose design or file names
-// contain TEXT and nothing else (for working on them). The file names come from file_names.cc.
+// the settings files, the starter presets of each frame family and the help. Everything is
+// drawn here from seeded noise, so two runs write identical files. --docs also writes the
+// framed examples shown in the documentation; --previews writes every frame tile around a
+// photograph, for looking at; --quick writes only the first picture of each catalog folder and
+// the help without its pictures, and no presets, which need the whole catalogs (for tests);
+// --only writes only the catalog pictures whose design or file names contain TEXT and nothing
+// else (for working on them). The file names come from file_names.cc.
 
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "masks.h"
 #include "photo.h"
 #include "showcase.h"
+#include "starter_presets.h"
 #include "textures.h"
 #include "tile_render.h"
 
@@ -106,6 +108,7 @@ int Run(int argc, char** argv) {
   WriteTextures(o);
   if (!o.only.empty()) return 0;
   WriteInstalledFiles(o.data);
+  if (!o.quick) WriteStarterPresets(o.data);
   WriteHelp(OBRAMKA_HELP_SOURCES, o.data, /*pictures=*/!o.quick);
   if (!o.docs.empty()) WriteFramedExamples(o.docs);
   return 0;

@@ -91,8 +91,8 @@ void FrameFiles(BatchState& state, const BatchSettings& settings,
     result.source = state.File(index);
     result.target = state.Target(index);
     try {
-      FrameFileTo(result.source, result.target.output, settings.family, settings.panel, app_folder,
-                  cores);
+      FrameFileTo(result.source, result.target.output, settings.family, settings.panel,
+                  settings.exif_orientation, app_folder, cores);
     } catch (const std::exception& e) {
       result.error = FailureText(e);
       if (result.error.empty()) result.error = "Неизвестная ошибка.";
@@ -119,7 +119,7 @@ void CheckBatchSettings(const BatchSettings& settings) {
 }
 
 void FrameFileTo(const std::filesystem::path& source, const std::filesystem::path& output,
-                 FrameKind family, const FramePanelState& panel,
+                 FrameKind family, const FramePanelState& panel, bool exif_orientation,
                  const std::filesystem::path& app_folder, int cores) {
   SaveOptions options;
   options.jpeg.quality = kBatchJpegQuality;
@@ -128,11 +128,15 @@ void FrameFileTo(const std::filesystem::path& source, const std::filesystem::pat
     StreamedSteps steps;
     steps.frame = family;
     steps.panel = panel;
-    RunStreamed(source, steps, output, options,
-                cores > 1 ? DecodeOn::kOwnThread : DecodeOn::kCallingThread);
-    return;
+    steps.exif_orientation = exif_orientation;
+    if (RunStreamed(source, steps, output, options,
+                    cores > 1 ? DecodeOn::kOwnThread : DecodeOn::kCallingThread)) {
+      return;
+    }
+    // A photo to be turned upright first goes the whole picture's way.
   }
   Session session(app_folder);
+  session.set_exif_orientation(exif_orientation);
   session.frame_panel() = panel;
   session.Open(source.string());
   session.ApplyFrame(family);

@@ -27,6 +27,7 @@ struct BatchSettings {
   std::filesystem::path out_dir;           // "Папка"
   BatchNames names;                        // "Названия", "Слово", "Тип"
   int jobs = 0;                            // files framed at once; 0: one per core
+  bool exif_orientation = true;            // photos opened upright by their EXIF orientation
 };
 
 // What became of one file of the list.
@@ -57,7 +58,7 @@ void CheckBatchSettings(const BatchSettings& settings);
 // Frames one file and writes `output` by its extension, as the single-file command does.
 // `cores` is how many cores the file may use. Throws Error; a failed write leaves no file.
 void FrameFileTo(const std::filesystem::path& source, const std::filesystem::path& output,
-                 FrameKind family, const FramePanelState& panel,
+                 FrameKind family, const FramePanelState& panel, bool exif_orientation,
                  const std::filesystem::path& app_folder, int cores);
 
 // Runs the whole list (after CheckBatchSettings, which it calls). A file that fails is reported

@@ -26,8 +26,39 @@ Document::Document() { work_image_.set_outer_color(kWorkImageOuterColor); }
 
 void Document::EndEdit() {
   if (--open_edits_ > 0) return;
+  ++edit_count_;
   modified_ = Modified::kChanged;
   for (auto& entry : listeners_) entry.second();
+}
+
+std::unique_ptr<Document> Document::CopyPicture() const {
+  auto copy = std::make_unique<Document>();
+  copy->work_image_ = work_image_;
+  copy->layers_ = layers_;
+  copy->selection_ = selection_;
+  copy->base_image_ = base_image_;
+  copy->current_frame_ = current_frame_;
+  copy->last_frame_kind_ = last_frame_kind_;
+  copy->undo_ = undo_;
+  copy->redo_ = redo_;
+  copy->dialog_backup_ = dialog_backup_;
+  copy->alpha_backup_ = alpha_backup_;
+  copy->modified_ = modified_;
+  return copy;
+}
+
+void Document::AdoptPicture(Document&& other) {
+  Edit edit(*this);
+  work_image_ = std::move(other.work_image_);
+  layers_ = std::move(other.layers_);
+  selection_ = other.selection_;
+  base_image_ = std::move(other.base_image_);
+  current_frame_ = std::move(other.current_frame_);
+  last_frame_kind_ = std::move(other.last_frame_kind_);
+  undo_ = std::move(other.undo_);
+  redo_ = std::move(other.redo_);
+  dialog_backup_ = std::move(other.dialog_backup_);
+  alpha_backup_ = std::move(other.alpha_backup_);
 }
 
 const Bitmap32& Document::EditTarget() const {

@@ -113,6 +113,16 @@ class Document {
   std::string save_file_name;
   std::string status_file_name;  // panel 0 of the status bar; "Отменить всё" reloads it
 
+  // ---- the picture worked on elsewhere ----
+  // A copy of the picture state (images, layers, selection, frame markers, undo and redo steps,
+  // scratch bitmaps, modified state) sharing the pixels, without file names or listeners: a
+  // command can run on it on another thread while this document is shown.
+  std::unique_ptr<Document> CopyPicture() const;
+  // Takes the picture state of `other` (such a copy, after the command) as one edit.
+  void AdoptPicture(Document&& other);
+  // The number of edits ended so far: while it stays the same, a copy is still this picture.
+  std::uint64_t edit_count() const { return edit_count_; }
+
   // ---- change signal ----
   // Listeners run when an edit ends. The first thing a change does is mark the picture
   // modified.
@@ -139,6 +149,7 @@ class Document {
   Bitmap32 alpha_backup_;
   Modified modified_ = Modified::kUntouched;
   int open_edits_ = 0;
+  std::uint64_t edit_count_ = 0;
   std::vector<std::pair<int, Listener>> listeners_;
   int next_listener_id_ = 1;
 };

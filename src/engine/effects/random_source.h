@@ -23,6 +23,10 @@ class RandomSource {
   }
 
   std::uint32_t seed() const { return seed_; }
+  // A command run on a copy of the picture elsewhere draws from a source started at this one's
+  // seed; when its result is taken, this one continues where that one stopped.
+  explicit RandomSource(std::uint32_t seed) : seed_(seed) {}
+  void ContinueFrom(const RandomSource& other) { seed_ = other.seed_; }
 
  private:
   std::uint32_t seed_ = 0;

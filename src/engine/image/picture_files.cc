@@ -191,13 +191,13 @@ void SavePictureFile(const std::filesystem::path& file, PictureFormat format, Ro
       EncodeGif(WholePicture(flat), options.gif, bytes);
       break;
     case PictureFormat::kJpeg:
-      EncodeJpeg(flat, options.jpeg, bytes);
+      EncodeJpeg(flat, options.jpeg, bytes, &options.metadata);
       break;
     case PictureFormat::kPng:
-      EncodePng(flat, bytes);
+      EncodePng(flat, bytes, &options.metadata);
       break;
     case PictureFormat::kTiff:
-      EncodeTiff(flat, bytes);
+      EncodeTiff(flat, bytes, &options.metadata);
       break;
     default:
       throw Error(

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/metadata.h"
 #include "engine/image/project_file.h"
 
 namespace obramka {
@@ -36,6 +37,8 @@ bool HasWriter(PictureFormat format);
 struct SaveOptions {
   JpegOptions jpeg;  // quality 100 unless a dialog says otherwise
   GifColours gif = GifColours::kAuto;
+  // Written into JPEG, PNG and TIFF files as it is (see MetadataForOutput).
+  PictureMetadata metadata = {};
 };
 // The flat picture goes to every format but the project file, which takes the working image
 // and the layers. JPEG, PNG and TIFF read the flat picture row by row; BMP and GIF need it

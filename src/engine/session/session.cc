@@ -65,9 +65,28 @@ std::string SaveAsFileName(const std::string& typed, SaveAsFormat format) {
 
 Session::Session(std::filesystem::path app_folder) : app_folder_(std::move(app_folder)) {}
 
+Session::OpenedPicture Session::ReadPicture(const std::string& name) const {
+  OpenedPicture opened{.project = LoadPictureFile(name)};
+  const PictureFormat format = FormatOfExtension(name);
+  if (format == PictureFormat::kProject) return opened;
+  opened.metadata = ReadMetadata(name);
+  const int orientation = ExifOrientation(opened.metadata);
+  if (orientation == 1) return opened;
+  if (format == PictureFormat::kTiff) {
+    opened.turned = true;  // the TIFF reader already turns the picture by the file's orientation
+  } else if (exif_orientation_) {
+    opened.project.work_image = TurnUpright(opened.project.work_image, orientation);
+    opened.turned = true;
+  }
+  return opened;
+}
+
 void Session::Open(const std::string& name, const OpenOptions& options) {
   // The file is read whole before anything changes: a file that cannot be read changes nothing.
-  Project project = LoadPictureFile(name);
+  OpenedPicture opened = ReadPicture(name);
+  Project& project = opened.project;
+  metadata_ = std::move(opened.metadata);
+  turned_ = opened.turned;
   document_.DialogBackup().Free();
   {
     Document::Edit edit(document_);
@@ -108,7 +127,9 @@ void Session::WriteFile(const std::string& name, PictureFormat format, const Sav
     return;
   }
   const std::unique_ptr<RowSource> flat = document_.FlatRows();
-  SavePictureFile(name, format, *flat, document_.WorkImage(), document_.Layers(), options);
+  SaveOptions with_metadata = options;
+  with_metadata.metadata = MetadataForOutput(metadata_, flat->Width(), flat->Height(), turned_);
+  SavePictureFile(name, format, *flat, document_.WorkImage(), document_.Layers(), with_metadata);
 }
 
 bool Session::Save(const SaveOptions& options) {
@@ -137,7 +158,10 @@ std::string Session::SaveAs(const std::string& name, SaveAsFormat format,
 
 void Session::Revert() {
   if (!CanRevert()) return;
-  Project project = LoadPictureFile(document_.status_file_name);
+  OpenedPicture opened = ReadPicture(document_.status_file_name);
+  Project& project = opened.project;
+  metadata_ = std::move(opened.metadata);
+  turned_ = opened.turned;
   Document::Edit edit(document_);
   edit.RemoveAllLayers();
   edit.SetWorkImagePixels(project.work_image);

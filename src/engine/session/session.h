@@ -4,8 +4,10 @@
 // and offers the program's commands. Questions the program asks the user stay with the front
 // ends; every command here either completes or throws Error leaving the picture as it was.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "engine/effects/random_source.h"
 #include "engine/frames/frame_params.h"
 #include "engine/frames/frame_progress.h"
+#include "engine/image/metadata.h"
 #include "engine/image/picture_files.h"
 #include "engine/settings/recent_files.h"
 
@@ -61,6 +64,13 @@ class Session {
   // An item of the recent-files list (its name, marked, the undo steps dropped); the
   // placeholder item does nothing.
   void OpenRecent(int index);
+  // "Поворачивать по EXIF": a photo whose EXIF says the camera was turned opens upright (on by
+  // default); off, it opens as its pixels are stored. Takes effect from the next opening.
+  bool exif_orientation() const { return exif_orientation_; }
+  void set_exif_orientation(bool on) { exif_orientation_ = on; }
+  // The EXIF, XMP and ICC profile of the opened photo, written into the JPEG, PNG and TIFF
+  // files saved from it; nothing for a pasted picture or a project.
+  const PictureMetadata& metadata() const { return metadata_; }
 
   // ---- saving ----
   // Whether "Сохранить..." is enabled.
@@ -105,6 +115,34 @@ class Session {
   bool ApplyFrame(FrameKind kind, const FrameProgress& progress = {});
   // "Снять рамку".
   void RemoveFrame();
+  // A frame rendered on another thread while the picture stays shown (the live preview): made
+  // on this thread with the panel's current state, run anywhere, and taken back on this thread,
+  // leaving the picture state as ApplyFrame would have. Nothing is taken when the picture
+  // changed meanwhile.
+  struct FrameRenderJob {
+    FrameKind kind = FrameKind::kClassic;
+    FramePanelState panel;
+    std::unique_ptr<Document> picture;  // a copy sharing the pixels
+    std::uint32_t random_seed = 0;      // the random source's, before and after the render
+    std::uint64_t edit_count = 0;       // of the document when the copy was made
+  };
+  // Nothing without a picture.
+  std::optional<FrameRenderJob> PrepareFrameRender(FrameKind kind) const;
+  static void RunFrameRender(FrameRenderJob& job, const FrameProgress& progress = {});
+  // Whether the render was taken; the view should then fit the window if the panel says so.
+  bool FinishFrameRender(FrameRenderJob&& job);
+
+  // ---- presets (session_presets.cc) ----
+  // "Сохранить параметры" of the family's tab: the tab's controls, the background and the
+  // chosen catalog picture appended to the family's list, with a preview of the picture as it
+  // is now; nothing is rendered. `catalog_tab`: the category tab selected in the catalog the
+  // family uses. Returns the new preset's index.
+  int SavePreset(FrameKind kind, int catalog_tab);
+  // "Загрузить" in "Загрузить параметры": record `index` of the family's list put back into
+  // the frame state; nothing is rendered yet (ApplyFrame does). Returns the catalog tab the
+  // preset's category names, if any. A missing record or a damaged preset throws Error and
+  // changes nothing.
+  std::optional<int> LoadPreset(FrameKind kind, int index);
 
   // ---- effects (session_effects.cc) ----
   // The program's one random source: seed 0 at start, never reseeded; every draw comes from it.
@@ -156,6 +194,12 @@ class Session {
   std::string SizeText() const;
 
  private:
+  struct OpenedPicture {
+    Project project;
+    PictureMetadata metadata = {};
+    bool turned = false;  // the pixels differ from the file's by the EXIF orientation
+  };
+  OpenedPicture ReadPicture(const std::string& name) const;
   void WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options);
 
   std::filesystem::path app_folder_;
@@ -167,6 +211,11 @@ class Session {
   EffectDialogs effect_dialogs_;
   AdjustDialogs adjust_dialogs_;
   Bitmap24 effect_scratch_;  // the effects' 24-bit work bitmap, kept to reuse its memory
+  bool exif_orientation_ = true;
+  PictureMetadata metadata_;
+  // Whether the pixels were turned or mirrored since the photo was read (upright by its EXIF
+  // orientation, or by a command): its orientation is then written as 1.
+  bool turned_ = false;
 };
 
 }  // namespace obramka

@@ -60,9 +60,14 @@ bool Session::Crop(const FloatRect& selection) {
 }
 
 bool Session::Rotate(Turn turn, const std::function<bool()>& remove_frame) {
-  return TurnPicture(document_, turn, remove_frame);
+  const bool turned = TurnPicture(document_, turn, remove_frame);
+  turned_ = turned_ || turned;
+  return turned;
 }
 
-void Session::Mirror(MirrorAxis axis) { MirrorPicture(document_, axis); }
+void Session::Mirror(MirrorAxis axis) {
+  MirrorPicture(document_, axis);
+  turned_ = true;
+}
 
 }  // namespace obramka

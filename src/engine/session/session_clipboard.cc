@@ -25,6 +25,8 @@ void Session::PasteAsNew(std::optional<Bitmap32> picture) {
     edit.SetWorkImagePixels(*picture);
     document_.CopyWorkImageToBase();
     document_.status_file_name.clear();
+    metadata_ = {};
+    turned_ = false;
   }
   document_.SetCurrentFrame("");
 }

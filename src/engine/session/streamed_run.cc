@@ -21,6 +21,7 @@
 #include "engine/frames/classic_frame.h"
 #include "engine/image/bitmap24.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/metadata.h"
 
 namespace obramka {
 
@@ -325,8 +326,11 @@ bool CanStream(const std::filesystem::path& input, const std::filesystem::path& 
   return out == PictureFormat::kJpeg || out == PictureFormat::kPng || out == PictureFormat::kTiff;
 }
 
-void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
+bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
                  const std::filesystem::path& output, const SaveOptions& options, DecodeOn decode) {
+  Bytes file = ReadFileBytes(input);
+  const PictureMetadata metadata = ReadMetadata(file);
+  if (steps.exif_orientation && ExifOrientation(metadata) != 1) return false;
   // The decoder has the other core: the band work here stays on this one, rather than waking
   // threads for every band that would only take turns with the decoder.
   struct OneThread {
@@ -336,9 +340,9 @@ void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
   } one_thread;
   std::unique_ptr<RowSource> rows;
   if (decode == DecodeOn::kOwnThread) {
-    rows = std::make_unique<DecodedRows>(ReadFileBytes(input));
+    rows = std::make_unique<DecodedRows>(std::move(file));
   } else {
-    rows = std::make_unique<InlineRows>(ReadFileBytes(input));
+    rows = std::make_unique<InlineRows>(std::move(file));
   }
   for (StreamedEffect effect : steps.effects) {
     rows = std::make_unique<EffectRows>(std::move(rows), effect);
@@ -359,7 +363,10 @@ void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
         std::move(rows), g.output_width, g.output_height, g.image_offset, g.image_offset,
         [bands](int top, Bitmap32& band) { bands->Draw(top, band); });
   }
-  SavePictureFile(output, FormatOfExtension(output), *rows, Bitmap32(), {}, options);
+  SaveOptions with_metadata = options;
+  with_metadata.metadata = MetadataForOutput(metadata, rows->Width(), rows->Height(), false);
+  SavePictureFile(output, FormatOfExtension(output), *rows, Bitmap32(), {}, with_metadata);
+  return true;
 }
 
 }  // namespace obramka

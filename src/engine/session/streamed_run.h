@@ -28,6 +28,9 @@ struct StreamedSteps {
   // the photo layer it selected; effects before a frame change only what the frame replaces,
   // since a frame is drawn from the photo as opened).
   std::vector<StreamedEffect> effects;
+  // As the session's setting: a photo whose EXIF orientation says it is turned is opened
+  // upright, which a streamed run cannot do.
+  bool exif_orientation = true;
 };
 
 // Whether RunStreamed takes files of these names (the reader and the writer by extension).
@@ -37,10 +40,11 @@ bool CanStream(const std::filesystem::path& input, const std::filesystem::path& 
 // cores), or on the calling thread (a batch keeps the other cores busy with other photos).
 enum class DecodeOn { kOwnThread, kCallingThread };
 
-// Reads `input`, runs the steps and writes `output` through a temporary file; throws Error as
-// the session's commands would, and then leaves no file behind. The bytes are the same
-// wherever the photo is decoded.
-void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
+// Reads `input`, runs the steps and writes `output` (with the photo's metadata) through a
+// temporary file; throws Error as the session's commands would, and then leaves no file behind.
+// Returns false, writing nothing, when the photo must first be turned upright: the session
+// runs the steps then. The bytes are the same wherever the photo is decoded.
+bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
                  const std::filesystem::path& output, const SaveOptions& options,
                  DecodeOn decode = DecodeOn::kOwnThread);
 

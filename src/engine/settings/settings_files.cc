@@ -25,8 +25,8 @@ std::string ReadAllOrNothing(const std::filesystem::path& file) {
 }
 
 void WriteAll(const std::filesystem::path& file, std::string_view bytes) {
-  WriteFileAtomically(file, ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                                     bytes.size()));
+  WriteFileAtomically(file,
+                      ByteSpan(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace
@@ -80,9 +80,7 @@ std::string WindowSettings::ShortString(std::size_t offset, std::size_t capacity
 
 std::string WindowSettings::flag_text() const { return ShortString(kFlagOffset, kFlagCapacity); }
 
-std::string WindowSettings::side_panel() const {
-  return ShortString(kPanelOffset, kPanelCapacity);
-}
+std::string WindowSettings::side_panel() const { return ShortString(kPanelOffset, kPanelCapacity); }
 
 void WindowSettings::set_side_panel(std::string_view text) {
   std::string bytes = Utf8ToCp1251(text);
@@ -127,5 +125,49 @@ void WriteTextLines(const std::filesystem::path& file, const std::vector<std::st
 }
 
 void WriteViewSettings(const std::filesystem::path& file) { WriteAll(file, "Obramka\r\n"); }
+
+namespace {
+
+struct OptionLine {
+  std::string_view name;
+  bool ProgramOptions::*value;
+};
+constexpr OptionLine kOptionLines[] = {
+    {"exif_orientation", &ProgramOptions::exif_orientation},
+    {"live_preview", &ProgramOptions::live_preview},
+};
+
+}  // namespace
+
+ProgramOptions ParseProgramOptions(std::string_view text) {
+  ProgramOptions options;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find('\n'), text.size());
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(std::min(end + 1, text.size()));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) continue;
+    const std::string_view value = line.substr(eq + 1);
+    if (value != "0" && value != "1") continue;
+    for (const OptionLine& known : kOptionLines) {
+      if (line.substr(0, eq) == known.name) options.*known.value = value == "1";
+    }
+  }
+  return options;
+}
+
+ProgramOptions ReadProgramOptions(const std::filesystem::path& file) {
+  return ParseProgramOptions(ReadAllOrNothing(file));
+}
+
+void WriteProgramOptions(const std::filesystem::path& file, const ProgramOptions& options) {
+  std::string out;
+  for (const OptionLine& known : kOptionLines) {
+    out += known.name;
+    out += options.*known.value ? "=1\n" : "=0\n";
+  }
+  WriteAll(file, out);
+}
 
 }  // namespace obramka

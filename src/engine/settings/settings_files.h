@@ -16,6 +16,7 @@ namespace obramka {
 inline constexpr char kViewSettingsFile[] = "View.kdt";
 inline constexpr char kWindowSettingsFile[] = "CForm.kdt";
 inline constexpr char kRecentFilesFile[] = "Dirs.lst";
+inline constexpr char kProgramOptionsFile[] = "Obramka.ini";
 
 enum class WindowState : std::uint8_t { kNormal = 0, kMinimized = 1, kMaximized = 2 };
 
@@ -66,5 +67,16 @@ void WriteTextLines(const std::filesystem::path& file, const std::vector<std::st
 
 // View.kdt carries no setting (nothing reads it back); shutdown rewrites it.
 void WriteViewSettings(const std::filesystem::path& file);
+
+// Obramka.ini: the switches the older files have no room for, one "name=0" or "name=1" line
+// each. A missing file, missing or unknown lines and other values leave the defaults.
+struct ProgramOptions {
+  bool exif_orientation = true;  // "Поворачивать по EXIF"
+  bool live_preview = false;     // live frame preview under the frame tabs
+  friend bool operator==(const ProgramOptions&, const ProgramOptions&) = default;
+};
+ProgramOptions ParseProgramOptions(std::string_view text);
+ProgramOptions ReadProgramOptions(const std::filesystem::path& file);
+void WriteProgramOptions(const std::filesystem::path& file, const ProgramOptions& options);
 
 }  // namespace obramka

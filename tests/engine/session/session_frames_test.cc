@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/error.h"
@@ -334,7 +336,8 @@ TEST_F(SessionFramesTest, FailedNewFramesChangeNothing) {
     const char* message;  // a part of it
   };
   const Case cases[] = {
-      {FrameKind::kOval, [](FramePanelState& p) { p.oval.ring_percent = 35; }, "Наибольшая толщина"},
+      {FrameKind::kOval, [](FramePanelState& p) { p.oval.ring_percent = 35; },
+       "Наибольшая толщина"},
       {FrameKind::kOval, [](FramePanelState& p) { p.selected_frame_file.clear(); },
        "выберите рамку"},
       {FrameKind::kOval,
@@ -400,9 +403,57 @@ TEST_F(SessionFramesTest, AFailedFrameChangesNothing) {
   }
 }
 
+// A render made on another thread leaves the state ApplyFrame leaves, down to the random source.
+TEST_F(SessionFramesTest, AFrameRenderedElsewhereIsTakenAsApplyFrameLeavesIt) {
+  UseMask();
+  session_.frame_panel().mask.mask_effect = 4;  // draws from the random source
+  for (FrameKind kind : {FrameKind::kClassic, FrameKind::kBorder, FrameKind::kOval,
+                         FrameKind::kMask, FrameKind::kComplex}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    TempDir other_dir;
+    Session direct(other_dir.path());
+    const std::string photo = WriteBmp(other_dir, "photo.bmp", Photo());
+    direct.Open(photo);
+    session_.Open(photo, OpenOptions{.drop_undo_steps = true});
+    direct.frame_panel() = session_.frame_panel();
+    while (direct.random().seed() != session_.random().seed()) direct.random().Random(1);
+    direct.document().SetLastFrameKind(doc_.LastFrameKind());  // outlives the opening
+    direct.ApplyFrame(kind);
+
+    std::optional<Session::FrameRenderJob> job = session_.PrepareFrameRender(kind);
+    ASSERT_TRUE(job.has_value());
+    const Bitmap32 shown = doc_.WorkImage();
+    const std::uint64_t edits = doc_.edit_count();
+    std::thread([&] { Session::RunFrameRender(*job); }).join();
+    // Until it is taken, the shown picture is untouched.
+    EXPECT_EQ(doc_.edit_count(), edits);
+    EXPECT_TRUE(SamePixels(shown, doc_.WorkImage()));
+    EXPECT_TRUE(session_.FinishFrameRender(std::move(*job)));
+    ExpectSameState(direct.document().WorkImage(), direct.document().Layers());
+    EXPECT_TRUE(SamePixels(direct.document().BaseImage(), doc_.BaseImage()));
+    EXPECT_EQ(direct.document().CurrentFrame(), doc_.CurrentFrame());
+    EXPECT_EQ(direct.document().LastFrameKind(), doc_.LastFrameKind());
+    EXPECT_EQ(direct.document().UndoStep().kind, doc_.UndoStep().kind);
+    EXPECT_EQ(direct.random().seed(), session_.random().seed());
+    EXPECT_TRUE(doc_.IsModified());
+  }
+}
+
+TEST_F(SessionFramesTest, ARenderOfAPictureChangedMeanwhileIsNotTaken) {
+  std::optional<Session::FrameRenderJob> job = session_.PrepareFrameRender(FrameKind::kClassic);
+  ASSERT_TRUE(job.has_value());
+  Session::RunFrameRender(*job);
+  session_.ApplyEffect(MenuEffect::kInvert);
+  const Bitmap32 inverted = doc_.WorkImage();
+  EXPECT_FALSE(session_.FinishFrameRender(std::move(*job)));
+  EXPECT_TRUE(SamePixels(inverted, doc_.WorkImage()));
+  EXPECT_TRUE(doc_.Layers().empty());
+}
+
 TEST(SessionFrames, NothingHappensWithoutAPicture) {
   TempDir dir;
   Session session(dir.path());
+  EXPECT_FALSE(session.PrepareFrameRender(FrameKind::kClassic).has_value());
   EXPECT_FALSE(session.ApplyFrame(FrameKind::kClassic));
   session.RemoveFrame();
   EXPECT_FALSE(session.document().HasPicture());

@@ -98,5 +98,28 @@ TEST(ViewSettings, Rewritten) {
   EXPECT_FALSE(ReadFileBytes(dir / "View.kdt").empty());
 }
 
+TEST(ProgramOptions, ReadWhatIsUnderstoodAndKeepTheDefaultsForTheRest) {
+  struct Case {
+    const char* text;
+    ProgramOptions expected;
+  };
+  for (const Case& c : {
+           Case{"", {.exif_orientation = true, .live_preview = false}},
+           Case{"exif_orientation=0\nlive_preview=1\n", {false, true}},
+           Case{"live_preview=1\r\nexif_orientation=0", {false, true}},
+           Case{"exif_orientation=2\nlive_preview=yes\nother=0\n=1\n\n", {true, false}},
+           Case{"exif_orientation =0\nEXIF_ORIENTATION=0\n", {true, false}},
+           Case{"exif_orientation=0\nexif_orientation=1\n", {true, false}},
+       }) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ParseProgramOptions(c.text), c.expected);
+  }
+  TempDir dir;
+  EXPECT_EQ(ReadProgramOptions(dir / "none.ini"), ProgramOptions{});
+  const ProgramOptions changed{.exif_orientation = false, .live_preview = true};
+  WriteProgramOptions(dir / "Obramka.ini", changed);
+  EXPECT_EQ(ReadProgramOptions(dir / "Obramka.ini"), changed);
+}
+
 }  // namespace
 }  // namespace obramka

@@ -21,6 +21,8 @@
 
 namespace obramka {
 
+struct PictureMetadata;  // engine/image/metadata.h
+
 using ByteSpan = std::span<const std::uint8_t>;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -84,7 +86,9 @@ struct JpegOptions {
   bool progressive = false;
 };
 // Colours only (alpha ignored), 4:2:0 as libjpeg's default for the quality.
-void EncodeJpeg(RowSource& rows, const JpegOptions& options, Bytes& out);
+// With metadata, its EXIF, XMP and ICC profile go into APP1 and APP2 markers.
+void EncodeJpeg(RowSource& rows, const JpegOptions& options, Bytes& out,
+                const PictureMetadata* metadata = nullptr);
 void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out);
 // A picture compressed as EncodeJpeg compresses it and decoded back as ReadJpeg reads the file,
 // the two at once (the decoder on a thread of its own reads the bytes as the encoder writes
@@ -98,10 +102,12 @@ std::optional<JpegRoundTrip> CompressAndDecodeJpeg(const Bitmap32& bitmap,
                                                    const JpegOptions& options,
                                                    std::stop_token stop = {});
 // 24-bit RGB PNG (alpha ignored).
-void EncodePng(RowSource& rows, Bytes& out);
+// With metadata, its EXIF, ICC profile and XMP go into eXIf, iCCP and iTXt chunks.
+void EncodePng(RowSource& rows, Bytes& out, const PictureMetadata* metadata = nullptr);
 void EncodePng(const Bitmap32& bitmap, Bytes& out);
 // 24-bit RGB TIFF (alpha ignored).
-void EncodeTiff(RowSource& rows, Bytes& out);
+// With metadata, its EXIF, ICC profile and XMP go into the file's tags.
+void EncodeTiff(RowSource& rows, Bytes& out, const PictureMetadata* metadata = nullptr);
 void EncodeTiff(const Bitmap32& bitmap, Bytes& out);
 
 enum class GifColours { k2, k16, k256, kAuto };

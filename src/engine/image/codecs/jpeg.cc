@@ -12,6 +12,7 @@
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
 #include "engine/image/codecs/jpeg_glue.h"
+#include "engine/image/metadata.h"
 
 namespace obramka {
 namespace jpeg {
@@ -237,8 +238,48 @@ JBLOCKARRAY CoefficientMemory::Access(j_common_ptr cinfo, jvirt_barray_ptr ptr,
   return array->row_pointers.data() + start_row;
 }
 
+namespace {
+
+// The metadata as markers after the frame header: the EXIF and the XMP packet in APP1, the ICC
+// profile in APP2 chunks of at most 65 519 bytes, numbered from 1. An EXIF or XMP too large
+// for one marker is left out.
+void WriteMetadataMarkers(j_compress_ptr cinfo, const PictureMetadata& metadata) {
+  constexpr std::size_t kMarkerMax = 65533;
+  const auto write = [&](int marker, std::string_view head, const std::uint8_t* data,
+                         std::size_t size) {
+    std::vector<JOCTET> body(head.begin(), head.end());
+    body.insert(body.end(), data, data + size);
+    jpeg_write_marker(cinfo, marker, body.data(), static_cast<unsigned>(body.size()));
+  };
+  static constexpr std::string_view kExif("Exif\0\0", 6);
+  static constexpr std::string_view kXmp("http://ns.adobe.com/xap/1.0/\0", 29);
+  static constexpr std::string_view kIcc("ICC_PROFILE\0", 12);
+  if (!metadata.exif.empty() && metadata.exif.size() + kExif.size() <= kMarkerMax) {
+    write(JPEG_APP0 + 1, kExif, metadata.exif.data(), metadata.exif.size());
+  }
+  if (!metadata.xmp.empty() && metadata.xmp.size() + kXmp.size() <= kMarkerMax) {
+    write(JPEG_APP0 + 1, kXmp, reinterpret_cast<const std::uint8_t*>(metadata.xmp.data()),
+          metadata.xmp.size());
+  }
+  constexpr std::size_t kIccChunk = kMarkerMax - 14;
+  const std::size_t chunks = (metadata.icc.size() + kIccChunk - 1) / kIccChunk;
+  if (chunks > 0 && chunks <= 255) {
+    for (std::size_t i = 0; i < chunks; ++i) {
+      const std::size_t begin = i * kIccChunk;
+      const std::size_t size = std::min(kIccChunk, metadata.icc.size() - begin);
+      std::string head(kIcc);
+      head += static_cast<char>(i + 1);
+      head += static_cast<char>(chunks);
+      write(JPEG_APP0 + 2, head, metadata.icc.data() + begin, size);
+    }
+  }
+}
+
+}  // namespace
+
 Outcome Compress(j_compress_ptr cinfo, jpeg_destination_mgr* dest, CoefficientMemory* memory,
-                 RowSource* source, const JpegOptions* options, const std::stop_token* stop) {
+                 RowSource* source, const JpegOptions* options, const std::stop_token* stop,
+                 const PictureMetadata* metadata) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   if (setjmp(err->jump)) return Outcome::kFailed;
   jpeg_create_compress(cinfo);
@@ -254,6 +295,7 @@ Outcome Compress(j_compress_ptr cinfo, jpeg_destination_mgr* dest, CoefficientMe
   cinfo->optimize_coding = options->optimize_coding ? TRUE : FALSE;
   if (options->progressive) jpeg_simple_progression(cinfo);
   jpeg_start_compress(cinfo, TRUE);
+  if (metadata != nullptr) WriteMetadataMarkers(cinfo, *metadata);
   // A source's row is only valid until it is asked for the next, so rows go to libjpeg one at
   // a time (it keeps what it needs of each in its own buffers).
   while (cinfo->next_scanline < cinfo->image_height) {
@@ -373,7 +415,8 @@ void EncodeJpeg(const Bitmap32& bitmap, const JpegOptions& options, Bytes& out) 
   EncodeJpeg(rows, options, out);
 }
 
-void EncodeJpeg(RowSource& rows, const JpegOptions& options, Bytes& out) {
+void EncodeJpeg(RowSource& rows, const JpegOptions& options, Bytes& out,
+                const PictureMetadata* metadata) {
   if (rows.Width() == 0 || rows.Height() == 0) jpeg::WriteFailed("изображение пусто.");
   jpeg::ErrorManager err;
   jpeg::InstallErrorManager(err);
@@ -388,7 +431,7 @@ void EncodeJpeg(RowSource& rows, const JpegOptions& options, Bytes& out) {
   jpeg::CompressGuard guard{&cinfo};
   const std::size_t old_size = out.size();
   const std::stop_token never;
-  if (jpeg::Compress(&cinfo, &dest->pub, &memory, &rows, &options, &never) !=
+  if (jpeg::Compress(&cinfo, &dest->pub, &memory, &rows, &options, &never, metadata) !=
       jpeg::Outcome::kDone) {
     out.resize(old_size);
     jpeg::WriteFailed(err.message);

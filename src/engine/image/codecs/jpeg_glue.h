@@ -73,7 +73,8 @@ class CoefficientMemory {
 // top to bottom, with the options to `dest` and finishes. `memory` takes the coefficient arrays.
 // Stopped between batches of rows once `stop` is requested.
 Outcome Compress(j_compress_ptr cinfo, jpeg_destination_mgr* dest, CoefficientMemory* memory,
-                 RowSource* source, const JpegOptions* options, const std::stop_token* stop);
+                 RowSource* source, const JpegOptions* options, const std::stop_token* stop,
+                 const PictureMetadata* metadata = nullptr);
 
 // Creates the decompressor (cinfo->err set by the caller), lets `install_source` set its data
 // source, and reads the header. False when the library failed.

@@ -15,6 +15,7 @@
 
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/metadata.h"
 
 namespace obramka {
 namespace {
@@ -88,7 +89,31 @@ bool ReadPngPixels(png_structp png, TColor32* pixels, png_uint_32 width, png_uin
   return true;
 }
 
-bool WritePngImage(png_structp png, png_infop info, PngIo* io, RowSource* bitmap) {
+// The metadata as chunks before the pixels: eXIf, iCCP and the XMP packet as the iTXt
+// "XML:com.adobe.xmp".
+void SetMetadataChunks(png_structp png, png_infop info, const PictureMetadata& metadata) {
+  if (!metadata.exif.empty() && metadata.exif.size() <= 0x7FFFFFFF) {
+    png_set_eXIf_1(png, info, static_cast<png_uint_32>(metadata.exif.size()),
+                   const_cast<png_bytep>(metadata.exif.data()));
+  }
+  if (!metadata.icc.empty() && metadata.icc.size() <= 0x7FFFFFFF) {
+    png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, metadata.icc.data(),
+                 static_cast<png_uint_32>(metadata.icc.size()));
+  }
+  if (!metadata.xmp.empty()) {
+    png_text text{};
+    text.compression = PNG_ITXT_COMPRESSION_NONE;
+    text.key = const_cast<char*>("XML:com.adobe.xmp");
+    text.text = const_cast<char*>(metadata.xmp.c_str());
+    text.itxt_length = metadata.xmp.size();
+    text.lang = const_cast<char*>("");
+    text.lang_key = const_cast<char*>("");
+    png_set_text(png, info, &text, 1);
+  }
+}
+
+bool WritePngImage(png_structp png, png_infop info, PngIo* io, RowSource* bitmap,
+                   const PictureMetadata* metadata) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_write_fn(png, io, WriteData, FlushData);
   png_set_IHDR(png, info, static_cast<png_uint_32>(bitmap->Width()),
@@ -97,6 +122,7 @@ bool WritePngImage(png_structp png, png_infop info, PngIo* io, RowSource* bitmap
   // zlib level 3 with libpng's adaptive filters: on a 24-megapixel photograph it wrote the same
   // size as the default level 6 in a third of the time (1.8 s against 5.3 s).
   png_set_compression_level(png, 3);
+  if (metadata != nullptr) SetMetadataChunks(png, info, *metadata);
   png_write_info(png, info);
   png_set_bgr(png);
   png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the alpha byte of each pixel
@@ -141,7 +167,7 @@ void EncodePng(const Bitmap32& bitmap, Bytes& out) {
   EncodePng(rows, out);
 }
 
-void EncodePng(RowSource& bitmap, Bytes& out) {
+void EncodePng(RowSource& bitmap, Bytes& out, const PictureMetadata* metadata) {
   if (bitmap.Width() == 0 || bitmap.Height() == 0) {
     throw Error("Не удалось записать файл PNG: изображение пусто.");
   }
@@ -157,7 +183,7 @@ void EncodePng(RowSource& bitmap, Bytes& out) {
   } guard{&png, &info};
   if (info == nullptr) throw Error("Не удалось записать файл PNG: недостаточно памяти");
   const std::size_t old_size = out.size();
-  if (!WritePngImage(png, info, &io, &bitmap)) {
+  if (!WritePngImage(png, info, &io, &bitmap, metadata)) {
     out.resize(old_size);
     throw Error(fmt::format("Не удалось записать файл PNG: {}", io.message));
   }

@@ -17,6 +17,7 @@
 
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/metadata.h"
 
 namespace obramka {
 namespace {
@@ -300,7 +301,7 @@ void EncodeTiff(const Bitmap32& bitmap, Bytes& out) {
   EncodeTiff(rows, out);
 }
 
-void EncodeTiff(RowSource& bitmap, Bytes& out) {
+void EncodeTiff(RowSource& bitmap, Bytes& out, const PictureMetadata* metadata) {
   if (bitmap.Width() == 0 || bitmap.Height() == 0) WriteFailed("изображение пусто.");
   TiffMessages messages;
   auto options = MakeOptions(messages);
@@ -314,6 +315,13 @@ void EncodeTiff(RowSource& bitmap, Bytes& out) {
   } catch (...) {
     out.resize(old_size);
     throw;
+  }
+  if (metadata != nullptr && !metadata->Empty()) {
+    // Written by the metadata library into the finished file: it lays out the EXIF directory.
+    Bytes file(out.begin() + static_cast<std::ptrdiff_t>(old_size), out.end());
+    AddMetadataToTiff(*metadata, file);
+    out.resize(old_size);
+    out.insert(out.end(), file.begin(), file.end());
   }
 }
 

@@ -13,7 +13,11 @@
 #include "engine/batch/batch_run.h"
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/metadata.h"
+#include "engine/image/picture_files.h"
+#include "engine/image/row_source.h"
 #include "engine/session/session.h"
+#include "support/metadata_fixtures.h"
 #include "support/test_support.h"
 
 namespace obramka {
@@ -48,6 +52,7 @@ std::string Bytes(const fs::path& file) { return testing::ReadFileBytes(file); }
 // The single file as the session's commands frame and save it.
 std::string FramedBySession(const fs::path& source, const BatchSettings& s, const fs::path& out) {
   Session session(out.parent_path());
+  session.set_exif_orientation(s.exif_orientation);
   session.frame_panel() = s.panel;
   session.Open(source.string());
   session.ApplyFrame(s.family);
@@ -204,6 +209,41 @@ TEST(BatchRun, EachResultIsTheSingleFileResultWhateverTheJobs) {
       }
     }
   }
+}
+
+TEST(BatchRun, APhotoTurnedByItsExifIsFramedUprightAsTheSingleFileCommandDoes) {
+  TempDir dir;
+  std::vector<fs::path> files;
+  for (int orientation : {1, 6, 3}) {
+    const PictureMetadata metadata = testing::CameraMetadata(orientation);
+    BitmapRows rows(testing::SolidBitmap(40, 24, 0xFF000000u | (orientation * 0x203040u)));
+    obramka::Bytes bytes;
+    EncodeJpeg(rows, JpegOptions{.quality = 90}, bytes, &metadata);
+    files.push_back(dir / fmt::format("o{}.jpg", orientation));
+    WriteFileAtomically(files.back(), bytes);
+  }
+  BatchSettings s;
+  s.family = FrameKind::kBorder;
+  s.out_dir = dir / "out";
+  s.names.format = BatchFormat::kJpeg;
+  fs::create_directories(s.out_dir);
+  for (bool upright : {true, false}) {
+    SCOPED_TRACE(upright);
+    s.exif_orientation = upright;
+    for (int jobs : {1, 2}) {
+      s.jobs = jobs;
+      EXPECT_EQ(RunBatch(files, s, dir.path()).written, 3u);
+      for (const fs::path& f : files) {
+        const fs::path out = s.out_dir / f.filename();
+        EXPECT_TRUE(Bytes(out) == FramedBySession(f, s, dir / "expected.jpg")) << out;
+      }
+    }
+  }
+  // The turned photo came out standing: 24 wide plus the border, not 40.
+  s.exif_orientation = true;
+  RunBatch(files, s, dir.path());
+  EXPECT_LT(LoadPictureFile(s.out_dir / "o6.jpg").work_image.Width(),
+            LoadPictureFile(s.out_dir / "o1.jpg").work_image.Width());
 }
 
 TEST(BatchRun, NeverOverwritesASourceOrAnotherResult) {

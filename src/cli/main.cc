@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/batch_command.h"
 #include "cli/steps.h"
 #include "engine/error.h"
 #include "engine/image/picture_files.h"
@@ -30,6 +31,7 @@ std::string Usage() {
       "[--quality N]\n"
       "              [--exif-orientation 0|1]\n"
       "  obramka-cli --info FILE\n"
+      "{}"
       "  obramka-cli --help | --version\n"
       "\n"
       "INPUT is a picture (BMP, JPEG, PNG, GIF, TIFF, ICO, WMF, EMF) or a project file (.kdr).\n"
@@ -42,8 +44,14 @@ std::string Usage() {
       "\n"
       "Operations:\n{}"
       "\n"
-      "Exit status: 0 done, 1 the command failed, 2 a usage error.\n",
-      OperationsHelp());
+      "batch frames every FILE with the settings of the family (the preset, then the steps)\n"
+      "and writes the results into DIR as the program's batch dialog does (JPEG quality 75):\n"
+      "keep names, prefix \"В РАМКЕ \", or the sequence WORD N starting at --start (default 1);\n"
+      "--jobs files at once (default: one per core). A name taken by another file of the run\n"
+      "gets a number. One line per file, then a summary.\n"
+      "\n"
+      "Exit status: 0 done, 1 the command failed (batch: any file failed), 2 a usage error.\n",
+      BatchUsage(), OperationsHelp());
 }
 
 struct Request {
@@ -182,6 +190,7 @@ int main(int argc, char** argv) {
     }
   }
   try {
+    if (argc > 1 && std::string(argv[1]) == "batch") return RunBatchCommand(argc - 2, argv + 2);
     return Run(Parse(argc, argv));
   } catch (const UsageError& e) {
     fmt::print(stderr, "obramka-cli: {}. Try 'obramka-cli --help'.\n", e.what());

@@ -3,11 +3,15 @@
 #include <QPageSetupDialog>
 
 #include "engine/image/codecs/codecs.h"
+#include "ui/batch_dialog.h"
+#include "ui/frame_commands.h"
 #include "ui/image_view.h"
 #include "ui/jpeg_optimisation_dialog.h"
 #include "ui/main_window.h"
+#include "ui/preset_load_dialog.h"
 #include "ui/print_preview.h"
 #include "ui/qimage_adapter.h"
+#include "ui/thumbnail_grid.h"
 
 namespace obramka {
 
@@ -41,6 +45,20 @@ void MainWindow::OpenCommandLine(const QStringList& arguments) {
   const QString name = arguments.join(' ');
   if (name.isEmpty()) return;
   if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
+}
+
+void MainWindow::Batch() { batch_dialog_->exec(); }
+
+bool MainWindow::ChooseBatchFrame(const QString& first_file) {
+  session_.document().DialogBackup().Free();
+  if (session_.document().HasPicture() && !AskSaveChanges()) return false;
+  if (!RunCommand([&] { session_.Open(first_file.toStdString()); })) return false;
+  AfterOpen();
+  // "Загрузить параметры": a preset loaded there is rendered on this picture as a preview. A
+  // preview left selected, even when the dialog was cancelled, lets the run start; the run then
+  // takes the panel's settings as they are.
+  frame_commands_->OpenLoadDialog();
+  return frame_commands_->load_dialog()->previews()->SelectedIndex() >= 0;
 }
 
 bool MainWindow::Save() {

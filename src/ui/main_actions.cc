@@ -217,6 +217,8 @@ void MainWindow::ConnectCommands() {
   SetCommand(a.save_as, [this] { SaveAs(); });
   SetCommand(a.jpeg_optimise, [this] { OptimiseJpeg(); });
   SetCommand(
+      a.batch, [this] { Batch(); }, A::kAlways);
+  SetCommand(
       a.print_setup, [this] { PrintSetup(); }, A::kAlways);
   SetCommand(a.print, [this] { Print(); });
   SetCommand(

@@ -21,10 +21,12 @@
 
 #include "ui/about_dialog.h"
 #include "ui/balance_dialog.h"
+#include "ui/batch_dialog.h"
 #include "ui/brightness_contrast_dialog.h"
 #include "ui/crop_dialog.h"
 #include "ui/effects_catalog_dialog.h"
 #include "ui/frame_commands.h"
+#include "ui/frame_panel.h"
 #include "ui/full_screen_window.h"
 #include "ui/gif_dialog.h"
 #include "ui/help_window.h"
@@ -91,6 +93,14 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   crop_dialog_ = new CropDialog(this);
   effects_catalog_ = new EffectsCatalogDialog(this);
   frame_commands_ = new FrameCommands(this);  // `TSTC` and `TBackg` with the frame panel
+  batch_dialog_ = new BatchDialog(
+      app_folder_, [this](const QString& first) { return ChooseBatchFrame(first); },
+      [this] {
+        frame_commands_->TakeControls();
+        return BatchFrame{frame_commands_->panel()->kind(), session_.frame_panel(),
+                          session_.exif_orientation()};
+      },
+      this);
   all_color_ = new QColorDialog(this);
   all_color_->setObjectName("AllColor");
   all_color_->setOption(QColorDialog::DontUseNativeDialog);

@@ -28,6 +28,7 @@ class QWindow;
 namespace obramka {
 
 class AboutDialog;
+class BatchDialog;
 class BalanceDialog;
 class BrightnessContrastDialog;
 class CropDialog;
@@ -118,6 +119,13 @@ class MainWindow : public QMainWindow {
   // "Оптимизация JPEG": the composed picture compressed in the dialog; "Сохранить" there writes
   // the bytes it showed. The picture, its file names and the recent files stay as they were.
   void OptimiseJpeg();
+  // "Пакетная обработка": the batch dialog, modal, with the list and choices it kept.
+  void Batch();
+  // "Выбрать рамку" of the batch dialog: the first file of its list becomes the picture (after
+  // the question about unsaved changes), the side panel shows, and "Загрузить параметры" opens.
+  // Returns whether the run may start: a preview is selected there.
+  bool ChooseBatchFrame(const QString& first_file);
+  BatchDialog* batch_dialog() const { return batch_dialog_; }
   void PrintSetup();
   void Print();
   void Exit();
@@ -227,6 +235,7 @@ class MainWindow : public QMainWindow {
   SprayDialog* spray_dialog_ = nullptr;
   WaveDialog* wave_dialog_ = nullptr;
   AboutDialog* about_ = nullptr;
+  BatchDialog* batch_dialog_ = nullptr;  // `TBatch`
   CropDialog* crop_dialog_ = nullptr;  // `TCropLa`
   EffectsCatalogDialog* effects_catalog_ = nullptr;
   FrameCommands* frame_commands_ = nullptr;

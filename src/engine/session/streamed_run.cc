@@ -109,6 +109,37 @@ class DecodedRows final : public RowSource {
   std::thread thread_;
 };
 
+// The same rows decoded on the calling thread, a band at a time as they are asked for.
+class InlineRows final : public RowSource {
+ public:
+  explicit InlineRows(Bytes bytes) : bytes_(std::move(bytes)), reader_(bytes_) {
+    width_ = reader_.Width();
+    height_ = reader_.Height();
+    band_.resize(static_cast<std::size_t>(kBand) * width_);
+  }
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  const TColor32* Row(int y) override {
+    while (y >= top_ + count_) {
+      top_ += count_;
+      count_ = std::min(kBand, height_ - top_);
+      reader_.Read(band_.data(), count_);
+    }
+    return band_.data() + static_cast<std::size_t>(y - top_) * width_;
+  }
+
+ private:
+  Bytes bytes_;
+  JpegRowReader reader_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<TColor32> band_;
+  int top_ = 0;
+  int count_ = 0;
+};
+
 // ---- effects, a band at a time ----
 
 void RowTo24(const TColor32* src, int width, std::uint8_t* dst) {
@@ -307,7 +338,7 @@ bool CanStream(const std::filesystem::path& input, const std::filesystem::path& 
 }
 
 bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
-                 const std::filesystem::path& output, const SaveOptions& options) {
+                 const std::filesystem::path& output, const SaveOptions& options, DecodeOn decode) {
   Bytes file = ReadFileBytes(input);
   const PictureMetadata metadata = ReadMetadata(file);
   if (steps.exif_orientation && ExifOrientation(metadata) != 1) return false;
@@ -318,7 +349,12 @@ bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
     OneThread() { omp_set_num_threads(1); }
     ~OneThread() { omp_set_num_threads(before); }
   } one_thread;
-  std::unique_ptr<RowSource> rows = std::make_unique<DecodedRows>(std::move(file));
+  std::unique_ptr<RowSource> rows;
+  if (decode == DecodeOn::kOwnThread) {
+    rows = std::make_unique<DecodedRows>(std::move(file));
+  } else {
+    rows = std::make_unique<InlineRows>(std::move(file));
+  }
   for (StreamedEffect effect : steps.effects) {
     rows = std::make_unique<EffectRows>(std::move(rows), effect);
   }

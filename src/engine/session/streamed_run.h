@@ -36,11 +36,16 @@ struct StreamedSteps {
 // Whether RunStreamed takes files of these names (the reader and the writer by extension).
 bool CanStream(const std::filesystem::path& input, const std::filesystem::path& output);
 
+// Where the photo is decoded: on a thread of its own beside the band work (one photo has both
+// cores), or on the calling thread (a batch keeps the other cores busy with other photos).
+enum class DecodeOn { kOwnThread, kCallingThread };
+
 // Reads `input`, runs the steps and writes `output` (with the photo's metadata) through a
 // temporary file; throws Error as the session's commands would, and then leaves no file behind.
 // Returns false, writing nothing, when the photo must first be turned upright: the session
-// runs the steps then.
+// runs the steps then. The bytes are the same wherever the photo is decoded.
 bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
-                 const std::filesystem::path& output, const SaveOptions& options);
+                 const std::filesystem::path& output, const SaveOptions& options,
+                 DecodeOn decode = DecodeOn::kOwnThread);
 
 }  // namespace obramka

@@ -166,8 +166,11 @@ TEST(StreamedRun, WritesTheBytesTheSessionWrites) {
         const std::filesystem::path expected = dir / (std::string("session") + extension);
         session.SaveAs(expected.string(),
                        extension[1] == 'p' ? SaveAsFormat::kPng : SaveAsFormat::kJpeg, options);
-        RunStreamed(photo, steps, streamed, options);
-        EXPECT_EQ(ReadFileBytes(streamed), ReadFileBytes(expected)) << extension;
+        for (const DecodeOn decode : {DecodeOn::kOwnThread, DecodeOn::kCallingThread}) {
+          RunStreamed(photo, steps, streamed, options, decode);
+          EXPECT_EQ(ReadFileBytes(streamed), ReadFileBytes(expected))
+              << extension << (decode == DecodeOn::kOwnThread ? " decoded alongside" : " inline");
+        }
       }
     }
   }
@@ -179,6 +182,7 @@ TEST(StreamedRun, FailsAsTheSessionDoesAndLeavesNoFile) {
   testing::WriteFileBytes(dir / "broken.jpg", "\xFF\xD8\xFF not really");
   const std::filesystem::path out = dir / "out.jpg";
   EXPECT_THROW(RunStreamed(dir / "broken.jpg", {}, out, {}), Error);
+  EXPECT_THROW(RunStreamed(dir / "broken.jpg", {}, out, {}, DecodeOn::kCallingThread), Error);
   EXPECT_THROW(RunStreamed(dir / "missing.jpg", {}, out, {}), Error);
   StreamedSteps classic;
   classic.frame = FrameKind::kClassic;

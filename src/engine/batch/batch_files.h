@@ -1,0 +1,18 @@
+#pragma once
+
+// The files "Добавить папку" puts on a batch list: the pictures and project files directly in
+// the folder (not in its subfolders), by name.
+
+#include <filesystem>
+#include <vector>
+
+namespace obramka {
+
+// Whether the name ends with one of .bmp .kdr .jpg .jpeg .gif .png (any letter case).
+bool IsBatchPictureName(const std::filesystem::path& file);
+
+// The regular files of `folder` with such names, sorted by name; a folder that cannot be read
+// gives none.
+std::vector<std::filesystem::path> BatchPicturesIn(const std::filesystem::path& folder);
+
+}  // namespace obramka

@@ -151,7 +151,7 @@ void MainWindow::ShowAsSaved() {
 }
 
 void MainWindow::WriteRecentFiles() {
-  RunCommand([&] { WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().items()); });
+  RunCommand([&] { WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().StoredLines()); });
 }
 
 void MainWindow::WriteSettings() {

@@ -100,6 +100,7 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   ConnectCommands();
   ConnectImageCommands();
   ConnectEffectCommands();
+  InterpolationChanged();  // the ticked "Интерполяция" holds from the start, not from a click
   LoadSettings();
 
   change_listener_ = session_.document().AddChangeListener([this] { OnPictureChanged(); });

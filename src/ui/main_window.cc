@@ -152,7 +152,9 @@ void MainWindow::ShowAsSaved() {
 }
 
 void MainWindow::WriteRecentFiles() {
-  RunCommand([&] { WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().StoredLines()); });
+  RunCommand([&] {
+    WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().StoredLines());
+  });
 }
 
 void MainWindow::WriteSettings() {

@@ -183,7 +183,8 @@ TEST(ProjectFile, LayerPlacesThatAreNoNumbersOrAbsurdAreRefused) {
         DecodeProject(b);
         ADD_FAILURE() << "accepted";
       } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "Файл проекта повреждён: положение слоя задано недопустимым числом.");
+        EXPECT_STREQ(e.what(),
+                     "Файл проекта повреждён: положение слоя задано недопустимым числом.");
       }
     }
   }

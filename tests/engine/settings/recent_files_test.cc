@@ -36,7 +36,8 @@ TEST(RecentFiles, OnlyNamesTheFileHoldsWithoutLossAreStored) {
     list.AddRecentFile(name);
   }
   // The session keeps every name; the file gets those Windows-1251 holds, in order.
-  EXPECT_EQ(list.items(), (Lines{"/ok/e.jpg", "/€/d.gif", "/café/c.png", "/x\ny.bmp", "/写真/b.bmp"}));
+  EXPECT_EQ(list.items(),
+            (Lines{"/ok/e.jpg", "/€/d.gif", "/café/c.png", "/x\ny.bmp", "/写真/b.bmp"}));
   EXPECT_EQ(list.StoredLines(), (Lines{"/ok/e.jpg", "/€/d.gif"}));
   RecentFiles placeholder;
   EXPECT_EQ(placeholder.StoredLines(), (Lines{"Empty"}));

@@ -45,6 +45,9 @@ mkdir -p "$build/crashes"
 # text); the suppressions match only on full stacks, hence the slow unwinder for those two
 # (it costs the others most of their speed).
 export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
+# Pixel memory well below libFuzzer's 2 GB memory limit: a file asking for more must be
+# refused with the program's message, not end the run as out of memory.
+export OBRAMKA_MEMORY_LIMIT_MB=${OBRAMKA_MEMORY_LIMIT_MB:-1024}
 status=0
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$seeds/$t"

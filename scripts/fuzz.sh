@@ -46,8 +46,10 @@ mkdir -p "$build/crashes"
 # (it costs the others most of their speed).
 export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
 # Pixel memory well below libFuzzer's 2 GB memory limit: a file asking for more must be
-# refused with the program's message, not end the run as out of memory.
-export OBRAMKA_MEMORY_LIMIT_MB=${OBRAMKA_MEMORY_LIMIT_MB:-1024}
+# refused with the program's message, not end the run as out of memory. 256 MB still holds a
+# 64-megapixel picture; a small file that asks for more (a run-length BMP may) is refused at
+# once instead of taking seconds to fill.
+export OBRAMKA_MEMORY_LIMIT_MB=${OBRAMKA_MEMORY_LIMIT_MB:-256}
 status=0
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$seeds/$t"

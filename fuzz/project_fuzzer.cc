@@ -1,9 +1,10 @@
 // The project file reader under libFuzzer. A damaged file must end in obramka::Error; a file
-// that is read must write back as a project that reads the same layers.
+// that is read must write back as a project that reads the same pictures and layer places.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/error.h"
 #include "engine/image/project_file.h"
@@ -17,7 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   obramka::Bytes again;
   obramka::EncodeProject(project.work_image, project.layers, again);
-  const obramka::Project back = obramka::DecodeProject(again);
+  obramka::Project back;
+  try {
+    back = obramka::DecodeProject(again);
+  } catch (const obramka::Error& e) {
+    // Reading it again needs the memory of a second copy; anything else is a fault.
+    if (std::string_view(e.what()).starts_with("Недостаточно памяти")) return 0;
+    std::abort();
+  }
   if (back.layers.size() != project.layers.size() ||
       !back.work_image.SamePixels(project.work_image)) {
     std::abort();

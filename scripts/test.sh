@@ -4,7 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${OBRAMKA_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Warnings stop the build here, whatever an earlier configure of build/ chose.
+"$root/scripts/build.sh" -DOBRAMKA_WARNINGS_AS_ERRORS=ON
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 cd "$build"

@@ -93,7 +93,9 @@ std::string OperationsHelp() {
     for (const ParamSpec& k : op.keys) {
       if (!keys.empty()) keys += ", ";
       keys += k.key;
-      std::string def = FormatParamValue(k, k.default_value);
+      const auto state = op.state_defaults.find(k.key);
+      std::string def = state != op.state_defaults.end() ? state->second
+                                                          : FormatParamValue(k, k.default_value);
       if (!def.empty()) keys += fmt::format(" ({})", def);
     }
     out +=

@@ -53,6 +53,9 @@ struct OpSpec {
   std::vector<ParamSpec> keys;
   OpHandler run;
   const char* summary;
+  // Keys whose value when not given is the program's state rather than a declared default,
+  // with what the help shows in place of a value.
+  std::map<std::string, std::string> state_defaults = {};
 };
 
 // All operations, in the order --help lists them.

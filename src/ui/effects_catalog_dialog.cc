@@ -25,7 +25,8 @@ constexpr int kColumns = 3;
 constexpr int kRows = 3;
 
 // The preview centred on a square, so every caption sits at one height; a tall picture's
-// preview is shrunk to fit.
+// preview is shrunk to fit. The selected thumbnail shows the same picture: the style would
+// otherwise tint it with the selection colour, and the user judges the effect by its colours.
 QIcon Thumbnail(const Bitmap32& preview) {
   QPixmap square(kPicture, kPicture);
   square.fill(Qt::transparent);
@@ -38,16 +39,20 @@ QIcon Thumbnail(const Bitmap32& preview) {
     QPainter painter(&square);
     painter.drawImage((kPicture - fitted.width()) / 2, (kPicture - fitted.height()) / 2, fitted);
   }
-  return QIcon(square);
+  QIcon icon;
+  icon.addPixmap(square, QIcon::Normal);
+  icon.addPixmap(square, QIcon::Selected);
+  return icon;
 }
 
-// Each thumbnail is drawn as a button with its caption under the picture.
+// Each thumbnail is drawn as a button with its caption under the picture; the selected one is
+// marked by a frame around it, its background left as it is.
 constexpr char kGridStyle[] =
     "QListWidget { background: white; outline: 0; }"
     "QListWidget::item { border: 1px solid #b8b8b8; border-radius: 3px; background: #f4f4f4;"
     "  color: black; padding-top: 4px; }"
     "QListWidget::item:hover { border-color: #7a9cc8; }"
-    "QListWidget::item:selected { border: 2px solid #3874c8; background: #dce8f8;"
+    "QListWidget::item:selected { border: 2px solid #3874c8; background: #f4f4f4;"
     "  color: black; }";
 
 }  // namespace

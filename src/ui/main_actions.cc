@@ -230,7 +230,10 @@ void MainWindow::ConnectCommands() {
   SetCommand(a.copy_all, [this] { CopyAll(); });
   SetCommand(
       a.paste, [this] { PasteAsNew(); }, A::kAlways);
-  SetCommand(a.remove_frame, [this] { session_.RemoveFrame(); });
+  SetCommand(a.remove_frame, [this] {
+    session_.RemoveFrame();
+    ShowStatus();  // the picture is back to its size without the frame
+  });
   SetCommand(a.zoom_100, [this] { Zoom100(); });
   SetCommand(a.fit_to_window, [this] { FitToWindow(); });
   SetCommand(a.full_screen, [this] { FullScreen(); });

@@ -111,6 +111,7 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   ConnectCommands();
   ConnectImageCommands();
   ConnectEffectCommands();
+  InterpolationChanged();  // the ticked "Интерполяция" holds from the start, not from a click
   LoadSettings();
 
   change_listener_ = session_.document().AddChangeListener([this] { OnPictureChanged(); });
@@ -166,7 +167,9 @@ void MainWindow::ShowAsSaved() {
 }
 
 void MainWindow::WriteRecentFiles() {
-  RunCommand([&] { WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().items()); });
+  RunCommand([&] {
+    WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().StoredLines());
+  });
 }
 
 void MainWindow::WriteSettings() {

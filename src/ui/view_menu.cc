@@ -67,10 +67,10 @@ void MainWindow::WheelZoom(bool towards_user, QPoint at) {
 
 void MainWindow::InterpolationChanged() {
   const bool smooth = side_panel_->interpolate_check()->isChecked();
-  Document& doc = session_.document();
-  if (doc.HasPicture()) {
-    doc.SetWorkImageStretchFilter(smooth ? StretchFilter::kLinear : StretchFilter::kNearest);
-  }
+  // Set with or without a picture: the working image keeps its filter when a picture is opened
+  // into it, so the box's state at start holds for the first picture too.
+  session_.document().SetWorkImageStretchFilter(smooth ? StretchFilter::kLinear
+                                                       : StretchFilter::kNearest);
   view_->SetSmooth(smooth);
 }
 

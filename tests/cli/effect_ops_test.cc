@@ -122,6 +122,13 @@ TEST_F(EffectOpsTest, FilterRunsOneFilterAsAnEffect) {
   EXPECT_TRUE(SamePixels(Run(photo, "--do invert"), Run(photo, "--do filter:name=InvertFilter")));
 }
 
+// A key whose value comes from the program's state shows no made-up value in the help.
+TEST_F(EffectOpsTest, HelpNamesTheTintsColourAsTheDialogs) {
+  const CliResult r = RunCli(dir_, "--help");
+  EXPECT_NE(r.out.find("keys: color (the colour dialog's colour)"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("#000000"), std::string::npos) << r.out;
+}
+
 TEST_F(EffectOpsTest, UsageErrors) {
   const std::string in = WriteBmp(dir_, "in.bmp", Photo());
   const char* bad[] = {

@@ -197,6 +197,32 @@ class EffectsTest : public QObject {
     QVERIFY(!w.findChild<EffectsCatalogDialog*>("TBrowser")->isVisible());
   }
 
+  // The user judges an effect by its thumbnail: the selected one keeps its true colours and is
+  // marked by a frame around it, not by a tint over the picture.
+  void CatalogShowsTheSelectedPreviewInTrueColoursWithAFrame() {
+    EffectsCatalogDialog dialog;
+    const QRgb colour = qRgb(0x20, 0xA0, 0x40);
+    dialog.ShowPreviews(std::vector<Bitmap32>(9, Solid(100, 75, 0xFF20A040)));
+    dialog.show();
+    QApplication::processEvents();
+    QListWidget* grid = dialog.grid();
+    QCOMPARE(grid->currentRow(), 0);
+    const QImage screen = grid->viewport()->grab().toImage();
+    const auto count = [&](int row, QRgb wanted) {
+      const QRect r = grid->visualItemRect(grid->item(row));
+      int n = 0;
+      for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) n += screen.pixel(x, y) == wanted;
+      }
+      return n;
+    };
+    QCOMPARE(count(0, colour), 100 * 75);
+    QCOMPARE(count(1, colour), 100 * 75);
+    const QRgb frame = qRgb(0x38, 0x74, 0xC8);
+    QVERIFY(count(0, frame) > 2 * 100);
+    QCOMPARE(count(1, frame), 0);
+  }
+
   void CatalogOkAppliesTheSelectedPreviewOrNothing() {
     Harness h;
     MainWindow& w = h.Start();

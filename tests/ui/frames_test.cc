@@ -349,6 +349,20 @@ class FramesTest : public QObject {
     QVERIFY(h.errors.isEmpty());
   }
 
+  void RemovingTheFrameShowsThePictureSizeAgain() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    panel->SetKind(FrameKind::kBorder);
+    Click(panel, "BorderApply");
+    const Bitmap32& framed = h.doc().WorkImage();
+    QVERIFY(framed.Width() > 40);
+    QCOMPARE(w.status_panel(1)->text(), QString("%1x%2").arg(framed.Width()).arg(framed.Height()));
+    w.actions().remove_frame->trigger();
+    QCOMPARE(h.doc().WorkImage().Width(), 40);
+    QCOMPARE(w.status_panel(1)->text(), QString("40x30"));
+  }
+
   // "Применить" of each of the three families. Oval and shaped frames take the catalog's
   // selection when no frame was clicked; the tab's bar runs to its end and is painted at each
   // stage while the render runs, which handles no queued event.

@@ -10,16 +10,20 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 
 #include "engine/image/picture_files.h"
+#include "ui/gif_dialog.h"
+#include "ui/jpeg_dialog.h"
 #include "ui/side_panel.h"
 #include "ui_test_support.h"
 
@@ -476,6 +480,52 @@ class OpenSaveTest : public QObject {
     QCOMPARE(text, QString("Изображение было изменено. Сохранить?"));
     buttons.sort();
     QCOMPARE(buttons, (QStringList{"Да", "Нет", "Отмена"}));
+  }
+
+  // The two format dialogs as the user first meets them: their texts, their starting choices
+  // (quality 70, "Auto") and the colour count of the picture being saved.
+  void GifAndJpegDialogsShowTheirTextsAndDefaults() {
+    GifDialog gif;
+    QCOMPARE(gif.windowTitle(), QString("Настройка GIF"));
+    QCOMPARE(gif.findChild<QLabel*>("Info")->text(),
+             QString("Информация: сохраняемое изображение содержит"));
+    QCOMPARE(gif.findChild<QGroupBox*>()->title(), QString("Установите число цветов"));
+    QStringList radios;
+    QString checked;
+    for (QRadioButton* r : gif.findChildren<QRadioButton*>()) {
+      radios << r->text();
+      if (r->isChecked()) checked = r->text();
+    }
+    QCOMPARE(radios, (QStringList{"2", "16", "256", "Auto"}));
+    QCOMPARE(checked, QString("Auto"));
+    QCOMPARE(gif.findChild<QPushButton*>("SaveButton")->text(), QString("Сохранять"));
+    Bitmap32 three = Solid(3, 2, 0xFFFF0000);
+    three.SetPixel(1, 0, 0xFF00FF00);
+    three.SetPixel(2, 1, 0x000000FF);  // alpha does not make a colour
+    WhenModalShows([&](QWidget* modal) {
+      QCOMPARE(modal->findChild<QLabel*>("Info")->text(),
+               QString("Данное изображение содержит 3 цветов."));
+      modal->findChild<QPushButton*>("SaveButton")->click();
+    });
+    QCOMPARE(gif.Ask(three), std::optional<GifColours>(GifColours::kAuto));
+
+    JpegDialog jpeg;
+    QCOMPARE(jpeg.windowTitle(), QString("Настройка компрессии JPEG"));
+    QVERIFY(jpeg.findChild<QLabel*>() != nullptr);
+    QCOMPARE(jpeg.findChild<QLabel*>()->text(), QString("Качество изображения"));
+    auto* number = jpeg.findChild<QSpinBox*>("Quality");
+    auto* slider = jpeg.findChild<QSlider*>("QualitySlider");
+    QCOMPARE(number->value(), 70);
+    QCOMPARE(slider->value(), 70);
+    QCOMPARE(std::pair(number->minimum(), number->maximum()), std::pair(1, 100));
+    QCOMPARE(std::pair(slider->minimum(), slider->maximum()), std::pair(1, 100));
+    slider->setValue(35);
+    QCOMPARE(number->value(), 35);
+    number->setValue(88);
+    QCOMPARE(slider->value(), 88);
+    QCOMPARE(jpeg.findChild<QPushButton*>("SaveButton")->text(), QString("Сохранить"));
+    WhenModalShows([](QWidget* modal) { modal->findChild<QPushButton*>("SaveButton")->click(); });
+    QCOMPARE(jpeg.Ask(), std::optional<int>(88));
   }
 };
 

@@ -103,6 +103,27 @@ class SettingsTest : public QObject {
     QCOMPARE(h.ReadFile("Dirs.lst"), a + "\r\n");
   }
 
+  // The list file names each file absolutely and only as it can hold it: a name with
+  // characters Windows-1251 lacks stays in the menu for this session and is left out of the
+  // file, where it would come back as a name that opens nothing.
+  void TheListFileHoldsOnlyAbsoluteNamesItCanKeep() {
+    Harness h;
+    MainWindow& w = h.Start();
+    const std::string foreign = h.WritePicture("写真.bmp", Solid(2, 2, 0xFF000000));
+    const std::string local = h.WritePicture("фото.bmp", Solid(2, 2, 0xFF000000));
+    w.OpenCommandLine({QString::fromStdString(foreign)});
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(h.folder());
+    w.OpenCommandLine({"фото.bmp"});
+    std::filesystem::current_path(before);
+    QCOMPARE(RecentCaptions(w), (QStringList{QString::fromStdString(local),
+                                             QString::fromStdString(foreign)}));
+    QVERIFY(h.Close());
+    std::string stored = local;  // as Windows-1251 bytes: "фото" is \xF4\xEE\xF2\xEE
+    stored.replace(stored.find("фото"), std::string("фото").size(), "\xF4\xEE\xF2\xEE");
+    QCOMPARE(h.ReadFile("Dirs.lst"), stored + "\r\n");
+  }
+
   void AClearedListIsTheSinglePlaceholder() {
     Harness h;
     h.WriteFile("Dirs.lst", "Clear\r\n/x/a.jpg\r\n");

@@ -272,6 +272,16 @@ class ViewTest : public QObject {
     QCOMPARE(h.doc().WorkImage().stretch_filter(), StretchFilter::kLinear);
   }
 
+  // The box is ticked at start, and the first picture is drawn as it says without a click.
+  void InterpolationHoldsFromTheStart() {
+    Harness h;
+    MainWindow& w = h.Start();
+    QVERIFY(w.side_panel()->interpolate_check()->isChecked());
+    OpenPicture(h, Solid(30, 20, 0xFF102030));
+    QVERIFY(w.view()->smooth());
+    QCOMPARE(h.doc().WorkImage().stretch_filter(), StretchFilter::kLinear);
+  }
+
   void FullScreenShowsThePictureUntilEscape() {
     Harness h;
     MainWindow& w = h.Start();

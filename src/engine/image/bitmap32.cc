@@ -7,10 +7,13 @@
 #include <utility>
 
 #include "engine/error.h"
+#include "engine/image/memory_limit.h"
 
 namespace obramka {
 
-void CheckPictureSize(std::int64_t width, std::int64_t height) {
+namespace {
+
+void CheckPictureDimensions(std::int64_t width, std::int64_t height) {
   if (width < 0 || height < 0) {
     throw Error(fmt::format("Недопустимый размер изображения: {} x {}.", width, height));
   }
@@ -20,6 +23,18 @@ void CheckPictureSize(std::int64_t width, std::int64_t height) {
         "мегапикселей).",
         width, height, kMaxPictureSide, kMaxPicturePixels / 1'000'000));
   }
+}
+
+std::string PictureName(std::int64_t width, std::int64_t height) {
+  return fmt::format("изображения {} x {} пикселей", width, height);
+}
+
+}  // namespace
+
+void CheckPictureSize(std::int64_t width, std::int64_t height) {
+  CheckPictureDimensions(width, height);
+  CheckPixelMemory(static_cast<std::size_t>(width * height) * sizeof(TColor32),
+                   PictureName(width, height));
 }
 
 void BlendRow(const TColor32* src, TColor32* dst, int count, std::uint32_t master_alpha) {
@@ -78,7 +93,7 @@ Bitmap32& Bitmap32::operator=(Bitmap32&& other) noexcept {
 }
 
 void Bitmap32::Reallocate(int width, int height, bool zero) {
-  CheckPictureSize(width, height);
+  CheckPictureDimensions(width, height);
   if (width == 0 || height == 0) {
     buffer_.reset();
     pixels_ = nullptr;
@@ -91,6 +106,8 @@ void Bitmap32::Reallocate(int width, int height, bool zero) {
   if (buffer_ && !Shared() && bytes <= buffer_->capacity() && bytes >= buffer_->capacity() / 2) {
     if (zero) std::memset(buffer_->data(), 0, bytes);
   } else {
+    // Checked here for a message that names the picture; the buffer checks again.
+    CheckPixelMemory(bytes, PictureName(width, height));
     buffer_ = NewPixelBuffer(bytes, zero);
   }
   pixels_ = static_cast<TColor32*>(buffer_->data());

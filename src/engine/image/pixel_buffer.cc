@@ -1,5 +1,10 @@
 #include "engine/image/pixel_buffer.h"
 
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +12,9 @@
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "engine/error.h"
+#include "engine/image/memory_limit.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -17,10 +25,91 @@ namespace obramka {
 namespace {
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 constexpr std::size_t kMapThreshold = std::size_t{1} << 20;
+constexpr std::size_t kMegabyte = std::size_t{1} << 20;
+
+std::atomic<std::size_t> g_in_use{0};
+std::atomic<std::size_t> g_limit{0};  // 0: not decided yet
+
+std::size_t DefaultLimit() {
+  if (const char* text = std::getenv("OBRAMKA_MEMORY_LIMIT_MB")) {
+    char* end = nullptr;
+    const unsigned long long mb = std::strtoull(text, &end, 10);
+    if (end != text && *end == '\0' && mb > 0 && mb < (std::size_t{1} << 44)) {
+      return static_cast<std::size_t>(mb) * kMegabyte;
+    }
+  }
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long page = sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page > 0) {
+    return static_cast<std::size_t>(pages) / 4 * 3 * static_cast<std::size_t>(page);
+  }
+#endif
+  return std::size_t{4} << 30;
+}
+
+std::size_t Megabytes(std::size_t bytes) { return (bytes + kMegabyte - 1) / kMegabyte; }
+
+[[noreturn]] void NoMemoryFor(std::size_t bytes, const std::string& what) {
+  const std::size_t limit = PixelMemoryLimit();
+  const std::size_t used = std::min(PixelMemoryInUse(), limit);
+  throw Error(fmt::format(
+      "Недостаточно памяти для {}: нужно {} МБ, а свободно {} МБ из {} МБ, отведённых "
+      "изображениям.",
+      what, Megabytes(bytes), (limit - used) / kMegabyte, limit / kMegabyte));
+}
+
+// Counts `bytes` in, or throws when they do not fit.
+void Reserve(std::size_t bytes) {
+  const std::size_t limit = PixelMemoryLimit();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::size_t before = g_in_use.fetch_add(bytes);
+    if (bytes <= limit && before <= limit - bytes) return;
+    g_in_use.fetch_sub(bytes);
+    if (attempt == 0) ReleaseKeptPixelBuffers();  // memory kept for reuse goes first
+  }
+  NoMemoryFor(bytes, "изображения");
+}
+
 }  // namespace
+
+std::size_t PixelMemoryLimit() {
+  std::size_t limit = g_limit.load();
+  if (limit == 0) {
+    std::size_t expected = 0;
+    g_limit.compare_exchange_strong(expected, DefaultLimit());
+    limit = g_limit.load();
+  }
+  return limit;
+}
+
+std::size_t SetPixelMemoryLimit(std::size_t bytes) {
+  const std::size_t old = PixelMemoryLimit();
+  g_limit.store(bytes == 0 ? DefaultLimit() : bytes);
+  return old;
+}
+
+std::size_t PixelMemoryInUse() { return g_in_use.load(); }
+
+void CheckPixelMemory(std::size_t bytes, const std::string& what) {
+  const std::size_t limit = PixelMemoryLimit();
+  if (bytes <= limit && PixelMemoryInUse() <= limit - bytes) return;
+  ReleaseKeptPixelBuffers();
+  if (bytes <= limit && PixelMemoryInUse() <= limit - bytes) return;
+  NoMemoryFor(bytes, what);
+}
 
 PixelBuffer::PixelBuffer(std::size_t bytes) {
   if (bytes == 0) return;
+  Reserve(bytes);
+  // Counted out again if the allocation below fails; once it holds memory, Release does it.
+  struct Unreserve {
+    const PixelBuffer* buffer;
+    std::size_t bytes;
+    ~Unreserve() {
+      if (buffer->block_ == nullptr) g_in_use.fetch_sub(bytes);
+    }
+  } unreserve{this, bytes};
 #if defined(__linux__)
   if (bytes >= kMapThreshold) {
     // Over-allocate so the pixels can start on a huge-page boundary.
@@ -68,6 +157,7 @@ PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
 
 void PixelBuffer::Release() {
   if (block_ == nullptr) return;
+  g_in_use.fetch_sub(capacity_);
 #if defined(__linux__)
   if (mapped_) {
     munmap(block_, block_bytes_);

@@ -43,6 +43,19 @@ float GetFloat(const std::uint8_t* p) {
   return f;
 }
 
+// How far from the picture's corner a layer may lie. Real layers lie on or near the picture;
+// anything beyond (or not a number at all) is a damaged record, refused before any rounding.
+constexpr float kMaxLayerCoordinate = 1'000'000.0f;
+
+float LayerCoordinate(const std::uint8_t* p) {
+  const float v = GetFloat(p);
+  // Written so that NaN fails too.
+  if (!(v >= -kMaxLayerCoordinate && v <= kMaxLayerCoordinate)) {
+    Corrupt("положение слоя задано недопустимым числом");
+  }
+  return v;
+}
+
 // The size list: decimal numbers, one per line. Anything else is a damaged file.
 std::vector<std::uint64_t> ParseSizeList(std::string_view text) {
   std::vector<std::uint64_t> sizes;
@@ -160,8 +173,8 @@ Project DecodeProject(ByteSpan bytes) {
     layer.bitmap.set_master_alpha(GetU32(rec + 72));
     layer.bitmap.set_stretch_filter(rec[104] != 0 ? StretchFilter::kLinear
                                                   : StretchFilter::kNearest);
-    layer.location = FloatRect{GetFloat(rec + 76), GetFloat(rec + 80), GetFloat(rec + 84),
-                               GetFloat(rec + 88)};
+    layer.location = FloatRect{LayerCoordinate(rec + 76), LayerCoordinate(rec + 80),
+                               LayerCoordinate(rec + 84), LayerCoordinate(rec + 88)};
     layer.scaled = rec[92] != 0;
     layer.cropped = rec[93] != 0;
     top_down.push_back(std::move(layer));

@@ -100,7 +100,8 @@ void Session::Open(const std::string& name, const OpenOptions& options) {
   document_.open_file_name = name;
   document_.status_file_name = name;
   save_enabled_ = HasWriter(FormatOfExtension(name));
-  if (recent_files_.IsNewRecentFile(name)) recent_files_.AddRecentFile(name);
+  const std::string listed = AbsoluteFileName(name);
+  if (recent_files_.IsNewRecentFile(listed)) recent_files_.AddRecentFile(listed);
   if (options.recent_item >= 0) recent_files_.Mark(options.recent_item);
   if (options.drop_undo_steps) document_.ClearUndoRedo();
   document_.SetCurrentFrame("");
@@ -149,7 +150,8 @@ std::string Session::SaveAs(const std::string& name, SaveAsFormat format,
   WriteFile(written, WriterOf(format), options);
   document_.open_file_name.clear();
   document_.save_file_name = written;
-  if (recent_files_.IsNewRecentFile(written)) recent_files_.AddRecentFile(written);
+  const std::string listed = AbsoluteFileName(written);
+  if (recent_files_.IsNewRecentFile(listed)) recent_files_.AddRecentFile(listed);
   save_enabled_ = true;
   document_.status_file_name = written;
   document_.SetModified(Modified::kUnchanged);

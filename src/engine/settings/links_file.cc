@@ -1,6 +1,7 @@
 #include "engine/settings/links_file.h"
 
 #include <fstream>
+#include <iterator>
 #include <string_view>
 
 namespace obramka {
@@ -18,15 +19,20 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 Links ReadLinks(const std::filesystem::path& file) {
-  Links links;
   std::ifstream in(file, std::ios::binary);
-  std::string line;
-  bool first_line = true;
-  while (std::getline(in, line)) {
-    std::string_view text = line;
-    // A byte-order mark some editors put before UTF-8 text.
-    if (first_line && text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-    first_line = false;
+  if (!in) return {};
+  return ParseLinks(
+      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+Links ParseLinks(std::string_view bytes) {
+  Links links;
+  // A byte-order mark some editors put before UTF-8 text.
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  while (!bytes.empty()) {
+    const std::size_t end = bytes.find('\n');
+    std::string_view text = bytes.substr(0, end);
+    bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
     text = Trim(text);
     if (text.empty() || text.front() == '#' || text.front() == ';') continue;
     std::size_t eq = text.find('=');

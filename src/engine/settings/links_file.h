@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace obramka {
 
@@ -17,5 +18,7 @@ struct Links {
 
 // A missing or unreadable file, or a missing key, gives empty addresses.
 Links ReadLinks(const std::filesystem::path& file);
+// The same for the file's bytes.
+Links ParseLinks(std::string_view bytes);
 
 }  // namespace obramka

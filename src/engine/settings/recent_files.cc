@@ -1,6 +1,9 @@
 #include "engine/settings/recent_files.h"
 
 #include <algorithm>
+#include <filesystem>
+
+#include "engine/settings/cp1251.h"
 
 namespace obramka {
 
@@ -27,9 +30,31 @@ void RecentFiles::AddRecentFile(const std::string& name) {
   marked_ = 0;
 }
 
+std::vector<std::string> RecentFiles::StoredLines() const {
+  std::vector<std::string> lines;
+  for (const std::string& item : items_) {
+    bool lossy = false;
+    Utf8ToCp1251(item, &lossy);
+    if (!lossy && item.find_first_of("\r\n") == std::string::npos) lines.push_back(item);
+  }
+  return lines;
+}
+
 bool RecentFiles::IsPlaceholder(int index) const {
   return index >= 0 && static_cast<std::size_t>(index) < items_.size() &&
          items_[static_cast<std::size_t>(index)] == kPlaceholder;
+}
+
+std::string AbsoluteFileName(const std::string& name) {
+  if (name.empty()) return name;
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(name, ec);
+  if (ec) return name;
+  std::filesystem::path out;
+  for (const std::filesystem::path& part : absolute) {
+    if (part != ".") out /= part;
+  }
+  return out.string();
 }
 
 }  // namespace obramka

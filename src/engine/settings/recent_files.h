@@ -19,8 +19,13 @@ class RecentFiles {
   // The start-up rule for the lines of Dirs.lst: a first line "Clear" means no list; otherwise
   // the lines become the captions (at most five are taken). No lines keep the placeholder.
   void LoadLines(const std::vector<std::string>& lines);
-  // What shutdown writes: the captions in order.
+  // The captions in order, as the submenu shows them.
   const std::vector<std::string>& items() const { return items_; }
+  // What shutdown writes: the captions that Dirs.lst holds without loss. A name with a
+  // character Windows-1251 has no byte for, or with a line break, stays in the submenu for this
+  // session but is left out of the file, so that no later start offers a name that opens
+  // nothing.
+  std::vector<std::string> StoredLines() const;
 
   // True when no caption equals name exactly (case-sensitive).
   bool IsNewRecentFile(const std::string& name) const;
@@ -36,5 +41,10 @@ class RecentFiles {
   std::vector<std::string> items_;
   int marked_ = -1;
 };
+
+// The name as the list keeps it: absolute (taken from the current folder when relative), so that
+// it still names the same file when the program starts elsewhere. "." steps are dropped; ".."
+// steps are kept, as a link may stand before them.
+std::string AbsoluteFileName(const std::string& name);
 
 }  // namespace obramka

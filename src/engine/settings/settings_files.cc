@@ -99,13 +99,16 @@ void WriteWindowSettings(const std::filesystem::path& file, const WindowSettings
 }
 
 std::vector<std::string> ReadTextLines(const std::filesystem::path& file) {
-  std::string text = ReadAllOrNothing(file);
+  return ParseTextLines(ReadAllOrNothing(file));
+}
+
+std::vector<std::string> ParseTextLines(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
-    lines.push_back(Cp1251ToUtf8(std::string_view(text).substr(start, end - start)));
+    lines.push_back(Cp1251ToUtf8(text.substr(start, end - start)));
     // A line ends with CR LF, a lone CR or a lone LF.
     if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') {
       ++end;

@@ -63,6 +63,8 @@ void WriteWindowSettings(const std::filesystem::path& file, const WindowSettings
 // Dirs.lst: lines in Windows-1251 ended by CR LF, returned and taken as UTF-8. A missing or
 // unreadable file reads as no lines.
 std::vector<std::string> ReadTextLines(const std::filesystem::path& file);
+// The same for the file's bytes.
+std::vector<std::string> ParseTextLines(std::string_view bytes);
 void WriteTextLines(const std::filesystem::path& file, const std::vector<std::string>& lines);
 
 // View.kdt carries no setting (nothing reads it back); shutdown rewrites it.

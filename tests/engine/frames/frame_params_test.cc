@@ -6,35 +6,20 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/param_table_check.h"
+
 namespace obramka {
 namespace {
 
-// Every table: keys and widget names are unique, and a list names as many items as it has
-// choices.
-template <typename Params>
-void CheckTable(const std::vector<FieldSpec<Params>>& table) {
-  std::set<std::string> keys;
-  std::set<std::string> objects;
-  for (const FieldSpec<Params>& f : table) {
-    SCOPED_TRACE(f.param.key);
-    EXPECT_TRUE(keys.insert(f.param.key).second);
-    if (*f.param.object_name) {
-      EXPECT_TRUE(objects.insert(f.param.object_name).second);
-    }
-    if (f.param.kind == ParamKind::kChoice) {
-      EXPECT_EQ(f.param.items.size(), f.param.choices.size());
-      EXPECT_EQ(f.param.max + 1, static_cast<int>(f.param.choices.size()));
-    }
-  }
-}
+using testing::CheckParamTable;
 
 TEST(FrameParams, TablesAgreeWithTheirStructs) {
-  CheckTable(ClassicFrameSpecs());
-  CheckTable(OvalFrameSpecs());
-  CheckTable(MaskFrameSpecs());
-  CheckTable(BorderSpecs());
-  CheckTable(ComplexFrameSpecs());
-  CheckTable(BackgroundSpecs());
+  CheckParamTable(ClassicFrameSpecs());
+  CheckParamTable(OvalFrameSpecs());
+  CheckParamTable(MaskFrameSpecs());
+  CheckParamTable(BorderSpecs());
+  CheckParamTable(ComplexFrameSpecs());
+  CheckParamTable(BackgroundSpecs());
 }
 
 TEST(FrameParams, StartValuesOfThePanel) {

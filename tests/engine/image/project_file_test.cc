@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 #include "engine/error.h"
 #include "support/test_support.h"
@@ -160,6 +161,38 @@ TEST(ProjectFile, ContentThatDoesNotFitIsRefused) {
     SCOPED_TRACE(c.what);
     EXPECT_THROW(DecodeProject(c.bytes), Error);
   }
+}
+
+TEST(ProjectFile, LayerPlacesThatAreNoNumbersOrAbsurdAreRefused) {
+  std::vector<BitmapLayer> layers;
+  layers.push_back(Layer(SolidBitmap(1, 1, 0xFF0000FF), {0, 0, 1, 1}, 255,
+                         StretchFilter::kNearest));
+  Bytes good;
+  EncodeProject(SolidBitmap(2, 2, 0xFFFFFFFF), layers, good);
+  const std::size_t records_at = Bmp(layers[0].bitmap).size() + Bmp(SolidBitmap(2, 2, 0)).size();
+  ASSERT_EQ(AsText(good, records_at, 7), "\x06" "bitmap");
+  const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
+                       std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), 3e9f, -2e6f, 1e30f};
+  for (int field = 0; field < 4; ++field) {
+    for (const float v : bad) {
+      SCOPED_TRACE(::testing::Message() << "field " << field << " = " << v);
+      Bytes b = good;
+      std::memcpy(b.data() + records_at + 76 + 4 * field, &v, 4);
+      try {
+        DecodeProject(b);
+        ADD_FAILURE() << "accepted";
+      } catch (const Error& e) {
+        EXPECT_STREQ(e.what(),
+                     "Файл проекта повреждён: положение слоя задано недопустимым числом.");
+      }
+    }
+  }
+  // Places well off the picture are still places.
+  Bytes far = good;
+  const float off[] = {-40000.5f, 0, 90000, 3};
+  std::memcpy(far.data() + records_at + 76, off, 16);
+  EXPECT_EQ(DecodeProject(far).layers.at(0).location, (FloatRect{-40000.5f, 0, 90000, 3}));
 }
 
 }  // namespace

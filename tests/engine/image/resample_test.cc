@@ -309,7 +309,10 @@ Bitmap32 ReferenceStretch(const Bitmap32& src, StretchFilter filter, int dw, int
         for (int ky = 0; ky < sh; ++ky) {
           if (wy[j][ky] == 0) continue;
           std::int64_t row = 0;
-          for (int kx = 0; kx < sw; ++kx) row += wx[i][kx] * ((src.Pixel(kx, ky) >> shift) & 0xFF);
+          // The channel as a signed number: a negative weight must subtract.
+          for (int kx = 0; kx < sw; ++kx) {
+            row += wx[i][kx] * static_cast<int>((src.Pixel(kx, ky) >> shift) & 0xFF);
+          }
           v += wy[j][ky] * row;
         }
         pixel |= static_cast<TColor32>(std::clamp<std::int64_t>((v + 32768) >> 16, 0, 255))
@@ -326,9 +329,13 @@ TEST(StretchDraw, MatchesThePlainTwoDimensionalSum) {
     int sw, sh, dw, dh;
   };
   // 258 -> 1 leaves a negative weight (the remainder of many rounded-up ones) for Linear2 and
-  // Spline. The last two are big enough to run on several threads; the very last makes one
-  // destination row read more source rows than the row cache holds at once.
-  const Size sizes[] = {{37, 23, 50, 17}, {37, 23, 11, 9}, {37, 23, 300, 200}, {3, 400, 16000, 3}};
+  // Spline, which sends the draw through the wide sums: on either axis and on both. The
+  // 37 x 23 -> 300 x 200 and 3 x 400 -> 16000 x 3 cases are big enough to run on several
+  // threads; the latter makes one destination row read more source rows than the row cache
+  // holds at once.
+  const Size sizes[] = {{37, 23, 50, 17},    {37, 23, 11, 9},  {37, 23, 300, 200},
+                        {3, 400, 16000, 3},  {258, 3, 1, 3},   {4, 258, 5, 1},
+                        {258, 258, 1, 1},    {258, 40, 1, 90}};
   for (const Size& size : sizes) {
     const Bitmap32 src = RandomBitmap(size.sw, size.sh, 4);
     for (StretchFilter filter : kFilters) {

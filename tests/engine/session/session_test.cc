@@ -1,6 +1,7 @@
 #include "engine/session/session.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/error.h"
 #include "support/test_support.h"
@@ -161,6 +162,39 @@ TEST_F(SessionTest, RecentPlaceholderDoesNothingAndARecentOpenDropsTheSteps) {
   EXPECT_EQ(session_.recent_files().marked(), 1);
   EXPECT_EQ(session_.recent_files().items()[0], b);  // a file already listed keeps its place
   EXPECT_FALSE(doc_.CanUndo());
+}
+
+TEST_F(SessionTest, RecentFilesListAbsoluteNamesForRelativeOnes) {
+  WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.path());
+  session_.Open("a.bmp");
+  session_.SaveAs("b", SaveAsFormat::kPng, {});
+  std::filesystem::current_path(before);
+  EXPECT_EQ(session_.recent_files().items(),
+            (std::vector<std::string>{(dir_ / "b.png").string(), (dir_ / "a.bmp").string()}));
+}
+
+// Saving over a picture or a project keeps a private file private and a link a link.
+TEST_F(SessionTest, SavingOverAFileKeepsItsModeAndItsLink) {
+  session_.Open(WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456)));
+  std::filesystem::create_directories(dir_ / "real");
+  for (const char* name : {"b.bmp", "b.kdr", "b.png"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path real = dir_ / "real" / name;
+    testing::WriteFileBytes(real, "old");
+    ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink(real, dir_ / name);
+    const SaveAsFormat format = std::string(name) == "b.bmp"   ? SaveAsFormat::kBmp
+                                : std::string(name) == "b.kdr" ? SaveAsFormat::kProject
+                                                               : SaveAsFormat::kPng;
+    session_.SaveAs((dir_ / name).string(), format, {});
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir_ / name)));
+    EXPECT_EQ(LoadPictureFile(real).work_image.Width(), 3);
+    struct stat st {};
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
 }
 
 TEST_F(SessionTest, ProjectFilesKeepTheirLayers) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace obramka {
 namespace {
 
@@ -24,6 +26,39 @@ TEST(RecentFiles, StartUpRulesForTheListFile) {
     RecentFiles list;
     list.LoadLines(c.lines);
     EXPECT_EQ(list.items(), c.items);
+  }
+}
+
+TEST(RecentFiles, OnlyNamesTheFileHoldsWithoutLossAreStored) {
+  RecentFiles list;
+  for (const char* name : {"/фото/a.bmp", "/写真/b.bmp", "/x\ny.bmp", "/café/c.png", "/€/d.gif",
+                           "/ok/e.jpg"}) {
+    list.AddRecentFile(name);
+  }
+  // The session keeps every name; the file gets those Windows-1251 holds, in order.
+  EXPECT_EQ(list.items(),
+            (Lines{"/ok/e.jpg", "/€/d.gif", "/café/c.png", "/x\ny.bmp", "/写真/b.bmp"}));
+  EXPECT_EQ(list.StoredLines(), (Lines{"/ok/e.jpg", "/€/d.gif"}));
+  RecentFiles placeholder;
+  EXPECT_EQ(placeholder.StoredLines(), (Lines{"Empty"}));
+}
+
+TEST(RecentFiles, NamesAreKeptAbsolute) {
+  const std::string here = std::filesystem::current_path().string();
+  struct Case {
+    std::string name;
+    std::string listed;
+  };
+  const Case cases[] = {
+      {"/p/a.bmp", "/p/a.bmp"},
+      {"a.bmp", here + "/a.bmp"},
+      {"./sub/./a.bmp", here + "/sub/a.bmp"},
+      {"../a.bmp", here + "/../a.bmp"},  // ".." may follow a link, so it stays
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(AbsoluteFileName(c.name), c.listed);
   }
 }
 

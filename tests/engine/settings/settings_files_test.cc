@@ -1,6 +1,9 @@
 #include "engine/settings/settings_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "support/test_support.h"
 
@@ -90,6 +93,35 @@ TEST(TextLines, ToleratesLoneLineEndsAndMissingFiles) {
   WriteFileBytes(dir / "x.lst", "a\nb\r\nc");
   EXPECT_EQ(ReadTextLines(dir / "x.lst"), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_TRUE(ReadTextLines(dir / "none.lst").empty());
+}
+
+// The settings files rewritten at shutdown keep a private mode and a link the user made (say,
+// to a shared settings folder).
+TEST(SettingsFiles, RewritingKeepsPermissionsAndLinks) {
+  TempDir dir;
+  std::filesystem::create_directories(dir / "shared");
+  struct Case {
+    const char* file;
+    std::function<void(const std::filesystem::path&)> write;
+  };
+  const Case cases[] = {
+      {kViewSettingsFile, [](const auto& f) { WriteViewSettings(f); }},
+      {kWindowSettingsFile, [](const auto& f) { WriteWindowSettings(f, WindowSettings()); }},
+      {kRecentFilesFile, [](const auto& f) { WriteTextLines(f, {"/a.bmp"}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::filesystem::path real = dir / "shared" / c.file;
+    WriteFileBytes(real, "old");
+    ASSERT_EQ(chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink(real, dir / c.file);
+    c.write(dir / c.file);
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir / c.file)));
+    EXPECT_NE(ReadFileBytes(real), "old");
+    struct stat st {};
+    ASSERT_EQ(stat(real.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
 }
 
 TEST(ViewSettings, Rewritten) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -27,9 +28,9 @@ std::string SystemReason(int error) { return std::strerror(error); }
   throw Error(fmt::format("Не удалось записать файл «{}»: {}", target.string(), reason));
 }
 
-// Creates "<target>.tmp-XXXXXX" with a name no other file has, with the permissions a new file
-// gets from the user's umask (mkstemp would make it private to the owner).
-int CreateTemporary(const std::filesystem::path& target, std::string& name) {
+// Creates "<target>.tmp-XXXXXX" with a name no other file has, with `mode` less the user's umask
+// (mkstemp would make it private to the owner).
+int CreateTemporary(const std::filesystem::path& target, mode_t mode, std::string& name) {
   static std::atomic<unsigned> counter{0};
   constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -40,11 +41,37 @@ int CreateTemporary(const std::filesystem::path& target, std::string& name) {
     std::string suffix;
     for (int i = 0; i < 6; ++i, seed /= 36) suffix += kLetters[seed % 36];
     name = target.string() + ".tmp-" + suffix;
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
+}
+
+// The file a name finally stands for: a symbolic link (or a chain of them) is followed to the
+// file it points at, which need not exist yet, so that saving through a link changes the
+// linked file and keeps the link. A loop of links is left to the rename to report.
+std::filesystem::path FollowLinks(const std::filesystem::path& target) {
+  std::filesystem::path file = target;
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(file, ec))) return file;
+    const std::filesystem::path next = std::filesystem::read_symlink(file, ec);
+    if (ec) return file;
+    file = next.is_absolute() ? next : file.parent_path() / next;
+  }
+  return file;
+}
+
+// A replaced file keeps its permission bits and, where the user may set them, its owner and
+// group (only the superuser may give a file away; a group the user belongs to is allowed).
+// Returns false when the permissions could not be kept.
+bool KeepOwnerAndMode(int fd, const struct stat& old) {
+  if (fchown(fd, old.st_uid, old.st_gid) != 0) {
+    [[maybe_unused]] const int ignored = fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+  }
+  // After the owner: changing the owner clears the set-id bits.
+  return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
 // Closes the stream on every path.
@@ -78,12 +105,26 @@ Bytes ReadFileBytes(const std::filesystem::path& path) {
   return bytes;
 }
 
+// A file that is replaced keeps its permissions (and its owner and group where the user may set
+// them); a symbolic link is followed, so the file it points at is replaced and the link stays.
 void WriteFileAtomically(const std::filesystem::path& target,
                          const std::function<void(std::FILE*)>& write) {
-  // The temporary file sits beside the target so that the final rename stays on one file system.
+  // Messages name the file as the user named it; the bytes go to the file a link points at.
+  const std::filesystem::path file_path = FollowLinks(target);
+  // The temporary file sits beside the file it replaces so that the final rename stays on one
+  // file system.
+  struct stat old {};
+  const bool replacing = stat(file_path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  // A private file stays private from the first byte on.
   std::string temp_name;
-  const int fd = CreateTemporary(target, temp_name);
+  const int fd = CreateTemporary(file_path, replacing ? (old.st_mode & 0777) : 0666, temp_name);
   if (fd < 0) WriteFailed(target, SystemReason(errno));
+  if (replacing && !KeepOwnerAndMode(fd, old)) {
+    const int error = errno;
+    close(fd);
+    unlink(temp_name.c_str());
+    WriteFailed(target, SystemReason(error));
+  }
   const std::filesystem::path temp_path(temp_name);
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
@@ -105,7 +146,7 @@ void WriteFileAtomically(const std::filesystem::path& target,
   if (std::fclose(file) != 0 && failure.empty()) failure = SystemReason(errno);
   if (failure.empty()) {
     std::error_code ec;
-    std::filesystem::rename(temp_path, target, ec);
+    std::filesystem::rename(temp_path, file_path, ec);
     if (!ec) return;
     failure = ec.message();
   }

@@ -34,6 +34,7 @@ int ReadGifData(GifFileType* gif, GifByteType* to, int count) {
   auto* src = static_cast<GifSource*>(gif->UserData);
   const std::size_t n =
       std::min(static_cast<std::size_t>(std::max(count, 0)), src->size - src->pos);
+  if (n == 0) return 0;  // an empty file's bytes may be a null pointer: nothing to copy from
   std::memcpy(to, src->data + src->pos, n);
   src->pos += n;
   return static_cast<int>(n);

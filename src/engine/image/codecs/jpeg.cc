@@ -222,7 +222,7 @@ void CoefficientMemory::Realize(j_common_ptr cinfo) {
                     std::size_t{a->blocks_per_row} * a->rows * sizeof(JBLOCK));
       }
     }
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // no memory, or beyond the pixel memory limit
     ok = false;
   }
   if (!ok) ERREXIT1(cinfo, JERR_OUT_OF_MEMORY, 2);

@@ -1,0 +1,143 @@
+// Writes the seed corpora of the fuzz targets: the small files the tests build (projects with
+// and without layers, a window record, recent-file lists, link files, a picture in every format
+// the program writes) and the settings files the program ships.
+//
+//   make_seeds SOURCE_DIR OUT_DIR   ->  OUT_DIR/<target>/<seed>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/image/codecs/codecs.h"
+#include "engine/image/project_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using obramka::Bitmap32;
+using obramka::Bytes;
+
+void Write(const fs::path& folder, const std::string& name, const std::string& bytes) {
+  fs::create_directories(folder);
+  std::ofstream(folder / name, std::ios::binary) << bytes;
+}
+
+void Write(const fs::path& folder, const std::string& name, const Bytes& bytes) {
+  Write(folder, name, std::string(bytes.begin(), bytes.end()));
+}
+
+void Copy(const fs::path& from, const fs::path& folder) {
+  fs::create_directories(folder);
+  std::error_code ignored;
+  fs::copy_file(from, folder / from.filename(), fs::copy_options::overwrite_existing, ignored);
+}
+
+// Every pixel different, with some translucent ones.
+Bitmap32 Pattern(int width, int height) {
+  Bitmap32 b(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const auto v = static_cast<std::uint32_t>(x * 37 + y * 91);
+      b.SetPixel(x, y, ((x + y) % 3 == 0 ? 0x80000000u : 0xFF000000u) | (v * 0x010305u & 0xFFFFFF));
+    }
+  }
+  return b;
+}
+
+obramka::BitmapLayer Layer(Bitmap32 bitmap, obramka::FloatRect where, std::uint32_t alpha) {
+  obramka::BitmapLayer l;
+  l.bitmap = std::move(bitmap);
+  l.bitmap.set_draw_mode(obramka::DrawMode::kBlend);
+  l.bitmap.set_master_alpha(alpha);
+  l.bitmap.set_stretch_filter(obramka::StretchFilter::kLinear);
+  l.location = where;
+  return l;
+}
+
+void Projects(const fs::path& out) {
+  Bytes file;
+  obramka::EncodeProject(Pattern(3, 2), {}, file);
+  Write(out, "no_layers.kdr", file);
+  std::vector<obramka::BitmapLayer> layers;
+  layers.push_back(Layer(Pattern(2, 2), {1, 0.5f, 3, 2.5f}, 200));
+  layers.push_back(Layer(Pattern(1, 3), {0, 0, 4, 3}, 255));
+  layers[1].cropped = true;
+  file.clear();
+  obramka::EncodeProject(Pattern(4, 3), layers, file);
+  Write(out, "two_layers.kdr", file);
+  layers.resize(1);
+  file.clear();
+  obramka::EncodeProject(Pattern(16, 9), layers, file);
+  Write(out, "one_layer.kdr", file);
+}
+
+void WindowRecords(const fs::path& source, const fs::path& out) {
+  std::string r(56, '\0');
+  r[0] = 2;
+  const std::int32_t bounds[] = {-8, 12, 1024, 700};
+  for (int i = 0; i < 4; ++i) {
+    for (int b = 0; b < 4; ++b) {
+      r[4 + 4 * i + b] = static_cast<char>((static_cast<std::uint32_t>(bounds[i]) >> (8 * b)));
+    }
+  }
+  r.replace(20, 4, "\x03Yes");
+  r.replace(31, 6, "\x04Leftt");
+  Write(out, "stored.kdt", r);
+  Copy(source / "data" / "CForm.kdt", out);
+}
+
+void RecentLists(const fs::path& source, const fs::path& out) {
+  Write(out, "three.lst",
+        std::string("C:\\\xD4\xEE\xF2\xEE\\a.jpg\r\n/home/u/b c.png\r\nEmpty\r\n"));
+  Write(out, "clear.lst", std::string("Clear\r\n/x/a.jpg\r\n"));
+  Write(out, "lone_ends.lst", std::string("a\nb\r\nc\rd"));
+  Copy(source / "data" / "Dirs.lst", out);
+}
+
+void LinkFiles(const fs::path& source, const fs::path& out) {
+  Write(out, "links.ini",
+        std::string("\xEF\xBB\xBF# адреса\r\nsupport_mail = help@obramka.example\r\n\r\n"
+                    "unknown=1\nsite_url=https://obramka.example/ru/?a=b\n"));
+  Copy(source / "data" / "Links.ini", out);
+}
+
+void Pictures(const fs::path& out) {
+  const Bitmap32 picture = Pattern(7, 5);
+  Bytes b;
+  obramka::EncodeBmp(picture, 24, b);
+  Write(out / "bmp", "p24.bmp", b);
+  b.clear();
+  obramka::EncodeBmp(picture, 32, b);
+  Write(out / "bmp", "p32.bmp", b);
+  b.clear();
+  obramka::EncodePng(picture, b);
+  Write(out / "png", "p.png", b);
+  b.clear();
+  obramka::EncodeJpeg(picture, obramka::JpegOptions{}, b);
+  Write(out / "jpeg", "p.jpg", b);
+  b.clear();
+  obramka::EncodeGif(picture, obramka::GifColours::kAuto, b);
+  Write(out / "gif", "p.gif", b);
+  b.clear();
+  obramka::EncodeTiff(picture, b);
+  Write(out / "tiff", "p.tif", b);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: make_seeds SOURCE_DIR OUT_DIR\n");
+    return 2;
+  }
+  const fs::path source = argv[1];
+  const fs::path out = argv[2];
+  Projects(out / "project");
+  WindowRecords(source, out / "window_settings");
+  RecentLists(source, out / "recent_files");
+  LinkFiles(source, out / "links");
+  Pictures(out);
+  return 0;
+}

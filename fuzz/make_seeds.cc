@@ -103,6 +103,19 @@ void LinkFiles(const fs::path& source, const fs::path& out) {
   Copy(source / "data" / "Links.ini", out);
 }
 
+// The starter presets of every family, as shipped.
+void PresetLists(const fs::path& source, const fs::path& out) {
+  for (const char* list :
+       {"Presets.lst", "P_Oval.lst", "Pre_mask.lst", "PreBor.lst", "Complex.lst"}) {
+    Copy(source / "data" / list, out);
+  }
+}
+
+void ProgramOptionFiles(const fs::path& out) {
+  Write(out, "both.ini", std::string("exif_orientation=0\nlive_preview=1\n"));
+  Write(out, "crlf.ini", std::string("live_preview=1\r\nother=2\r\nexif_orientation=1"));
+}
+
 void Pictures(const fs::path& out) {
   const Bitmap32 picture = Pattern(7, 5);
   Bytes b;
@@ -138,6 +151,8 @@ int main(int argc, char** argv) {
   WindowRecords(source, out / "window_settings");
   RecentLists(source, out / "recent_files");
   LinkFiles(source, out / "links");
+  PresetLists(source, out / "presets");
+  ProgramOptionFiles(out / "program_options");
   Pictures(out);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "engine/settings/cp1251.h"
@@ -45,6 +46,15 @@ void LinksFile(std::string_view bytes) {
   for (const std::string& value : {links.support_mail, links.site_url}) {
     if (value.size() > bytes.size() || value.find('\n') != std::string::npos) std::abort();
   }
+}
+
+// Obramka.ini: the switches read come back from the lines the program writes for them.
+void ProgramOptionsFile(std::string_view bytes) {
+  const obramka::ProgramOptions options = obramka::ParseProgramOptions(bytes);
+  const std::string written = std::string("exif_orientation=") +
+                              (options.exif_orientation ? "1" : "0") +
+                              "\nlive_preview=" + (options.live_preview ? "1" : "0") + "\n";
+  if (obramka::ParseProgramOptions(written) != options) std::abort();
 }
 
 }  // namespace

@@ -18,7 +18,7 @@ if [ "${1:-}" = "-n" ]; then
 fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(project window_settings recent_files links bmp ico jpeg png gif tiff wmf emf)
+  targets=(project window_settings recent_files links presets program_options bmp ico jpeg png gif tiff wmf emf)
 fi
 
 if ! command -v clang++-16 >/dev/null; then

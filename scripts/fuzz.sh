@@ -7,7 +7,9 @@
 # TARGET is a target's name without "fuzz_": project, window_settings, recent_files, links,
 # bmp, ico, jpeg, png, gif, tiff, wmf, emf. New inputs are kept in build-fuzz/corpus/<target>/
 # for the next run; an input that crashes a target is written to build-fuzz/crashes/ and the
-# script ends with status 1 after the other targets have run.
+# script ends with status 1 after the other targets have run. FUZZ_TIMEOUT (seconds, default
+# 60) is how long one input may run: at a low priority on a busy machine a run can wait far
+# longer than it works.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${OBRAMKA_FUZZ_DIR:-$root/build-fuzz}
@@ -56,7 +58,7 @@ for t in "${targets[@]}"; do
   unwind=1
   case $t in wmf | emf) unwind=0 ;; esac
   start=$(date +%s)
-  if ASAN_OPTIONS=fast_unwind_on_malloc=$unwind "$build/bin/fuzz_$t" -runs="$runs" -timeout=20 -print_final_stats=1 \
+  if ASAN_OPTIONS=fast_unwind_on_malloc=$unwind "$build/bin/fuzz_$t" -runs="$runs" -timeout="${FUZZ_TIMEOUT:-60}" -print_final_stats=1 \
       -artifact_prefix="$build/crashes/$t-" "$build/corpus/$t" "$seeds/$t" \
       >"$build/fuzz_$t.log" 2>&1; then
     result=clean

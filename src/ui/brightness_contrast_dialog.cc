@@ -10,7 +10,7 @@
 namespace obramka {
 
 namespace {
-const ParamSpec& Spec(int index) { return BrightnessContrastSpecs()[index].param; }
+const ParamSpec& GaugeParam(int index) { return BrightnessContrastSpecs()[index].param; }
 }  // namespace
 
 BrightnessContrastDialog::BrightnessContrastDialog(QWidget* parent) : AdjustmentDialog(parent) {
@@ -30,23 +30,23 @@ BrightnessContrastDialog::BrightnessContrastDialog(QWidget* parent) : Adjustment
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(this, &AdjustmentDialog::GaugeReleased, this, [this](const QString& gauge) {
-    last_ = gauge == Spec(1).object_name ? static_cast<int>(ReleasedLast::kContrast)
-                                         : static_cast<int>(ReleasedLast::kBrightness);
+    last_ = gauge == GaugeParam(1).object_name ? static_cast<int>(ReleasedLast::kContrast)
+                                               : static_cast<int>(ReleasedLast::kBrightness);
     emit PreviewRequested();
   });
 }
 
 BrightnessContrastParams BrightnessContrastDialog::Params() const {
   BrightnessContrastParams p;
-  p.brightness = NamedChild<const QSlider>(this, Spec(0).object_name)->value();
-  p.contrast = NamedChild<const QSlider>(this, Spec(1).object_name)->value();
+  p.brightness = NamedChild<const QSlider>(this, GaugeParam(0).object_name)->value();
+  p.contrast = NamedChild<const QSlider>(this, GaugeParam(1).object_name)->value();
   p.last = last_;
   return p;
 }
 
 void BrightnessContrastDialog::SetParams(const BrightnessContrastParams& p) {
-  NamedChild<QSlider>(this, Spec(0).object_name)->setValue(p.brightness);
-  NamedChild<QSlider>(this, Spec(1).object_name)->setValue(p.contrast);
+  NamedChild<QSlider>(this, GaugeParam(0).object_name)->setValue(p.brightness);
+  NamedChild<QSlider>(this, GaugeParam(1).object_name)->setValue(p.contrast);
   last_ = p.last;
 }
 

@@ -110,11 +110,11 @@ QSpinBox* ResizeDialog::Field(const char* object_name) const {
 
 void ResizeDialog::ShowFields() {
   const ResizeFields& f = form_.fields();
-  for (const auto& spec : ResizeFieldSpecs()) {
-    if (spec.param.kind != ParamKind::kInt) continue;  // the check box and the list below
-    QSpinBox* field = Field(spec.param.object_name);
+  for (const auto& entry : ResizeFieldSpecs()) {
+    if (entry.param.kind != ParamKind::kInt) continue;  // the check box and the list below
+    QSpinBox* field = Field(entry.param.object_name);
     const QSignalBlocker quiet(field);
-    field->setValue(static_cast<int>(GetField(f, spec)));
+    field->setValue(static_cast<int>(GetField(f, entry)));
   }
   const QSignalBlocker quiet_keep(keep_);
   keep_->setChecked(f.keep_proportions);

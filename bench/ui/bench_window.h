@@ -31,6 +31,14 @@ inline void WritePhoto(const std::string& path) {
   WriteFileAtomically(path, bytes);
 }
 
+// The photo named as the first argument, or one written into `dir` when none is named.
+inline std::string PhotoArgument(int argc, char** argv, const QTemporaryDir& dir) {
+  if (argc > 1) return argv[1];
+  const std::string photo = (dir.path() + "/photo.jpg").toStdString();
+  WritePhoto(photo);
+  return photo;
+}
+
 // A classic frame tile of the build's catalog.
 inline std::string CatalogTile() { return std::string(OBRAMKA_BIN_DIR) + "/Data/Gold/Барокко.png"; }
 

@@ -98,8 +98,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   obramka::SetUpApplication(app);
   QTemporaryDir dir;
-  const std::string photo = argc > 1 ? argv[1] : (dir.path() + "/photo.jpg").toStdString();
-  if (argc <= 1) obramka::bench::WritePhoto(photo);
+  const std::string photo = obramka::bench::PhotoArgument(argc, argv, dir);
   obramka::bench::LinkCatalogs(dir);
   obramka::MainWindow w(dir.path().toStdString());
   obramka::bench::ShowWindow(w);

@@ -39,9 +39,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   obramka::SetUpApplication(app);
   QTemporaryDir dir;
-  const std::string photo = argc > 1 ? argv[1] : (dir.path() + "/photo.jpg").toStdString();
+  const std::string photo = obramka::bench::PhotoArgument(argc, argv, dir);
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
-  if (argc <= 1) obramka::bench::WritePhoto(photo);
   const std::string tile = obramka::bench::CatalogTile();
 
   // The catalogs of the build, in a folder of the bench's own for the settings files.

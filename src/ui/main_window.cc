@@ -39,6 +39,7 @@
 #include "ui/side_panel.h"
 #include "ui/spray_dialog.h"
 #include "ui/wave_dialog.h"
+#include "ui/window_placement.h"
 
 namespace obramka {
 
@@ -154,8 +155,18 @@ void MainWindow::ShowAsSaved() {
       break;
   }
   if (stored && window_settings_.width() > 0 && window_settings_.height() > 0) {
-    resize(window_settings_.width(), window_settings_.height());
-    move(window_settings_.left(), window_settings_.top());
+    QList<QRect> areas;
+    if (const QScreen* primary = QApplication::primaryScreen()) {
+      areas << primary->availableGeometry();
+    }
+    for (const QScreen* screen : QApplication::screens()) {
+      if (screen != QApplication::primaryScreen()) areas << screen->availableGeometry();
+    }
+    const QRect placed =
+        PlaceOnScreens(window_settings_.left(), window_settings_.top(), window_settings_.width(),
+                       window_settings_.height(), areas);
+    resize(placed.size());
+    move(placed.topLeft());
   } else {
     resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
     if (const QScreen* screen = QApplication::primaryScreen()) {

@@ -4,10 +4,12 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 
 #include "../support/metadata_fixtures.h"
 #include "engine/image/row_source.h"
 #include "engine/settings/settings_files.h"
+#include "ui/window_placement.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {
@@ -67,14 +69,14 @@ class SettingsTest : public QObject {
 
   void SettingsComeBackAsTheyWereRead() {
     Harness h;
-    const std::string record = WindowRecord(0, 40, 30, 900, 650);
+    const std::string record = WindowRecord(0, 40, 30, 700, 500);
     h.WriteFile("CForm.kdt", record);
     h.WriteFile("View.kdt", "anything\r\n");
     const std::string five = "C:\\a.jpg\r\nC:\\b.jpg\r\n/home/c.png\r\nd.bmp\r\ne.gif\r\n";
     h.WriteFile("Dirs.lst", five);
     MainWindow& w = h.Start();
     QCOMPARE(w.pos(), QPoint(40, 30));
-    QCOMPARE(w.size(), QSize(900, 650));
+    QCOMPARE(w.size(), QSize(700, 500));
     QCOMPARE(RecentCaptions(w),
              (QStringList{"C:\\a.jpg", "C:\\b.jpg", "/home/c.png", "d.bmp", "e.gif"}));
     QVERIFY(h.Close());
@@ -138,6 +140,47 @@ class SettingsTest : public QObject {
     h.WriteFile("CForm.kdt", WindowRecord(2, 1, 2, 300, 200));
     MainWindow& w = h.Start();
     QVERIFY(w.windowState() & Qt::WindowMaximized);
+  }
+
+  // Two screens side by side, the primary on the left.
+  void StoredBoundsAreBroughtOntoAScreen_data() {
+    QTest::addColumn<QList<int>>("stored");  // left, top, width, height
+    QTest::addColumn<QRect>("placed");
+    QTest::newRow("on the primary") << QList<int>{100, 50, 600, 400} << QRect(100, 50, 600, 400);
+    QTest::newRow("on the second") << QList<int>{1500, 100, 600, 400}
+                                   << QRect(1500, 100, 600, 400);
+    QTest::newRow("partly off, title reachable")
+        << QList<int>{-500, 700, 600, 400} << QRect(-500, 700, 600, 400);
+    QTest::newRow("across both") << QList<int>{1000, 0, 600, 400} << QRect(1000, 0, 600, 400);
+    QTest::newRow("title too little shown")
+        << QList<int>{-550, 100, 600, 400} << QRect(100, 312, 600, 400);
+    QTest::newRow("title above the screen")
+        << QList<int>{1500, -30, 600, 400} << QRect(1620, 312, 600, 400);
+    QTest::newRow("screen gone") << QList<int>{5000, 3000, 600, 400} << QRect(100, 312, 600, 400);
+    QTest::newRow("larger than the screen")
+        << QList<int>{10, 20, 3000, 3000} << QRect(10, 20, 800, 1024);
+    QTest::newRow("damaged values")
+        << QList<int>{INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX} << QRect(0, 0, 800, 1024);
+    QTest::newRow("no size") << QList<int>{10, 20, 0, -5} << QRect(10, 20, 1, 1);
+  }
+  void StoredBoundsAreBroughtOntoAScreen() {
+    QFETCH(QList<int>, stored);
+    QFETCH(QRect, placed);
+    const QList<QRect> areas{QRect(0, 0, 800, 1024), QRect(1280, 0, 1280, 1024)};
+    QCOMPARE(PlaceOnScreens(stored[0], stored[1], stored[2], stored[3], areas), placed);
+  }
+
+  void AWindowStoredOffTheScreenOpensOnIt() {
+    Harness h;
+    h.WriteFile("CForm.kdt", WindowRecord(0, -40000, 90000, 500, 300));
+    MainWindow& w = h.Start();
+    const QRect area = QApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(area.contains(w.geometry()), qPrintable(QString("window at %1,%2 %3x%4")
+                                                          .arg(w.x())
+                                                          .arg(w.y())
+                                                          .arg(w.width())
+                                                          .arg(w.height())));
+    QCOMPARE(w.size(), QSize(500, 300));
   }
 
   void WithoutSettingsTheDesignedWindowOpens() {

@@ -51,10 +51,20 @@ export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
 # refused with the program's message, not end the run as out of memory. 256 MB still holds a
 # 64-megapixel picture; a small file that asks for more (a run-length BMP may) is refused at
 # once instead of taking seconds to fill.
-export OBRAMKA_MEMORY_LIMIT_MB=${OBRAMKA_MEMORY_LIMIT_MB:-256}
+# The project target is after the container (the size list, the layer records and their
+# places); the pictures inside are BMP files, which fuzz_bmp covers at the full limit. Kept at
+# 1 MB, its pictures stay small and it runs over ten times faster than with room for large ones.
+limit=${OBRAMKA_MEMORY_LIMIT_MB:-}
 status=0
 for t in "${targets[@]}"; do
   mkdir -p "$build/corpus/$t" "$seeds/$t"
+  if [ -n "$limit" ]; then
+    export OBRAMKA_MEMORY_LIMIT_MB=$limit
+  elif [ "$t" = project ]; then
+    export OBRAMKA_MEMORY_LIMIT_MB=1
+  else
+    export OBRAMKA_MEMORY_LIMIT_MB=256
+  fi
   unwind=1
   case $t in wmf | emf) unwind=0 ;; esac
   start=$(date +%s)

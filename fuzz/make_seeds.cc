@@ -1,15 +1,18 @@
 // Writes the seed corpora of the fuzz targets: the small files the tests build (projects with
 // and without layers, a window record, recent-file lists, link files, a picture in every format
-// the program writes) and the settings files the program ships.
+// the program writes, small icons and metafiles) and the settings files the program ships.
 //
 //   make_seeds SOURCE_DIR OUT_DIR   ->  OUT_DIR/<target>/<seed>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "../tests/engine/image/dib_builder.h"
 #include "engine/image/codecs/codecs.h"
 #include "engine/image/project_file.h"
 
@@ -18,6 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using obramka::Bitmap32;
 using obramka::Bytes;
+using obramka::testing::IcoFile;
+using obramka::testing::IconDib;
+using obramka::testing::Put16;
+using obramka::testing::Put32;
 
 void Write(const fs::path& folder, const std::string& name, const std::string& bytes) {
   fs::create_directories(folder);
@@ -138,6 +145,85 @@ void Pictures(const fs::path& out) {
   Write(out / "tiff", "p.tif", b);
 }
 
+void Icons(const fs::path& out) {
+  Bytes png;
+  obramka::EncodePng(Pattern(4, 4), png);
+  // 2 x 2, 32 bits (B G R A, bottom row first), its mask rows all opaque.
+  const Bytes dib =
+      IconDib({.width = 2, .height = 2, .bits = 32},
+              {0xFF, 0, 0, 0x40, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0xFF, 0, 0x80}, Bytes(8, 0));
+  Write(out, "png.ico", IcoFile({png}));
+  Write(out, "dib.ico", IcoFile({dib}));
+  Write(out, "both.ico", IcoFile({dib, png}));
+}
+
+// A metafile record: its size in 16-bit words, its function and its parameters.
+void WmfRecord(Bytes& out, std::uint16_t function, std::initializer_list<std::uint16_t> words) {
+  Put32(out, static_cast<std::uint32_t>(3 + words.size()));
+  Put16(out, function);
+  for (std::uint16_t w : words) Put16(out, w);
+}
+
+// A placeable WMF of 1 x 0.5 inch: a red brush and a null pen selected, a rectangle and an
+// ellipse, the end record.
+void Wmfs(const fs::path& out) {
+  Bytes records;
+  WmfRecord(records, 0x020C, {720, 1440});            // window extent (y, x)
+  WmfRecord(records, 0x02FC, {0, 0x00FF, 0, 0});      // solid red brush
+  WmfRecord(records, 0x012D, {0});                    // select it
+  WmfRecord(records, 0x02FA, {5, 0, 0, 0, 0});        // null pen
+  WmfRecord(records, 0x012D, {1});                    // select it
+  WmfRecord(records, 0x041B, {600, 1200, 100, 100});  // rectangle (bottom, right, top, left)
+  WmfRecord(records, 0x0418, {700, 1400, 300, 800});  // ellipse
+  WmfRecord(records, 0x0000, {});                     // end
+  Bytes file;
+  // The placeable header: key, handle, bounding box, units per inch, reserved, checksum.
+  Put32(file, 0x9AC6CDD7);
+  Put16(file, 0);
+  for (std::uint16_t v : {0, 0, 1440, 720, 1440}) Put16(file, v);
+  Put32(file, 0);
+  Put16(file, 0);
+  // The metafile header: on disk, 9 words, version 3, the file's words, 2 objects, the
+  // largest record's words, no parameters.
+  for (std::uint16_t v : {1, 9, 0x300}) Put16(file, v);
+  Put32(file, static_cast<std::uint32_t>(9 + records.size() / 2));
+  Put16(file, 2);
+  Put32(file, 7);
+  Put16(file, 0);
+  file.insert(file.end(), records.begin(), records.end());
+  Write(out, "shapes.wmf", file);
+}
+
+void EmfRecord(Bytes& out, std::uint32_t type, std::initializer_list<std::uint32_t> values) {
+  Put32(out, type);
+  Put32(out, static_cast<std::uint32_t>(8 + 4 * values.size()));
+  for (std::uint32_t v : values) Put32(out, v);
+}
+
+// An EMF of 48 x 24 pixels at 96 dpi: a blue brush, a rectangle, the end record.
+void Emfs(const fs::path& out) {
+  Bytes records;
+  EmfRecord(records, 39, {1, 0, 0x00FF0000, 0});  // brush 1: solid blue (0x00BBGGRR)
+  EmfRecord(records, 37, {1});                    // select it
+  EmfRecord(records, 43, {4, 4, 40, 20});         // rectangle
+  EmfRecord(records, 14, {0, 16, 20});            // end
+  Bytes file;
+  Put32(file, 1);
+  Put32(file, 88);
+  for (std::uint32_t v : {0, 0, 47, 23}) Put32(file, v);     // bounds in pixels
+  for (std::uint32_t v : {0, 0, 1270, 635}) Put32(file, v);  // frame in 0.01 mm
+  Put32(file, 0x464D4520);                                   // " EMF"
+  Put32(file, 0x10000);
+  Put32(file, static_cast<std::uint32_t>(88 + records.size()));
+  Put32(file, 5);  // records
+  Put16(file, 2);  // handles
+  Put16(file, 0);
+  for (std::uint32_t v : {0, 0, 0}) Put32(file, v);             // description, palette entries
+  for (std::uint32_t v : {960, 960, 254, 254}) Put32(file, v);  // device: pixels, millimetres
+  file.insert(file.end(), records.begin(), records.end());
+  Write(out, "rectangle.emf", file);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -154,5 +240,8 @@ int main(int argc, char** argv) {
   PresetLists(source, out / "presets");
   ProgramOptionFiles(out / "program_options");
   Pictures(out);
+  Icons(out / "ico");
+  Wmfs(out / "wmf");
+  Emfs(out / "emf");
   return 0;
 }

@@ -15,8 +15,10 @@
 
 namespace {
 
+// Each program uses one of these; the others are compiled and left unused.
+
 // CForm.kdt: the record is kept byte for byte, whatever its fields hold.
-void WindowRecord(std::string_view bytes) {
+[[maybe_unused]] void WindowRecord(std::string_view bytes) {
   obramka::WindowSettings s = obramka::WindowSettings::FromBytes(bytes);
   [[maybe_unused]] volatile auto state = s.state();
   [[maybe_unused]] volatile std::int64_t bounds =
@@ -30,7 +32,7 @@ void WindowRecord(std::string_view bytes) {
 }
 
 // Dirs.lst: whatever the list keeps for the file comes back from it unchanged.
-void RecentList(std::string_view bytes) {
+[[maybe_unused]] void RecentList(std::string_view bytes) {
   obramka::RecentFiles list;
   list.LoadLines(obramka::ParseTextLines(bytes));
   if (list.items().empty() || list.items().size() > obramka::RecentFiles::kMaxItems) std::abort();
@@ -41,7 +43,7 @@ void RecentList(std::string_view bytes) {
 }
 
 // Links.ini: two addresses, each a part of one line.
-void LinksFile(std::string_view bytes) {
+[[maybe_unused]] void LinksFile(std::string_view bytes) {
   const obramka::Links links = obramka::ParseLinks(bytes);
   for (const std::string& value : {links.support_mail, links.site_url}) {
     if (value.size() > bytes.size() || value.find('\n') != std::string::npos) std::abort();
@@ -49,7 +51,7 @@ void LinksFile(std::string_view bytes) {
 }
 
 // Obramka.ini: the switches read come back from the lines the program writes for them.
-void ProgramOptionsFile(std::string_view bytes) {
+[[maybe_unused]] void ProgramOptionsFile(std::string_view bytes) {
   const obramka::ProgramOptions options = obramka::ParseProgramOptions(bytes);
   const std::string written = std::string("exif_orientation=") +
                               (options.exif_orientation ? "1" : "0") +

@@ -10,13 +10,11 @@ namespace {
 // The band along the top of the window that holds its title bar.
 constexpr int kTitleHeight = 24;
 
-std::int64_t Area(const QRect& r) {
-  return r.isEmpty() ? 0 : std::int64_t{r.width()} * r.height();
-}
+std::int64_t Area(const QRect& r) { return r.isEmpty() ? 0 : std::int64_t{r.width()} * r.height(); }
 
 QRect ShrunkTo(const QRect& r, const QRect& area) {
-  return QRect(r.topLeft(), QSize(std::min(r.width(), area.width()),
-                                  std::min(r.height(), area.height())));
+  return QRect(r.topLeft(),
+               QSize(std::min(r.width(), area.width()), std::min(r.height(), area.height())));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-// Builds BMP files and bare DIBs byte by byte for the reader tests, so every variant is visible
-// in the test that uses it.
+// Builds BMP files, bare DIBs and icon files byte by byte for the reader tests (and the fuzz
+// seeds), so every variant is visible in the code that uses it.
 
 #include <cstdint>
 #include <optional>
@@ -89,6 +89,35 @@ inline Bytes BmpFile(const DibSpec& s, std::size_t gap = 0,
   out.insert(out.end(), dib.begin(), dib.end());
   out.insert(out.end(), gap, 0xEE);
   out.insert(out.end(), s.pixels.begin(), s.pixels.end());
+  return out;
+}
+
+// An icon file holding the given pictures (PNG files or bare DIBs) in this order.
+inline Bytes IcoFile(const std::vector<Bytes>& pictures, std::uint16_t type = 1) {
+  Bytes out;
+  Put16(out, 0);
+  Put16(out, type);
+  Put16(out, static_cast<std::uint32_t>(pictures.size()));
+  std::size_t offset = 6 + 16 * pictures.size();
+  for (const Bytes& p : pictures) {
+    out.insert(out.end(), {0, 0, 0, 0});  // size and colour count: unused by the reader
+    Put16(out, 1);
+    Put16(out, 0);
+    Put32(out, static_cast<std::uint32_t>(p.size()));
+    Put32(out, static_cast<std::uint32_t>(offset));
+    offset += p.size();
+  }
+  for (const Bytes& p : pictures) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// A DIB of an icon: the header's height counts the colour rows and the mask rows.
+inline Bytes IconDib(DibSpec dib, const Bytes& xor_rows, const Bytes& and_rows) {
+  dib.height *= 2;
+  dib.pixels = xor_rows;
+  dib.pixels.insert(dib.pixels.end(), and_rows.begin(), and_rows.end());
+  Bytes out = DibHeaderBytes(dib);
+  out.insert(out.end(), dib.pixels.begin(), dib.pixels.end());
   return out;
 }
 

@@ -12,39 +12,10 @@ namespace obramka {
 namespace {
 
 using testing::DibSpec;
+using testing::IcoFile;
+using testing::IconDib;
 using testing::MakeBitmap;
-using testing::Put16;
-using testing::Put32;
 using testing::SamePixels;
-
-// An icon file holding the given pictures (PNG files or bare DIBs) in this order.
-Bytes IcoFile(const std::vector<Bytes>& pictures, std::uint16_t type = 1) {
-  Bytes out;
-  Put16(out, 0);
-  Put16(out, type);
-  Put16(out, static_cast<std::uint32_t>(pictures.size()));
-  std::size_t offset = 6 + 16 * pictures.size();
-  for (const Bytes& p : pictures) {
-    out.insert(out.end(), {0, 0, 0, 0});  // size and colour count: unused by the reader
-    Put16(out, 1);
-    Put16(out, 0);
-    Put32(out, static_cast<std::uint32_t>(p.size()));
-    Put32(out, static_cast<std::uint32_t>(offset));
-    offset += p.size();
-  }
-  for (const Bytes& p : pictures) out.insert(out.end(), p.begin(), p.end());
-  return out;
-}
-
-// A DIB of an icon: the header's height counts the colour rows and the mask rows.
-Bytes IconDib(DibSpec dib, const Bytes& xor_rows, const Bytes& and_rows) {
-  dib.height *= 2;
-  dib.pixels = xor_rows;
-  dib.pixels.insert(dib.pixels.end(), and_rows.begin(), and_rows.end());
-  Bytes out = testing::DibHeaderBytes(dib);
-  out.insert(out.end(), dib.pixels.begin(), dib.pixels.end());
-  return out;
-}
 
 // Mask rows of a 2-pixel-wide icon, bottom row first, padded to 4 bytes.
 Bytes Mask2(std::uint8_t bottom, std::uint8_t top) { return {bottom, 0, 0, 0, top, 0, 0, 0}; }

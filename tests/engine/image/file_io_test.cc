@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 
+#include "dib_builder.h"
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
 #include "support/test_support.h"
@@ -66,6 +73,55 @@ TEST(FileIo, ReplacedFileKeepsItsPermissions) {
     fs::remove(target);
   }
   umask(old_mask);
+}
+
+// The attribute's value, or "(none)".
+std::string Attribute(const fs::path& file, const char* name) {
+  char value[256];
+  const ssize_t n = getxattr(file.c_str(), name, value, sizeof value);
+  return n < 0 ? "(none)" : std::string(value, static_cast<std::size_t>(n));
+}
+
+// An access ACL as the kernel stores it: version 2, then tag, permissions and id of each entry.
+std::string AccessAcl(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+  Bytes b;
+  testing::Put32(b, 2);
+  for (const auto& [tag, perm, id] : entries) {
+    testing::Put16(b, tag);
+    testing::Put16(b, perm);
+    testing::Put32(b, id);
+  }
+  return std::string(b.begin(), b.end());
+}
+
+// Extended attributes, the access control list among them, stay with the file it replaces.
+TEST(FileIo, ReplacedFileKeepsItsExtendedAttributesAndAccessList) {
+  TempDir dir;
+  const fs::path target = dir / "shared.bin";
+  testing::WriteFileBytes(target, "old");
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  const std::string note = "framed for the exhibition";
+  if (setxattr(target.c_str(), "user.obramka.note", note.data(), note.size(), 0) != 0) {
+    GTEST_SKIP() << "no extended attributes here: " << std::strerror(errno);
+  }
+  // Owner rw, user 12345 r, group r, mask r, others nothing.
+  const std::string acl = AccessAcl({{0x01, 6, 0xFFFFFFFF},
+                                     {0x02, 4, 12345},
+                                     {0x04, 4, 0xFFFFFFFF},
+                                     {0x10, 4, 0xFFFFFFFF},
+                                     {0x20, 0, 0xFFFFFFFF}});
+  const bool has_acl =
+      setxattr(target.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+
+  WriteFileAtomically(target, Bytes{1, 2});
+  EXPECT_EQ(testing::ReadFileBytes(target), std::string("\x01\x02"));
+  EXPECT_EQ(Attribute(target, "user.obramka.note"), note);
+  if (has_acl) {
+    EXPECT_EQ(Attribute(target, "system.posix_acl_access"), acl);
+  }
+  struct stat st {};
+  ASSERT_EQ(stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST(FileIo, ReplacedFileKeepsItsOwnerWhereAllowed) {

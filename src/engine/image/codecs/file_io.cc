@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
@@ -74,6 +76,37 @@ bool KeepOwnerAndMode(int fd, const struct stat& old) {
   return fchmod(fd, old.st_mode & 07777) == 0;
 }
 
+// The replaced file's extended attributes go to the new one: its access control list, its
+// security label, tags other programs keep there. Each is copied as far as the user may set it;
+// one that cannot be (a name space reserved to the superuser, say) is passed over.
+void KeepExtendedAttributes(const std::filesystem::path& old_file, int fd) {
+  std::vector<char> names;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const ssize_t size = listxattr(old_file.c_str(), nullptr, 0);
+    if (size <= 0) return;
+    names.resize(static_cast<std::size_t>(size));
+    const ssize_t got = listxattr(old_file.c_str(), names.data(), names.size());
+    if (got >= 0) {
+      names.resize(static_cast<std::size_t>(got));
+      break;
+    }
+    if (errno != ERANGE) return;
+    names.clear();  // the list grew in between: ask again
+  }
+  std::vector<char> value;
+  for (std::size_t at = 0; at < names.size();) {
+    const char* name = names.data() + at;
+    at += std::strlen(name) + 1;
+    const ssize_t size = getxattr(old_file.c_str(), name, nullptr, 0);
+    if (size < 0) continue;
+    value.resize(static_cast<std::size_t>(size));
+    const ssize_t got = getxattr(old_file.c_str(), name, value.data(), value.size());
+    if (got < 0) continue;
+    [[maybe_unused]] const int ignored =
+        fsetxattr(fd, name, value.data(), static_cast<std::size_t>(got), 0);
+  }
+}
+
 // Closes the stream on every path.
 struct FileCloser {
   std::FILE* file;
@@ -106,7 +139,8 @@ Bytes ReadFileBytes(const std::filesystem::path& path) {
 }
 
 // A file that is replaced keeps its permissions (and its owner and group where the user may set
-// them); a symbolic link is followed, so the file it points at is replaced and the link stays.
+// them) and its extended attributes; a symbolic link is followed, so the file it points at is
+// replaced and the link stays.
 void WriteFileAtomically(const std::filesystem::path& target,
                          const std::function<void(std::FILE*)>& write) {
   // Messages name the file as the user named it; the bytes go to the file a link points at.
@@ -125,6 +159,8 @@ void WriteFileAtomically(const std::filesystem::path& target,
     unlink(temp_name.c_str());
     WriteFailed(target, SystemReason(error));
   }
+  // After the mode: an access list sets the group bits from its mask, as the old file had them.
+  if (replacing) KeepExtendedAttributes(file_path, fd);
   const std::filesystem::path temp_path(temp_name);
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {

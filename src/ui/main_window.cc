@@ -144,16 +144,8 @@ void MainWindow::LoadSettings() {
 
 void MainWindow::ShowAsSaved() {
   const bool stored = window_settings_.from_file();
-  switch (stored ? window_settings_.state() : WindowState::kNormal) {
-    case WindowState::kMaximized:
-      showMaximized();
-      return;
-    case WindowState::kMinimized:
-      showMinimized();
-      return;
-    case WindowState::kNormal:
-      break;
-  }
+  // The stored bounds are the window's normal place and size, also under a maximised or
+  // minimised window: they are where it returns when restored.
   if (stored && window_settings_.width() > 0 && window_settings_.height() > 0) {
     QList<QRect> areas;
     if (const QScreen* primary = QApplication::primaryScreen()) {
@@ -174,7 +166,17 @@ void MainWindow::ShowAsSaved() {
       move(area.center() - QPoint(width() / 2, height() / 2));
     }
   }
-  show();
+  switch (stored ? window_settings_.state() : WindowState::kNormal) {
+    case WindowState::kMaximized:
+      showMaximized();
+      break;
+    case WindowState::kMinimized:
+      showMinimized();
+      break;
+    case WindowState::kNormal:
+      show();
+      break;
+  }
 }
 
 void MainWindow::WriteRecentFiles() {
@@ -191,7 +193,15 @@ void MainWindow::WriteSettings() {
     window_settings_.set_state(state & Qt::WindowMaximized   ? WindowState::kMaximized
                                : state & Qt::WindowMinimized ? WindowState::kMinimized
                                                              : WindowState::kNormal);
-    window_settings_.set_bounds(x(), y(), width(), height());
+    // A maximised or minimised window keeps the place it returns to. Its normal geometry is
+    // that of the client area, and the bounds are stored, like move() takes them, from the
+    // outer corner of the frame.
+    QRect bounds(pos(), size());
+    if ((state & (Qt::WindowMaximized | Qt::WindowMinimized)) && normalGeometry().isValid()) {
+      bounds = QRect(normalGeometry().topLeft() - (geometry().topLeft() - pos()),
+                     normalGeometry().size());
+    }
+    window_settings_.set_bounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
     window_settings_.set_side_panel(
         dockWidgetArea(side_panel_) == Qt::LeftDockWidgetArea ? "Left" : "Right");
     WriteWindowSettings(AppFile(kWindowSettingsFile), window_settings_);

@@ -135,11 +135,27 @@ class SettingsTest : public QObject {
     QCOMPARE(h.ReadFile("Dirs.lst"), std::string("Empty\r\n"));
   }
 
-  void AMaximisedWindowComesBackMaximised() {
+  // A maximised window comes back maximised, and restoring it returns it to its stored place
+  // and size; closed while maximised, it stores that place and size, not the maximised ones.
+  void AMaximisedWindowComesBackMaximisedAndRestoresToItsPlace() {
     Harness h;
-    h.WriteFile("CForm.kdt", WindowRecord(2, 1, 2, 300, 200));
+    h.WriteFile("CForm.kdt", WindowRecord(2, 30, 40, 300, 200));
     MainWindow& w = h.Start();
     QVERIFY(w.windowState() & Qt::WindowMaximized);
+    QTRY_VERIFY(w.width() > 300);
+    QVERIFY(h.Close());
+    WindowSettings s = ReadWindowSettings(h.folder() / "CForm.kdt");
+    QCOMPARE(s.state(), WindowState::kMaximized);
+    QCOMPARE(QSize(s.width(), s.height()), QSize(300, 200));
+    // The place within the frame's margins, which the platforms report differently for a
+    // maximised window (under openbox it comes back to the pixel).
+    QVERIFY((QPoint(s.left(), s.top()) - QPoint(30, 40)).manhattanLength() <= 4);
+
+    MainWindow& again = h.Start();
+    QVERIFY(again.windowState() & Qt::WindowMaximized);
+    again.showNormal();
+    QTRY_COMPARE(again.size(), QSize(300, 200));
+    QVERIFY((again.pos() - QPoint(s.left(), s.top())).manhattanLength() <= 4);
   }
 
   // Two screens side by side, the primary on the left.

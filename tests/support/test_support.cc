@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "engine/error.h"
+
 namespace obramka::testing {
 
 Bitmap32 MakeBitmap(int width, int height, std::initializer_list<TColor32> pixels) {
@@ -74,6 +76,15 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
+}
+
+std::string ErrorText(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return e.what();
+  }
+  return "(no error)";
 }
 
 std::string ReadFileBytes(const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -37,6 +38,9 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// The message of the program error `action` throws, or "(no error)" when it throws none.
+std::string ErrorText(const std::function<void()>& action);
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);

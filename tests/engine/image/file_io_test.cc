@@ -26,15 +26,6 @@ std::size_t FilesIn(const fs::path& folder) {
   return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
 }
 
-std::string ErrorText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 TEST(FileIo, WritesAndReadsBackAndReplacesAnOldFile) {
   TempDir dir;
   const fs::path target = dir / "picture.bmp";
@@ -185,7 +176,7 @@ TEST(FileIo, FailingWriterKeepsTheOldFileAndLeavesNoTemporary) {
   TempDir dir;
   const fs::path target = dir / "keep.bin";
   testing::WriteFileBytes(target, "old contents");
-  const std::string message = ErrorText([&] {
+  const std::string message = testing::ErrorText([&] {
     WriteFileAtomically(target, [](std::FILE* file) {
       std::fputs("partial", file);
       throw Error("кодер отказал");
@@ -199,12 +190,12 @@ TEST(FileIo, FailingWriterKeepsTheOldFileAndLeavesNoTemporary) {
 TEST(FileIo, MissingFolderAndMissingFileAreErrors) {
   TempDir dir;
   const fs::path nowhere = dir / "no-such-folder" / "x.bmp";
-  EXPECT_EQ(ErrorText([&] {
+  EXPECT_EQ(testing::ErrorText([&] {
               WriteFileAtomically(nowhere, Bytes{1});
             }).rfind("Не удалось записать файл «" + nowhere.string() + "»: ", 0),
             0u);
   const fs::path missing = dir / "missing.bmp";
-  EXPECT_EQ(ErrorText([&] { ReadFileBytes(missing); }),
+  EXPECT_EQ(testing::ErrorText([&] { ReadFileBytes(missing); }),
             "Не удалось открыть файл «" + missing.string() + "»: No such file or directory");
   EXPECT_EQ(FilesIn(dir.path()), 0u);
 }

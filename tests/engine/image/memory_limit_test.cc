@@ -28,29 +28,20 @@ class LimitGuard {
   std::size_t old_;
 };
 
-std::string ErrorText(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 TEST(MemoryLimit, PicturesPastTheLimitAreRefusedWithAMessage) {
   const std::size_t base = (ReleaseKeptPixelBuffers(), PixelMemoryInUse());
   LimitGuard limit(8 * kMb);
   Bitmap32 a(1024, 1024);  // 4 MB
   Bitmap32 b(1024, 1024);  // 8 MB in all: just within
   EXPECT_EQ(PixelMemoryInUse(), base + 8 * kMb);
-  const std::string refused = ErrorText([] { Bitmap32 c(1024, 1024); });
+  const std::string refused = testing::ErrorText([] { Bitmap32 c(1024, 1024); });
   EXPECT_EQ(refused.rfind("Недостаточно памяти для изображения 1024 x 1024 пикселей: нужно 4 МБ, "
                           "а свободно 0 МБ из ",
                           0),
             0u)
       << refused;
   // Size checks before an allocation say the same, so readers refuse before decoding.
-  EXPECT_EQ(ErrorText([] { CheckPictureSize(1024, 1024); }), refused);
+  EXPECT_EQ(testing::ErrorText([] { CheckPictureSize(1024, 1024); }), refused);
   b.Free();
   Bitmap32 c(1024, 1024);  // room again
   EXPECT_EQ(c.Width(), 1024);
@@ -67,7 +58,7 @@ TEST(MemoryLimit, CopiesThatWouldPassTheLimitAreRefused) {
   LimitGuard limit(6 * kMb);
   Bitmap32 a(1024, 1024);
   Bitmap32 shared = a;  // no memory until written
-  const std::string refused = ErrorText([&] { shared.SetPixel(0, 0, kWhite32); });
+  const std::string refused = testing::ErrorText([&] { shared.SetPixel(0, 0, kWhite32); });
   EXPECT_EQ(refused.rfind("Недостаточно памяти для изображения: нужно 4 МБ", 0), 0u) << refused;
 }
 
@@ -83,7 +74,7 @@ TEST(MemoryLimit, ProjectLayersPastTheLimitAreRefused) {
   }
   {
     LimitGuard limit(7 * kMb);  // the picture and two layers, not three
-    EXPECT_EQ(ErrorText([&] { DecodeProject(file); })
+    EXPECT_EQ(testing::ErrorText([&] { DecodeProject(file); })
                   .rfind("Недостаточно памяти для изображения 1024 x 512 пикселей", 0),
               0u);
   }

@@ -58,20 +58,7 @@ done
 tile=$(ls "$app/Data/Gold/"*.jpg | head -1)
 b=$((w * 10 / 100))
 
-# Runs a command once; prints "seconds peak-kb cpu-seconds".
-run_once() {
-  local start end
-  start=$EPOCHREALTIME
-  /usr/bin/time -f "%M %U %S" -o "$work/rss" bash -c "$1" >/dev/null 2>"$work/err" || {
-    cat "$work/err" >&2
-    return 1
-  }
-  end=$EPOCHREALTIME
-  read -r kb user sys <"$work/rss"
-  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $kb" \
-    "$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')"
-}
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+source "$root/bench/timing.sh"
 
 ours() {  # jobs, number of files
   local out="$work/out$1"

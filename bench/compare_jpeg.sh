@@ -16,12 +16,11 @@ photo="$work/photo.jpg"
 convert -size 6000x4000 gradient:'#3a6ea5'-'#e8c07d' -attenuate 0.25 +noise Gaussian \
   -quality 90 "$photo"
 
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-time_runs() {  # command... ; prints "median-seconds max-rss-kb"
-  local t=() m=()
+source "$root/bench/timing.sh"
+time_runs() {  # command... ; prints "median-seconds median-peak-kb"
+  local t=() m=() s k
   for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%e %M" -o "$work/t" bash -c "$*" >/dev/null
-    read -r s k <"$work/t"
+    read -r s k _ < <(run_once "$*")
     t+=("$s") m+=("$k")
   done
   echo "$(printf '%s\n' "${t[@]}" | median) $(printf '%s\n' "${m[@]}" | median)"

@@ -76,19 +76,7 @@ selected() {
   return 1
 }
 
-# Runs a command once; prints "seconds peak-kb".
-run_once() {
-  local start end
-  start=$EPOCHREALTIME
-  /usr/bin/time -f "%M" -o "$work/rss" bash -c "$1" >/dev/null 2>"$work/err" || {
-    cat "$work/err" >&2
-    return 1
-  }
-  end=$EPOCHREALTIME
-  echo "$(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.4f", b - a }') $(cat "$work/rss")"
-}
-
-median() { sort -g | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+source "$root/bench/timing.sh"
 
 printf '%-20s %-22s %9s %9s %18s %14s\n' "command" "peer" "ours, s" "peer, s" \
   "ratio med (range)" "peak MB (copies)"
@@ -104,7 +92,7 @@ for row in "${rows[@]}"; do
   run_once "$theirs" >/dev/null
   ours_t=() theirs_t=() ratios=() peak=0
   for _ in $(seq "$pairs"); do
-    read -r t kb < <(run_once "$ours")
+    read -r t kb _ < <(run_once "$ours")
     read -r u _ < <(run_once "$theirs")
     ours_t+=("$t") theirs_t+=("$u")
     ratios+=("$(awk -v a="$t" -v b="$u" 'BEGIN { printf "%.3f", a / b }')")

@@ -13,6 +13,8 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMoveEvent>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -166,6 +168,7 @@ void MainWindow::ShowAsSaved() {
       move(area.center() - QPoint(width() / 2, height() / 2));
     }
   }
+  normal_bounds_ = QRect(pos(), size());
   switch (stored ? window_settings_.state() : WindowState::kNormal) {
     case WindowState::kMaximized:
       showMaximized();
@@ -177,6 +180,22 @@ void MainWindow::ShowAsSaved() {
       show();
       break;
   }
+}
+
+// The normal bounds are followed here rather than taken from normalGeometry() at the end: that
+// is the client area, whose offset from the frame's corner is only known in the normal state
+// (a maximised frame has other margins, and before the window is first mapped it has none), so
+// converting it back moved the window a little at every start closed maximised. The maximised
+// state arrives before the maximised geometry (from showMaximized() and from the window
+// manager alike), so a move or resize in the normal state is the normal window's own.
+void MainWindow::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (windowState() == Qt::WindowNoState) normal_bounds_.moveTopLeft(pos());
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (windowState() == Qt::WindowNoState) normal_bounds_.setSize(size());
 }
 
 void MainWindow::WriteRecentFiles() {
@@ -193,15 +212,9 @@ void MainWindow::WriteSettings() {
     window_settings_.set_state(state & Qt::WindowMaximized   ? WindowState::kMaximized
                                : state & Qt::WindowMinimized ? WindowState::kMinimized
                                                              : WindowState::kNormal);
-    // A maximised or minimised window keeps the place it returns to. Its normal geometry is
-    // that of the client area, and the bounds are stored, like move() takes them, from the
-    // outer corner of the frame.
-    QRect bounds(pos(), size());
-    if ((state & (Qt::WindowMaximized | Qt::WindowMinimized)) && normalGeometry().isValid()) {
-      bounds = QRect(normalGeometry().topLeft() - (geometry().topLeft() - pos()),
-                     normalGeometry().size());
-    }
-    window_settings_.set_bounds(bounds.x(), bounds.y(), bounds.width(), bounds.height());
+    // A maximised or minimised window keeps the place it returns to.
+    window_settings_.set_bounds(normal_bounds_.x(), normal_bounds_.y(), normal_bounds_.width(),
+                                normal_bounds_.height());
     window_settings_.set_side_panel(
         dockWidgetArea(side_panel_) == Qt::LeftDockWidgetArea ? "Left" : "Right");
     WriteWindowSettings(AppFile(kWindowSettingsFile), window_settings_);

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPrinter>
+#include <QRect>
 #include <QUrl>
 #include <filesystem>
 #include <functional>
@@ -171,6 +172,8 @@ class MainWindow : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   // Keeps the view commands' shortcuts for the window when a text field has the focus.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -205,6 +208,10 @@ class MainWindow : public QMainWindow {
   Session session_;
   Prompts prompts_;
   WindowSettings window_settings_;
+  // Where the window returns when restored, as CForm.kdt stores it: the outer corner of the
+  // frame and the size within it. Followed while the window is in its normal state, kept while
+  // it is maximised or minimised.
+  QRect normal_bounds_;
   ProgramOptions options_;  // Obramka.ini
   MainActions actions_;
   std::vector<std::pair<QAction*, Availability>> availability_;

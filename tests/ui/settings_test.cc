@@ -146,16 +146,21 @@ class SettingsTest : public QObject {
     QVERIFY(h.Close());
     WindowSettings s = ReadWindowSettings(h.folder() / "CForm.kdt");
     QCOMPARE(s.state(), WindowState::kMaximized);
-    QCOMPARE(QSize(s.width(), s.height()), QSize(300, 200));
-    // The place within the frame's margins, which the platforms report differently for a
-    // maximised window (under openbox it comes back to the pixel).
-    QVERIFY((QPoint(s.left(), s.top()) - QPoint(30, 40)).manhattanLength() <= 4);
+    // To the pixel, on a platform whose frames have margins as well (run under openbox, the
+    // place was once moved by the difference of the maximised frame's margins at each start).
+    QCOMPARE(QRect(s.left(), s.top(), s.width(), s.height()), QRect(30, 40, 300, 200));
 
     MainWindow& again = h.Start();
     QVERIFY(again.windowState() & Qt::WindowMaximized);
-    again.showNormal();
-    QTRY_COMPARE(again.size(), QSize(300, 200));
-    QVERIFY((again.pos() - QPoint(s.left(), s.top())).manhattanLength() <= 4);
+    QVERIFY(h.Close());
+    s = ReadWindowSettings(h.folder() / "CForm.kdt");
+    QCOMPARE(QRect(s.left(), s.top(), s.width(), s.height()), QRect(30, 40, 300, 200));
+
+    MainWindow& restored = h.Start();
+    QVERIFY(restored.windowState() & Qt::WindowMaximized);
+    restored.showNormal();
+    QTRY_COMPARE(restored.size(), QSize(300, 200));
+    QTRY_COMPARE(restored.pos(), QPoint(30, 40));
   }
 
   // Two screens side by side, the primary on the left.

@@ -10,7 +10,7 @@ packages=(
   libimagequant-dev libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-urw-base35 libcairo2-dev libuemf-dev libexiv2-dev
   xvfb xauth x11-apps imagemagick poppler-utils pngcheck libtiff-tools libjpeg-turbo-progs
-  libimage-exiftool-perl parallel
+  libimage-exiftool-perl parallel strace
   fonts-dejavu-core adwaita-icon-theme
 )
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "cli/cli_run.h"
@@ -48,10 +49,12 @@ TEST(Cli, QualityReachesTheJpegWriter) {
   TempDir dir;
   Bitmap32 noisy(64, 64);
   for (int y = 0; y < 64; ++y) {
-    for (int x = 0; x < 64; ++x) noisy.SetPixel(x, y, 0xFF000000u | ((x * 977 + y * 131) * 2654435761u >> 8));
+    for (int x = 0; x < 64; ++x)
+      noisy.SetPixel(x, y, 0xFF000000u | ((x * 977 + y * 131) * 2654435761u >> 8));
   }
   std::string in = WriteBmp(dir, "a.bmp", noisy);
-  ASSERT_EQ(RunCli(dir, in + " -o " + Quote((dir / "lo.jpg").string()) + " --quality 10").status, 0);
+  ASSERT_EQ(RunCli(dir, in + " -o " + Quote((dir / "lo.jpg").string()) + " --quality 10").status,
+            0);
   ASSERT_EQ(RunCli(dir, in + " -o " + Quote((dir / "hi.jpg").string())).status, 0);
   EXPECT_LT(ReadFileBytes(dir / "lo.jpg").size(), ReadFileBytes(dir / "hi.jpg").size());
 }
@@ -59,9 +62,9 @@ TEST(Cli, QualityReachesTheJpegWriter) {
 TEST(Cli, SaveStepsAndUndoRedoRevert) {
   TempDir dir;
   std::string in = WriteBmp(dir, "a.bmp", SolidBitmap(3, 2, 0xFF102030));
-  CliResult r = RunCli(dir, in + " --do undo --do redo --do revert --do save:file=" +
-                             Quote((dir / "s1.png").string()) + " -o " +
-                             Quote((dir / "s2.bmp").string()));
+  CliResult r =
+      RunCli(dir, in + " --do undo --do redo --do revert --do save:file=" +
+                      Quote((dir / "s1.png").string()) + " -o " + Quote((dir / "s2.bmp").string()));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(std::filesystem::exists(dir / "s1.png"));
   EXPECT_TRUE(std::filesystem::exists(dir / "s2.bmp"));
@@ -83,6 +86,8 @@ TEST(Cli, ExitStatuses) {
       {in + " --quality 0", 2},
       {in + " -o " + Quote((dir / "out.xyz").string()), 2},
       {in + " --bogus", 2},
+      {in + " -o " + Quote((dir / "x.png").string()) + " -o " + Quote((dir / "y.png").string()), 2},
+      {in + " -- " + in, 2},
       {Quote((dir / "missing.bmp").string()), 1},
       {Quote((dir / "bad.bmp").string()), 1},
       {in + " -o " + Quote((dir / "no-such-dir" / "x.png").string()), 1},
@@ -98,6 +103,21 @@ TEST(Cli, ExitStatuses) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "no-such-dir"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+// After "--" every word is a file, even one that starts with "-" or reads "--help".
+TEST(Cli, DoubleDashEndsTheOptions) {
+  TempDir dir;
+  WriteBmp(dir, "-photo.bmp", SolidBitmap(3, 2, 0xFF102030));
+  // A relative name, as a user types it in the photo's folder.
+  const std::string cmd =
+      "cd " + Quote(dir.path().string()) + " && " + OBRAMKA_CLI + " -o out.png -- -photo.bmp";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.png"));
+  const CliResult r = RunCli(dir, "-- --help");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -21,13 +21,23 @@ const char* FormatName(PictureFormat format);  // "BMP", "JPEG", ..., "KDR"
 // The general picture loader: BMP, ICO, EMF, WMF, JPG/JPEG, PNG, GIF by extension (any letter
 // case). A BMP keeps its pixels and, when it has 32 bits per pixel, its alpha; any other
 // picture is laid over black and made opaque, so transparent areas come out black.
-// Another extension: Error "Unknown picture file extension (.ext)".
+// Another extension is an Error naming it. A file whose first bytes cannot begin a picture of
+// its type is refused before the rest is read.
 Bitmap32 LoadThroughPicture(const std::filesystem::path& file);
 
 // The program's reader table by upper-cased extension: ".KDR" a project file with its layers,
 // ".TIF"/".TIFF" the TIFF reader, ".GIF" the GIF reader, anything else the general loader.
 // The picture is always opaque except where a BMP or a project carries alpha.
 Project LoadPictureFile(const std::filesystem::path& file);
+
+// A picture's size as a file says it, read from its header where the format allows (JPEG, PNG,
+// TIFF), else from the whole picture; `layers` counts a project's layers.
+struct PictureInfo {
+  int width = 0;
+  int height = 0;
+  std::size_t layers = 0;
+};
+PictureInfo ReadPictureInfo(const std::filesystem::path& file);
 
 // Whether the format has a writer: BMP, JPEG, PNG, GIF, TIFF and the project file.
 bool HasWriter(PictureFormat format);
@@ -39,6 +49,8 @@ struct SaveOptions {
   GifColours gif = GifColours::kAuto;
   // Written into JPEG, PNG and TIFF files as it is (see MetadataForOutput).
   PictureMetadata metadata = {};
+  // A name the program made up is never written through a link.
+  LinkAtTarget links = LinkAtTarget::kFollow;
 };
 // The flat picture goes to every format but the project file, which takes the working image
 // and the layers. JPEG, PNG and TIFF read the flat picture row by row; BMP and GIF need it

@@ -73,7 +73,8 @@ TEST_F(SessionTest, UnknownExtensionsAreReportedAsThePictureLoaderDoes) {
     session_.Open((dir_ / "picture.xyz").string());
     FAIL();
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Unknown picture file extension (.xyz)");
+    EXPECT_STREQ(e.what(),
+                 "Неизвестный тип файла «picture.xyz»: расширение .xyz программа не читает.");
   }
 }
 

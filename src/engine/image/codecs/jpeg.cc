@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -31,6 +32,15 @@ void EmitMessage(j_common_ptr cinfo, int msg_level) {
 }
 
 void OutputMessage(j_common_ptr) {}  // nothing goes to stderr
+
+void LimitScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans) return;
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  std::snprintf(err->message, sizeof err->message,
+                "в файле больше %d сканов, так много не бывает в настоящих снимках", kMaxJpegScans);
+  std::longjmp(err->jump, 1);
+}
 
 }  // namespace
 
@@ -135,6 +145,8 @@ bool ReadHeader(j_decompress_ptr cinfo, void (*install_source)(j_decompress_ptr,
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   if (setjmp(err->jump)) return false;
   jpeg_create_decompress(cinfo);
+  err->progress.progress_monitor = LimitScans;
+  cinfo->progress = &err->progress;
   install_source(cinfo, source_context);
   jpeg_read_header(cinfo, TRUE);
   // YCCK comes out as CMYK; CMYK is turned into RGB below. Everything else libjpeg-turbo turns

@@ -16,7 +16,6 @@
 namespace obramka {
 
 void MainWindow::Open() {
-  session_.document().DialogBackup().Free();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   const QString name = prompts_.open_file_name();
   if (name.isEmpty()) return;  // cancelled: nothing changes
@@ -24,7 +23,6 @@ void MainWindow::Open() {
 }
 
 void MainWindow::OpenDropped(const QString& name) {
-  session_.document().DialogBackup().Free();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
 }
@@ -36,7 +34,6 @@ void MainWindow::OpenRecent(int index) {
       recent.IsPlaceholder(index)) {
     return;
   }
-  session_.document().DialogBackup().Free();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   if (RunCommand([&] { session_.OpenRecent(index); })) AfterOpen();
 }
@@ -50,7 +47,6 @@ void MainWindow::OpenCommandLine(const QStringList& arguments) {
 void MainWindow::Batch() { batch_dialog_->exec(); }
 
 bool MainWindow::ChooseBatchFrame(const QString& first_file) {
-  session_.document().DialogBackup().Free();
   if (session_.document().HasPicture() && !AskSaveChanges()) return false;
   if (!RunCommand([&] { session_.Open(first_file.toStdString()); })) return false;
   AfterOpen();

@@ -156,9 +156,8 @@ void MainWindow::ShowAsSaved() {
     for (const QScreen* screen : QApplication::screens()) {
       if (screen != QApplication::primaryScreen()) areas << screen->availableGeometry();
     }
-    const QRect placed =
-        PlaceOnScreens(window_settings_.left(), window_settings_.top(), window_settings_.width(),
-                       window_settings_.height(), areas);
+    const QRect placed = PlaceOnScreens(window_settings_.left(), window_settings_.top(),
+                                        window_settings_.width(), window_settings_.height(), areas);
     resize(placed.size());
     move(placed.topLeft());
   } else {
@@ -199,9 +198,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::WriteRecentFiles() {
-  RunCommand([&] {
-    WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().StoredLines());
-  });
+  RunCommand(
+      [&] { WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().StoredLines()); });
 }
 
 void MainWindow::WriteSettings() {
@@ -357,6 +355,7 @@ void MainWindow::OnPictureChanged() {
     if (!work.Empty() && (side_panel_->fit_check()->isChecked() || fitted_)) FitToWindow();
   }
   view_->PictureChanged();
+  ShowStatus();
   UpdateActions();
 }
 

@@ -87,14 +87,17 @@ void Session::Open(const std::string& name, const OpenOptions& options) {
   Project& project = opened.project;
   metadata_ = std::move(opened.metadata);
   turned_ = opened.turned;
-  document_.DialogBackup().Free();
   {
     Document::Edit edit(document_);
     edit.ResetView();
     edit.SetWorkImagePixels(project.work_image);
     edit.ReplaceLayers(std::move(project.layers));
     edit.SetSelection(project.selection);
-    document_.CopyWorkImageToBase();
+    edit.CopyWorkImageToBase();
+    edit.SetFrame(std::nullopt);
+    // A step of the last picture would bring it back under this file's name.
+    edit.ClearUndoRedo();
+    edit.KeepUnmodified();
   }
   document_.save_file_name.clear();
   document_.open_file_name = name;
@@ -103,9 +106,6 @@ void Session::Open(const std::string& name, const OpenOptions& options) {
   const std::string listed = AbsoluteFileName(name);
   if (recent_files_.IsNewRecentFile(listed)) recent_files_.AddRecentFile(listed);
   if (options.recent_item >= 0) recent_files_.Mark(options.recent_item);
-  if (options.drop_undo_steps) document_.ClearUndoRedo();
-  document_.SetCurrentFrame("");
-  document_.SetModified(Modified::kUnchanged);
 }
 
 void Session::OpenRecent(int index) {
@@ -113,8 +113,7 @@ void Session::OpenRecent(int index) {
       recent_files_.IsPlaceholder(index)) {
     return;
   }
-  Open(recent_files_.items()[static_cast<std::size_t>(index)],
-       OpenOptions{.drop_undo_steps = true, .recent_item = index});
+  Open(recent_files_.items()[static_cast<std::size_t>(index)], OpenOptions{.recent_item = index});
 }
 
 std::string Session::SaveTarget() const {
@@ -139,7 +138,7 @@ bool Session::Save(const SaveOptions& options) {
   PictureFormat format = FormatOfExtension(target);
   if (!HasWriter(format)) return false;
   WriteFile(target, format, options);
-  document_.SetModified(Modified::kUnchanged);
+  document_.MarkSaved();
   return true;
 }
 
@@ -154,7 +153,7 @@ std::string Session::SaveAs(const std::string& name, SaveAsFormat format,
   if (recent_files_.IsNewRecentFile(listed)) recent_files_.AddRecentFile(listed);
   save_enabled_ = true;
   document_.status_file_name = written;
-  document_.SetModified(Modified::kUnchanged);
+  document_.MarkSaved();
   return written;
 }
 
@@ -164,13 +163,16 @@ void Session::Revert() {
   Project& project = opened.project;
   metadata_ = std::move(opened.metadata);
   turned_ = opened.turned;
+  // The picture is the file's again: no frame on it, no step to undo, nothing to save.
   Document::Edit edit(document_);
   edit.RemoveAllLayers();
   edit.SetWorkImagePixels(project.work_image);
   edit.ReplaceLayers(std::move(project.layers));
   edit.SetSelection(project.selection);
-  document_.CopyWorkImageToBase();
-  document_.ClearUndoRedo();
+  edit.CopyWorkImageToBase();
+  edit.SetFrame(std::nullopt);
+  edit.ClearUndoRedo();
+  edit.KeepUnmodified();
 }
 
 std::string Session::SizeText() const {

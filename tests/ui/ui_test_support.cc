@@ -64,7 +64,9 @@ Harness::~Harness() {
 
 std::string Harness::WritePicture(const std::string& name, const Bitmap32& picture) const {
   const std::string path = Path(name);
-  SavePictureFile(path, FormatOfExtension(path), picture, picture, {}, SaveOptions{});
+  Project project;
+  project.work_image = picture;
+  SavePictureFile(path, FormatOfExtension(path), picture, project, SaveOptions{});
   return path;
 }
 

@@ -285,22 +285,21 @@ Bitmap32 WholePicture(RowSource& rows) {
 }  // namespace
 
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format,
-                     const Bitmap32& flat_image, const Bitmap32& work_image,
-                     const std::vector<BitmapLayer>& layers, const SaveOptions& options) {
+                     const Bitmap32& flat_image, const Project& project,
+                     const SaveOptions& options) {
   BitmapRows rows(flat_image);
-  SavePictureFile(file, format, rows, work_image, layers, options);
+  SavePictureFile(file, format, rows, project, options);
 }
 
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format, RowSource& flat,
-                     const Bitmap32& work_image, const std::vector<BitmapLayer>& layers,
-                     const SaveOptions& options) {
+                     const Project& project, const SaveOptions& options) {
   Bytes bytes;
   switch (format) {
     case PictureFormat::kBmp:
       EncodeBmp(WholePicture(flat), 32, bytes);
       break;
     case PictureFormat::kProject:
-      EncodeProject(work_image, layers, bytes);
+      EncodeProject(project, bytes);
       break;
     case PictureFormat::kGif:
       EncodeGif(WholePicture(flat), options.gif, bytes);

@@ -52,14 +52,13 @@ struct SaveOptions {
   // A name the program made up is never written through a link.
   LinkAtTarget links = LinkAtTarget::kFollow;
 };
-// The flat picture goes to every format but the project file, which takes the working image
-// and the layers. JPEG, PNG and TIFF read the flat picture row by row; BMP and GIF need it
-// whole.
+// The flat picture goes to every format but the project file, which takes `project` (the
+// working image, the layers, the photo without frame). JPEG, PNG and TIFF read the flat picture
+// row by row; BMP and GIF need it whole.
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format, RowSource& flat,
-                     const Bitmap32& work_image, const std::vector<BitmapLayer>& layers,
-                     const SaveOptions& options);
+                     const Project& project, const SaveOptions& options);
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format,
-                     const Bitmap32& flat_image, const Bitmap32& work_image,
-                     const std::vector<BitmapLayer>& layers, const SaveOptions& options);
+                     const Bitmap32& flat_image, const Project& project,
+                     const SaveOptions& options);
 
 }  // namespace obramka

@@ -65,6 +65,35 @@ std::string SaveAsFileName(const std::string& typed, SaveAsFormat format) {
 
 Session::Session(std::filesystem::path app_folder) : app_folder_(std::move(app_folder)) {}
 
+namespace {
+
+// A project keeps the layers and, for a framed picture, the photo without frame and the frame's
+// family, so that the frame can be taken off or changed when it is opened again.
+Project ProjectOf(const Document& document) {
+  Project project{.work_image = document.WorkImage(),
+                  .layers = document.Layers(),
+                  .selection = document.Selection()};
+  if (const std::optional<FrameKind> frame = document.Frame()) {
+    project.photo = document.BaseImage();
+    project.frame = static_cast<std::uint8_t>(static_cast<int>(*frame) + 1);
+  }
+  return project;
+}
+
+// The photo without frame is the project's own when it keeps one (with the frame on it), else
+// the picture as read.
+void TakeProjectPhoto(Document::Edit& edit, const Project& project) {
+  if (project.photo && project.frame >= 1 && project.frame <= 5) {
+    edit.BaseImage().AssignPixels(*project.photo);
+    edit.SetFrame(static_cast<FrameKind>(project.frame - 1));
+    return;
+  }
+  edit.CopyWorkImageToBase();
+  edit.SetFrame(std::nullopt);
+}
+
+}  // namespace
+
 Session::OpenedPicture Session::ReadPicture(const std::string& name) const {
   OpenedPicture opened{.project = LoadPictureFile(name)};
   const PictureFormat format = FormatOfExtension(name);
@@ -93,8 +122,7 @@ void Session::Open(const std::string& name, const OpenOptions& options) {
     edit.SetWorkImagePixels(project.work_image);
     edit.ReplaceLayers(std::move(project.layers));
     edit.SetSelection(project.selection);
-    edit.CopyWorkImageToBase();
-    edit.SetFrame(std::nullopt);
+    TakeProjectPhoto(edit, project);
     // A step of the last picture would bring it back under this file's name.
     edit.ClearUndoRedo();
     edit.KeepUnmodified();
@@ -123,13 +151,13 @@ std::string Session::SaveTarget() const {
 
 void Session::WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options) {
   if (format == PictureFormat::kProject) {
-    SavePictureFile(name, format, Bitmap32(), document_.WorkImage(), document_.Layers(), options);
+    SavePictureFile(name, format, Bitmap32(), ProjectOf(document_), options);
     return;
   }
   const std::unique_ptr<RowSource> flat = document_.FlatRows();
   SaveOptions with_metadata = options;
   with_metadata.metadata = MetadataForOutput(metadata_, flat->Width(), flat->Height(), turned_);
-  SavePictureFile(name, format, *flat, document_.WorkImage(), document_.Layers(), with_metadata);
+  SavePictureFile(name, format, *flat, Project{}, with_metadata);
 }
 
 bool Session::Save(const SaveOptions& options) {
@@ -169,8 +197,7 @@ void Session::Revert() {
   edit.SetWorkImagePixels(project.work_image);
   edit.ReplaceLayers(std::move(project.layers));
   edit.SetSelection(project.selection);
-  edit.CopyWorkImageToBase();
-  edit.SetFrame(std::nullopt);
+  TakeProjectPhoto(edit, project);
   edit.ClearUndoRedo();
   edit.KeepUnmodified();
 }

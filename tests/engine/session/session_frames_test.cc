@@ -256,6 +256,29 @@ TEST_F(SessionFramesTest, ProjectFileRoundTrip) {
   }
 }
 
+// A project exists to come back to: opened again, "Снять рамку" gives the photo and a new frame
+// frames the photo, not the old frame.
+TEST_F(SessionFramesTest, AReopenedProjectCanChangeItsFrame) {
+  session_.ApplyFrame(FrameKind::kClassic);
+  const std::string project = (dir_ / "framed.kdr").string();
+  session_.SaveAs(project, SaveAsFormat::kProject);
+  Session other(dir_.path());
+  other.Open(project);
+  const Document& again = other.document();
+  EXPECT_EQ(again.Frame(), FrameKind::kClassic);
+  EXPECT_FALSE(again.IsModified());
+  EXPECT_TRUE(SamePixels(doc_.BuildFlatImage(), again.BuildFlatImage()));
+  // A border instead: as on the picture that was never saved.
+  session_.frame_panel().border.side_margin_percent = 20;
+  other.frame_panel() = session_.frame_panel();
+  other.ApplyFrame(FrameKind::kBorder);
+  session_.ApplyFrame(FrameKind::kBorder);
+  EXPECT_TRUE(SamePixels(doc_.BuildFlatImage(), again.BuildFlatImage()));
+  other.RemoveFrame();
+  EXPECT_TRUE(SamePixels(Photo(), again.WorkImage()));
+  EXPECT_TRUE(again.Layers().empty());
+}
+
 // A frame of the same size is drawn into the last one's memory: nothing of the last shows.
 TEST_F(SessionFramesTest, AFrameAppliedAgainLeavesNothingOfTheLastOne) {
   FramePanelState& panel = session_.frame_panel();

@@ -23,6 +23,7 @@ void MainWindow::Open() {
 }
 
 void MainWindow::OpenDropped(const QString& name) {
+  BeforePictureCommand();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
 }
@@ -41,6 +42,7 @@ void MainWindow::OpenRecent(int index) {
 void MainWindow::OpenCommandLine(const QStringList& arguments) {
   const QString name = arguments.join(' ');
   if (name.isEmpty()) return;
+  BeforePictureCommand();
   if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
 }
 
@@ -92,7 +94,11 @@ bool MainWindow::SaveAs() {
 
 bool MainWindow::AskSaveChanges() {
   if (!session_.document().IsModified()) return true;
-  switch (prompts_.save_changes()) {
+  // "Сохранить..." writes its file when it has one it can write, else it asks for a name.
+  const std::string target = session_.SaveTarget();
+  const bool writable =
+      session_.save_enabled() && !target.empty() && HasWriter(FormatOfExtension(target));
+  switch (prompts_.save_changes(writable ? QString::fromStdString(target) : QString())) {
     case QMessageBox::Yes:
       // Only a written file lets the caller go on: a cancelled or failed save keeps the
       // picture and its changes.

@@ -268,8 +268,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::SetCommand(QAction* action, std::function<void()> command,
                             Availability availability) {
   disconnect(action, &QAction::triggered, nullptr, nullptr);
-  // Whatever the command did, every action's state is brought up to date after it.
-  connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+  // Whatever the command did, every action's state is brought up to date after it. A command
+  // that may change the picture first ends a live frame render of the picture before it.
+  const MainActions& all = actions_;
+  const bool view_only = action == all.zoom_100 || action == all.fit_to_window ||
+                         action == all.full_screen || action == all.exif_orientation ||
+                         action == all.print_setup || action == all.help || action == all.support ||
+                         action == all.site || action == all.about;
+  connect(action, &QAction::triggered, this, [this, view_only, command = std::move(command)] {
+    if (!view_only) BeforePictureCommand();
     RunCommand(command);
     UpdateActions();
   });
@@ -282,6 +289,10 @@ void MainWindow::SetCommand(QAction* action, std::function<void()> command,
   }
   if (!found) availability_.emplace_back(action, availability);
   UpdateActions();
+}
+
+void MainWindow::BeforePictureCommand() {
+  if (frame_commands_ != nullptr) frame_commands_->live_preview()->Cancel();
 }
 
 bool MainWindow::RunCommand(const std::function<void()>& command) {

@@ -482,6 +482,40 @@ class OpenSaveTest : public QObject {
     QCOMPARE(buttons, (QStringList{"Да", "Нет", "Отмена"}));
   }
 
+  // The real question names the file "Да" would replace, and Enter answers "Отмена": a
+  // keystroke never writes over the camera's photo.
+  void TheSaveQuestionNamesTheFileAndEnterKeepsIt() {
+    Harness h;
+    const std::string photo = h.WritePicture("camera.jpg", Pattern(40, 30));
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(photo)});
+    const std::string before = h.ReadFile("camera.jpg");
+    w.actions().invert->trigger();
+    w.SetDefaultPrompts();
+    QString informative;
+    bool cancel_is_default = false;
+    WhenDialogShows("SaveChanges", [&](QWidget* modal) {
+      auto* box = static_cast<QMessageBox*>(modal);
+      informative = box->informativeText();
+      cancel_is_default = box->defaultButton() == box->button(QMessageBox::Cancel);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QVERIFY(!w.close());
+    QVERIFY(cancel_is_default);
+    QCOMPARE(informative,
+             QString("«Да» заменит файл «%1» изменённым изображением.").arg(photo.c_str()));
+    QCOMPARE(h.ReadFile("camera.jpg"), before);
+    QVERIFY(h.doc().IsModified());
+    // A picture without a file it can write: "Да" asks for a name first.
+    w.session().PasteAsNew(Solid(2, 2, 0xFF010203));
+    WhenDialogShows("SaveChanges", [&](QWidget* modal) {
+      informative = static_cast<QMessageBox*>(modal)->informativeText();
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QVERIFY(!w.AskSaveChanges());
+    QCOMPARE(informative, QString("«Да» спросит имя нового файла."));
+  }
+
   // The two format dialogs as the user first meets them: their texts, their starting choices
   // (quality 70, "Auto") and the colour count of the picture being saved.
   void GifAndJpegDialogsShowTheirTextsAndDefaults() {

@@ -111,8 +111,9 @@ bool MainWindow::AskSaveChanges() {
 }
 
 void MainWindow::OptimiseJpeg() {
+  const Bitmap32 flat = session_.document().BuildFlatImage();
   const std::optional<JpegSaveRequest> save =
-      jpeg_optimisation_->Run(session_.document().BuildFlatImage(), DialogFolder());
+      jpeg_optimisation_->Run(flat, session_.OutputMetadata(), DialogFolder());
   view_->viewport()->update();
   if (save) {
     RunCommand([&] { WriteFileAtomically(save->file_name.toStdString(), save->trial->file); });

@@ -202,6 +202,11 @@ void Session::Revert() {
   edit.KeepUnmodified();
 }
 
+PictureMetadata Session::OutputMetadata() const {
+  const Bitmap32& work = document_.WorkImage();
+  return MetadataForOutput(metadata_, work.Width(), work.Height(), turned_);
+}
+
 std::string Session::SizeText() const {
   return fmt::format("{}x{}", document_.WorkImage().Width(), document_.WorkImage().Height());
 }

@@ -256,9 +256,12 @@ class OpenSaveTest : public QObject {
         {0, "photo", "photo.bmp", "BM"},
         {1, "photo", "photo.jpg", "\xFF\xD8\xFF"},
         {1, "photo.jpg", "photo.jpg", "\xFF\xD8\xFF"},
+        {1, "photo.jpeg", "photo.jpeg", "\xFF\xD8\xFF"},  // any extension of the type counts
+        {1, "photo.JPE", "photo.JPE", "\xFF\xD8\xFF"},
         {2, "photo", "photo.gif", "GIF8"},
         {3, "photo", "photo.png", "\x89PNG"},
         {4, "photo", "photo.tif", "II*"},
+        {4, "photo.tiff", "photo.tiff", "II*"},
         {5, "photo", "photo.kdr", "BM"},  // the project begins with its first layer's bitmap
     };
     for (const Case& c : cases) {
@@ -315,6 +318,32 @@ class OpenSaveTest : public QObject {
       }
       QVERIFY(!h.doc().IsModified());
     }
+  }
+
+  // The type list opens on the type used last, and the JPEG dialog's "Отмена" saves nothing.
+  void SaveAsOpensOnTheLastTypeAndTheQualityDialogCancels() {
+    Harness h;
+    const std::string source = h.WritePicture("source.bmp", Pattern(6, 5));
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(source)});
+    Document::Edit{h.doc()};
+    w.SetDefaultPrompts();
+    WhenDialogShows("SavePictureDialog", [&](QWidget* dialog) {
+      WhenDialogShows("TCompress", [](QWidget* jpeg) {
+        jpeg->findChild<QPushButton*>("CancelButton")->click();
+      });
+      ChooseTypeAndName(dialog, 1, QString::fromStdString(h.Path("photo")));
+    });
+    QVERIFY(!w.SaveAs());
+    QVERIFY(!std::filesystem::exists(h.Path("photo.jpg")));
+    QVERIFY(h.doc().IsModified());
+    QString opened_on;
+    WhenDialogShows("SavePictureDialog", [&](QWidget* dialog) {
+      opened_on = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
+      qobject_cast<QFileDialog*>(dialog)->reject();
+    });
+    QVERIFY(!w.SaveAs());
+    QCOMPARE(opened_on, QString("JPEG Image File (*.jpg)"));
   }
 
   void AProjectSavedAsComesBackThroughTheRealOpenDialog() {

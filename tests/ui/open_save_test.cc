@@ -289,7 +289,7 @@ class OpenSaveTest : public QObject {
         } else if (c.type == 2) {
           WhenDialogShows("TGifType", [](QWidget* gif) {
             gif->findChildren<QRadioButton*>().at(1)->click();  // "16"
-            gif->findChild<QPushButton*>()->click();
+            gif->findChild<QPushButton*>("SaveButton")->click();
           });
         }
         ChooseTypeAndName(dialog, c.type, QString::fromStdString(h.Path(c.typed)));

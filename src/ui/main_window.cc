@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -260,6 +261,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (action->isEnabled() && action->shortcut() == pressed) {
       event->ignore();
       return true;
+    }
+  }
+  // A number field would undo its own typing; its numbers are the frame's settings, and
+  // Ctrl+Z and Ctrl+Y there undo and redo the picture, as everywhere else in the window.
+  const bool number_field = qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
+                            qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) != nullptr;
+  if (number_field) {
+    for (const QAction* action : {actions_.undo, actions_.redo}) {
+      if (action->shortcut() == pressed) {
+        event->ignore();
+        return true;
+      }
     }
   }
   return false;

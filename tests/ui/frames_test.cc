@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -699,6 +700,27 @@ class FramesTest : public QObject {
       QVERIFY(SamePixels(before, h.doc().BuildFlatImage()));
       live->Cancel();  // the background dialog asks for a new render as it closes
     }
+  }
+
+  // With the focus in a number field of the panel, after its arrows were used, Ctrl+Z and
+  // Ctrl+Y undo and redo the picture, not the field's typing.
+  void UndoKeysReachThePictureFromANumberField() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    panel->SetKind(FrameKind::kBorder);
+    auto* margin = panel->findChild<QSpinBox*>("UpDown1");
+    Click(panel, "BorderApply");
+    const Bitmap32 framed = h.doc().BuildFlatImage();
+    margin->setFocus();
+    QTest::keyClick(margin, Qt::Key_Up);
+    QTest::keyClick(margin, Qt::Key_Up);
+    const int value = margin->value();
+    QTest::keyClick(margin->findChild<QLineEdit*>(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(SamePixels(Photo(), h.doc().WorkImage()));
+    QCOMPARE(margin->value(), value);
+    QTest::keyClick(margin->findChild<QLineEdit*>(), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(SamePixels(framed, h.doc().BuildFlatImage()));
   }
 
   // A command given while a render runs wins: the render of the older picture is dropped.

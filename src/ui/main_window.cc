@@ -100,9 +100,11 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   batch_dialog_ = new BatchDialog(
       app_folder_, [this](const QString& first) { return ChooseBatchFrame(first); },
       [this] {
-        frame_commands_->TakeControls();
-        return BatchFrame{frame_commands_->panel()->kind(), session_.frame_panel(),
-                          session_.exif_orientation()};
+        // The frame "Просмотр изменений" would draw: the oval and shaped frames take the
+        // catalog's selection when none was applied.
+        const FrameKind kind = frame_commands_->panel()->kind();
+        frame_commands_->ReadyToRender(kind, /*tell=*/false);
+        return BatchFrame{kind, session_.frame_panel(), session_.exif_orientation()};
       },
       this);
   all_color_ = new QColorDialog(this);

@@ -29,8 +29,9 @@ QString Filter(const QString& description, const QStringList& extensions) {
 constexpr qint64 kMaxPreviewBytes = 64 << 20;
 constexpr int kPreviewSide = 200;
 
-// Shows a small picture of the file the user has picked in the open dialog.
-void AddPreview(QFileDialog& dialog) {
+// Shows a small picture of the file the user has picked in the open dialog, upright as the
+// program will open it.
+void AddPreview(QFileDialog& dialog, bool exif_orientation) {
   auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
   if (grid == nullptr) return;
   auto* preview = new QLabel(&dialog);
@@ -39,24 +40,26 @@ void AddPreview(QFileDialog& dialog) {
   preview->setAlignment(Qt::AlignCenter);
   preview->setFrameShape(QFrame::StyledPanel);
   grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
-  QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& f) {
-    preview->clear();
-    const std::filesystem::path path = f.toStdString();
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return;
-    if (std::filesystem::file_size(path, ec) > static_cast<std::uintmax_t>(kMaxPreviewBytes)) {
-      return;
-    }
-    try {
-      Project picture = LoadPictureFile(path);
-      QImage shown =
-          ImageOver(picture.work_image, true)
-              .scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-      preview->setPixmap(QPixmap::fromImage(shown));
-    } catch (const std::exception&) {
-      preview->setText("Нет просмотра");
-    }
-  });
+  QObject::connect(
+      &dialog, &QFileDialog::currentChanged, preview,
+      [preview, exif_orientation](const QString& f) {
+        preview->clear();
+        const std::filesystem::path path = f.toStdString();
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return;
+        if (std::filesystem::file_size(path, ec) > static_cast<std::uintmax_t>(kMaxPreviewBytes)) {
+          return;
+        }
+        try {
+          const Project picture = ReadPictureAsOpened(path.string(), exif_orientation).project;
+          QImage shown = ImageOver(picture.work_image, true)
+                             .scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio,
+                                     Qt::SmoothTransformation);
+          preview->setPixmap(QPixmap::fromImage(shown));
+        } catch (const std::exception&) {
+          preview->setText("Нет просмотра");
+        }
+      });
 }
 
 // The position of the dialog's chosen type in `filters`. With HideNameFilterDetails the dialog
@@ -190,13 +193,13 @@ QStringList SaveFilters() {
   };
 }
 
-QString AskOpenFileName(QWidget* parent, const QString& folder) {
+QString AskOpenFileName(QWidget* parent, const QString& folder, bool exif_orientation) {
   QFileDialog dialog(parent, "Открыть", folder);
   dialog.setObjectName("OpenPictureDialog");
   dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(OpenFilters());
-  AddPreview(dialog);
+  AddPreview(dialog, exif_orientation);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return dialog.selectedFiles().front();
 }

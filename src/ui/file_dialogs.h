@@ -19,7 +19,7 @@ QStringList OpenFilters();
 QStringList SaveFilters();
 
 // The chosen file name, or empty when the dialog was cancelled.
-QString AskOpenFileName(QWidget* parent, const QString& folder);
+QString AskOpenFileName(QWidget* parent, const QString& folder, bool exif_orientation);
 
 struct SaveAsChoice {
   QString name;  // exactly as typed: the session appends the type's extension

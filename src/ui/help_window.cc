@@ -1,6 +1,7 @@
 #include "ui/help_window.h"
 
 #include <QKeyEvent>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -40,6 +41,15 @@ bool HelpWindow::ShowIndex(const std::filesystem::path& index) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(index, ec)) return false;
   browser_->setSource(QUrl::fromLocalFile(QString::fromStdString(index.string())));
+  // The window fits on the screen it opens on, a small one included, with its title bar shown.
+  const QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+  if (screen != nullptr && !isVisible()) {
+    const QRect area = screen->availableGeometry();
+    resize(size().boundedTo(area.size() * 9 / 10));
+    QRect placed = frameGeometry();
+    placed.moveCenter(area.center());
+    move(placed.topLeft());
+  }
   show();
   raise();
   activateWindow();

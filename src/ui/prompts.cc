@@ -10,7 +10,9 @@
 namespace obramka {
 
 void MainWindow::SetDefaultPrompts() {
-  prompts_.open_file_name = [this] { return AskOpenFileName(this, DialogFolder()); };
+  prompts_.open_file_name = [this] {
+    return AskOpenFileName(this, DialogFolder(), session_.exif_orientation());
+  };
   prompts_.save_file_name = [this] { return AskSaveFileName(this, DialogFolder()); };
   // The box says which file "Да" replaces, and Enter answers "Отмена": a keystroke never
   // writes over the photo the picture came from.

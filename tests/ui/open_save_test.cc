@@ -21,7 +21,9 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include "../support/metadata_fixtures.h"
 #include "engine/image/picture_files.h"
+#include "engine/image/row_source.h"
 #include "ui/gif_dialog.h"
 #include "ui/jpeg_dialog.h"
 #include "ui/side_panel.h"
@@ -344,6 +346,39 @@ class OpenSaveTest : public QObject {
     });
     QVERIFY(!w.SaveAs());
     QCOMPARE(opened_on, QString("JPEG Image File (*.jpg)"));
+  }
+
+  // The open dialog's preview shows a photo upright by its EXIF orientation, as it will open.
+  void TheOpenDialogsPreviewIsUpright() {
+    Harness h;
+    const PictureMetadata turned_right = testing::CameraMetadata(6);
+    BitmapRows rows(Solid(80, 40, 0xFF305070));
+    Bytes bytes;
+    EncodeJpeg(rows, JpegOptions{}, bytes, &turned_right);
+    WriteFileAtomically(h.folder() / "phone.jpg", bytes);
+    MainWindow& w = h.Start();
+    w.SetDefaultPrompts();
+    QSize shown;
+    WhenDialogShows("OpenPictureDialog", [&](QWidget* dialog) {
+      auto* file_dialog = qobject_cast<QFileDialog*>(dialog);
+      file_dialog->setDirectory(QString::fromStdString(h.folder().string()));
+      auto* preview = dialog->findChild<QLabel*>("Preview");
+      auto* list = dialog->findChild<QAbstractItemView*>("listView");
+      // The folder's list fills in the background; the file is clicked once it is there.
+      QModelIndex file;
+      QTRY_VERIFY((file = list->model()
+                              ->match(list->model()->index(0, 0, list->rootIndex()),
+                                      Qt::DisplayRole, "phone.jpg")
+                              .value(0),
+                   file.isValid()));
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(file).center());
+      QTRY_VERIFY(!preview->pixmap().isNull());
+      shown = preview->pixmap().size();
+      file_dialog->reject();
+    });
+    w.actions().open->trigger();
+    QVERIFY2(shown.height() > shown.width(),
+             qPrintable(QString("%1x%2").arg(shown.width()).arg(shown.height())));
   }
 
   void AProjectSavedAsComesBackThroughTheRealOpenDialog() {

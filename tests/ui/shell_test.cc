@@ -193,6 +193,8 @@ class ShellTest : public QObject {
     w.actions().help->trigger();
     auto* help = w.findChild<HelpWindow*>("HelpWindow");
     QVERIFY(help->isVisible());
+    // It fits on the screen, a small one too (the test's screen is 800 x 600).
+    QVERIFY(help->screen()->availableGeometry().contains(help->frameGeometry()));
     QVERIFY(help->browser()->toPlainText().contains("Справка Obramka"));
     // A page of the help opens in the window; a web link goes to the system, and when nothing
     // takes it the user is told.

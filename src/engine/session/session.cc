@@ -110,7 +110,7 @@ void TakeProjectPhoto(Document::Edit& edit, const Project& project) {
 
 }  // namespace
 
-Session::OpenedPicture Session::ReadPicture(const std::string& name) const {
+OpenedPicture ReadPictureAsOpened(const std::string& name, bool exif_orientation) {
   OpenedPicture opened{.project = LoadPictureFile(name)};
   const PictureFormat format = FormatOfExtension(name);
   if (format == PictureFormat::kProject) return opened;
@@ -119,7 +119,7 @@ Session::OpenedPicture Session::ReadPicture(const std::string& name) const {
   if (orientation == 1) return opened;
   if (format == PictureFormat::kTiff) {
     opened.turned = true;  // the TIFF reader already turns the picture by the file's orientation
-  } else if (exif_orientation_) {
+  } else if (exif_orientation) {
     opened.project.work_image = TurnUpright(opened.project.work_image, orientation);
     opened.turned = true;
   }
@@ -128,7 +128,7 @@ Session::OpenedPicture Session::ReadPicture(const std::string& name) const {
 
 void Session::Open(const std::string& name, const OpenOptions& options) {
   // The file is read whole before anything changes: a file that cannot be read changes nothing.
-  OpenedPicture opened = ReadPicture(name);
+  OpenedPicture opened = ReadPictureAsOpened(name, exif_orientation_);
   Project& project = opened.project;
   metadata_ = std::move(opened.metadata);
   turned_ = opened.turned;
@@ -203,7 +203,7 @@ std::string Session::SaveAs(const std::string& name, SaveAsFormat format,
 
 void Session::Revert() {
   if (!CanRevert()) return;
-  OpenedPicture opened = ReadPicture(document_.status_file_name);
+  OpenedPicture opened = ReadPictureAsOpened(document_.status_file_name, exif_orientation_);
   Project& project = opened.project;
   metadata_ = std::move(opened.metadata);
   turned_ = opened.turned;

@@ -37,6 +37,15 @@ enum class SaveAsFormat { kBmp = 1, kJpeg = 2, kGif = 3, kPng = 4, kTiff = 5, kP
 // give "photo.jpg".
 std::string SaveAsFileName(const std::string& typed, SaveAsFormat format);
 
+// A picture file as the program opens it: read whole, and with `exif_orientation` a photo whose
+// EXIF says the camera was turned is turned upright ("Поворачивать по EXIF").
+struct OpenedPicture {
+  Project project;
+  PictureMetadata metadata = {};
+  bool turned = false;  // the pixels differ from the file's by the EXIF orientation
+};
+OpenedPicture ReadPictureAsOpened(const std::string& name, bool exif_orientation);
+
 // How a file is opened.
 struct OpenOptions {
   // The recent-files item the file was opened from, which gets the mark; -1 for none.
@@ -200,12 +209,6 @@ class Session {
   std::string SizeText() const;
 
  private:
-  struct OpenedPicture {
-    Project project;
-    PictureMetadata metadata = {};
-    bool turned = false;  // the pixels differ from the file's by the EXIF orientation
-  };
-  OpenedPicture ReadPicture(const std::string& name) const;
   void WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options);
 
   std::filesystem::path app_folder_;

@@ -29,18 +29,21 @@ std::string Usage() {
       "Usage:\n"
       "  obramka-cli [--app-dir DIR] INPUT [--do OP[:KEY=VALUE,...]]... [-o OUTPUT] "
       "[--quality N]\n"
-      "              [--exif-orientation 0|1]\n"
+      "              [--lossless 0|1] [--exif-orientation 0|1]\n"
       "  obramka-cli --info FILE\n"
       "{}"
       "  obramka-cli --help | --version\n"
       "\n"
-      "INPUT is a picture (BMP, JPEG, PNG, GIF, TIFF, ICO, WMF, EMF) or a project file (.kdr).\n"
-      "Steps run in the order given, each as the program's command does it. -o saves the\n"
-      "composed picture by the extension of OUTPUT (.bmp .jpg .jpeg .png .gif .tif .tiff .kdr);\n"
-      "--quality sets the JPEG quality (1..100, default 100). Colours are #RRGGBB, booleans 0/1.\n"
+      "INPUT is a picture (BMP, JPEG, PNG, GIF, TIFF, ICO, WMF, EMF, HEIC/HEIF, AVIF, WebP,\n"
+      "JPEG XL, camera RAW such as DNG, CR2, CR3, NEF, ARW, RAF, ORF, RW2, PEF) or a project\n"
+      "file (.kdr). Steps run in the order given, each as the program's command does it. -o\n"
+      "saves the composed picture by the extension of OUTPUT (.bmp .jpg .jpeg .png .gif .tif\n"
+      ".tiff .webp .avif .jxl .kdr); --quality sets the JPEG quality (1..100, default 100) and,\n"
+      "when given, the WebP, AVIF and JPEG XL quality too (else 90, 80 and 90); --lossless 1\n"
+      "writes WebP and JPEG XL without loss. Colours are #RRGGBB, booleans 0/1.\n"
       "A photo whose EXIF orientation says the camera was turned is opened upright; with\n"
       "--exif-orientation 0 it is opened as its pixels are stored. The photo's EXIF, XMP and\n"
-      "ICC profile go into JPEG, PNG and TIFF output.\n"
+      "ICC profile go into JPEG, PNG, TIFF, WebP, AVIF and JPEG XL output.\n"
       "\n"
       "Operations:\n{}"
       "\n"
@@ -60,9 +63,25 @@ struct Request {
   std::string input;
   std::vector<Step> steps;
   std::optional<std::string> output;
-  int quality = 100;
+  std::optional<int> quality;  // JPEG 100 when not given
+  bool lossless = false;
   bool exif_orientation = true;
 };
+
+// The writers' settings of -o: --quality for every lossy format when it is given; without it
+// JPEG takes 100 and the others their dialogs' defaults.
+SaveOptions OutputOptions(const Request& r) {
+  SaveOptions options;
+  options.jpeg.quality = r.quality.value_or(100);
+  if (r.quality) {
+    options.webp.quality = *r.quality;
+    options.avif.quality = *r.quality;
+    options.jxl.quality = *r.quality;
+  }
+  options.webp.lossless = r.lossless;
+  options.jxl.lossless = r.lossless;
+  return options;
+}
 
 std::string NextValue(int& i, int argc, char** argv, const std::string& option) {
   if (i + 1 >= argc) throw UsageError(fmt::format("{} needs a value", option));
@@ -85,6 +104,10 @@ Request Parse(int argc, char** argv) {
       const ParamSpec quality{
           .key = "--quality", .kind = ParamKind::kInt, .min = 1, .max = 100, .default_value = 100};
       r.quality = static_cast<int>(CheckValue(quality, NextValue(i, argc, argv, a)).number);
+    } else if (a == "--lossless") {
+      const ParamSpec lossless{
+          .key = "--lossless", .kind = ParamKind::kBool, .max = 1, .default_value = 0};
+      r.lossless = CheckValue(lossless, NextValue(i, argc, argv, a)).number != 0;
     } else if (a == "--exif-orientation") {
       const ParamSpec orientation{
           .key = "--exif-orientation", .kind = ParamKind::kBool, .max = 1, .default_value = 1};
@@ -152,9 +175,7 @@ int Run(const Request& r) {
   const std::filesystem::path app =
       r.app_dir ? std::filesystem::path(*r.app_dir) : ApplicationFolder();
   if (const std::optional<StreamedSteps> plan = PlanStreamed(r, app)) {
-    SaveOptions options;
-    options.jpeg.quality = r.quality;
-    if (RunStreamed(r.input, *plan, *r.output, options)) return 0;
+    if (RunStreamed(r.input, *plan, *r.output, OutputOptions(r))) return 0;
   }
   Session session(app);
   session.set_exif_orientation(r.exif_orientation);
@@ -165,9 +186,7 @@ int Run(const Request& r) {
     Document& doc = session.document();
     doc.open_file_name.clear();
     doc.save_file_name = *r.output;
-    SaveOptions options;
-    options.jpeg.quality = r.quality;
-    session.Save(options);
+    session.Save(OutputOptions(r));
   }
   return 0;
 }

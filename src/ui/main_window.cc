@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "engine/image/colour_profiles.h"
 #include "ui/about_dialog.h"
 #include "ui/balance_dialog.h"
 #include "ui/batch_dialog.h"
@@ -85,6 +86,9 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   // The dialogs, in the program's start-up order.
   gif_dialog_ = new GifDialog(this);
   jpeg_dialog_ = new JpegDialog(this);
+  webp_dialog_ = new QualityDialog("WebpSettings", "Настройка сжатия WebP", 90, true, this);
+  avif_dialog_ = new QualityDialog("AvifSettings", "Настройка сжатия AVIF", 80, false, this);
+  jxl_dialog_ = new QualityDialog("JxlSettings", "Настройка сжатия JPEG XL", 90, true, this);
   jpeg_optimisation_ = new JpegOptimisationDialog(this);
   balance_dialog_ = new BalanceDialog(this);
   brightness_contrast_dialog_ = new BrightnessContrastDialog(this);
@@ -141,6 +145,7 @@ void MainWindow::LoadSettings() {
   options_ = ReadProgramOptions(AppFile(kProgramOptionsFile));
   session_.set_exif_orientation(options_.exif_orientation);
   actions_.exif_orientation->setChecked(options_.exif_orientation);
+  actions_.colour_management->setChecked(options_.colour_managed_view);
   frame_commands_->live_preview()->check()->setChecked(options_.live_preview);
 }
 
@@ -156,9 +161,8 @@ void MainWindow::ShowAsSaved() {
     for (const QScreen* screen : QApplication::screens()) {
       if (screen != QApplication::primaryScreen()) areas << screen->availableGeometry();
     }
-    const QRect placed =
-        PlaceOnScreens(window_settings_.left(), window_settings_.top(), window_settings_.width(),
-                       window_settings_.height(), areas);
+    const QRect placed = PlaceOnScreens(window_settings_.left(), window_settings_.top(),
+                                        window_settings_.width(), window_settings_.height(), areas);
     resize(placed.size());
     move(placed.topLeft());
   } else {
@@ -199,9 +203,8 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::WriteRecentFiles() {
-  RunCommand([&] {
-    WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().StoredLines());
-  });
+  RunCommand(
+      [&] { WriteTextLines(AppFile(kRecentFilesFile), session_.recent_files().StoredLines()); });
 }
 
 void MainWindow::WriteSettings() {
@@ -356,8 +359,18 @@ void MainWindow::OnPictureChanged() {
     picture_size_ = size;
     if (!work.Empty() && (side_panel_->fit_check()->isChecked() || fitted_)) FitToWindow();
   }
+  UpdateViewProfile();
   view_->PictureChanged();
   UpdateActions();
+}
+
+void MainWindow::UpdateViewProfile() {
+  const Bytes& icc = session_.metadata().icc;
+  if (icc != checked_profile_) {
+    checked_profile_ = icc;
+    checked_profile_differs_ = DiffersFromSrgb(icc);
+  }
+  view_->SetColourProfile(options_.colour_managed_view && checked_profile_differs_ ? icc : Bytes{});
 }
 
 void MainWindow::AfterOpen() {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/error.h"
+#include "engine/image/colour_profiles.h"
 
 namespace obramka {
 
@@ -17,24 +18,85 @@ std::string UpperExtension(const std::filesystem::path& file) {
   return ext;
 }
 
+namespace {
+
+struct ExtensionEntry {
+  const char* ext;  // lower case, without the dot
+  PictureFormat format;
+};
+// Every extension the program reads, in the order the file choosers list them.
+constexpr ExtensionEntry kExtensions[] = {
+    {"gif", PictureFormat::kGif},
+    {"jpg", PictureFormat::kJpeg},
+    {"jpeg", PictureFormat::kJpeg},
+    {"jpe", PictureFormat::kJpeg},
+    {"bmp", PictureFormat::kBmp},
+    {"ico", PictureFormat::kIco},
+    {"emf", PictureFormat::kEmf},
+    {"wmf", PictureFormat::kWmf},
+    {"png", PictureFormat::kPng},
+    {"tif", PictureFormat::kTiff},
+    {"tiff", PictureFormat::kTiff},
+    {"heic", PictureFormat::kHeif},
+    {"heif", PictureFormat::kHeif},
+    {"hif", PictureFormat::kHeif},
+    {"avif", PictureFormat::kAvif},
+    {"webp", PictureFormat::kWebp},
+    {"jxl", PictureFormat::kJxl},
+    // Camera RAW: Adobe's DNG and the makers' own formats LibRaw reads.
+    {"dng", PictureFormat::kRaw},
+    {"cr2", PictureFormat::kRaw},
+    {"cr3", PictureFormat::kRaw},
+    {"crw", PictureFormat::kRaw},
+    {"nef", PictureFormat::kRaw},
+    {"nrw", PictureFormat::kRaw},
+    {"arw", PictureFormat::kRaw},
+    {"srf", PictureFormat::kRaw},
+    {"sr2", PictureFormat::kRaw},
+    {"raf", PictureFormat::kRaw},
+    {"orf", PictureFormat::kRaw},
+    {"rw2", PictureFormat::kRaw},
+    {"rwl", PictureFormat::kRaw},
+    {"pef", PictureFormat::kRaw},
+    {"srw", PictureFormat::kRaw},
+    {"3fr", PictureFormat::kRaw},
+    {"iiq", PictureFormat::kRaw},
+    {"erf", PictureFormat::kRaw},
+    {"kdc", PictureFormat::kRaw},
+    {"dcr", PictureFormat::kRaw},
+    {"mos", PictureFormat::kRaw},
+    {"mef", PictureFormat::kRaw},
+    {"kdr", PictureFormat::kProject},
+};
+
+}  // namespace
+
 PictureFormat FormatOfExtension(const std::filesystem::path& file) {
-  const std::string ext = UpperExtension(file);
-  struct Entry {
-    const char* ext;
-    PictureFormat format;
-  };
-  static constexpr Entry kTable[] = {
-      {".BMP", PictureFormat::kBmp},   {".JPG", PictureFormat::kJpeg},
-      {".JPEG", PictureFormat::kJpeg}, {".JPE", PictureFormat::kJpeg},
-      {".PNG", PictureFormat::kPng},   {".GIF", PictureFormat::kGif},
-      {".TIF", PictureFormat::kTiff},  {".TIFF", PictureFormat::kTiff},
-      {".ICO", PictureFormat::kIco},   {".WMF", PictureFormat::kWmf},
-      {".EMF", PictureFormat::kEmf},   {".KDR", PictureFormat::kProject},
-  };
-  for (const Entry& e : kTable) {
-    if (ext == e.ext) return e.format;
+  std::string ext = UpperExtension(file);
+  if (ext.size() < 2) return PictureFormat::kUnknown;
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const ExtensionEntry& e : kExtensions) {
+    if (ext.compare(1, std::string::npos, e.ext) == 0) return e.format;
   }
   return PictureFormat::kUnknown;
+}
+
+const std::vector<std::string>& ReadableExtensions() {
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> list;
+    for (const ExtensionEntry& e : kExtensions) list.emplace_back(e.ext);
+    return list;
+  }();
+  return all;
+}
+
+std::vector<std::string> ExtensionsOf(PictureFormat format) {
+  std::vector<std::string> list;
+  for (const ExtensionEntry& e : kExtensions) {
+    if (e.format == format) list.emplace_back(e.ext);
+  }
+  return list;
 }
 
 const char* FormatName(PictureFormat format) {
@@ -55,6 +117,16 @@ const char* FormatName(PictureFormat format) {
       return "WMF";
     case PictureFormat::kEmf:
       return "EMF";
+    case PictureFormat::kHeif:
+      return "HEIF";
+    case PictureFormat::kAvif:
+      return "AVIF";
+    case PictureFormat::kWebp:
+      return "WEBP";
+    case PictureFormat::kJxl:
+      return "JXL";
+    case PictureFormat::kRaw:
+      return "RAW";
     case PictureFormat::kProject:
       return "KDR";
     case PictureFormat::kUnknown:
@@ -111,6 +183,19 @@ Bitmap32 LoadThroughPicture(const std::filesystem::path& file) {
     case PictureFormat::kEmf:
       picture = ReadEmf(ReadFileBytes(file));
       break;
+    case PictureFormat::kHeif:
+    case PictureFormat::kAvif:
+      picture = ReadHeif(ReadFileBytes(file));
+      break;
+    case PictureFormat::kWebp:
+      picture = ReadWebp(ReadFileBytes(file));
+      break;
+    case PictureFormat::kJxl:
+      picture = ReadJxl(ReadFileBytes(file));
+      break;
+    case PictureFormat::kRaw:
+      picture = ReadRaw(ReadFileBytes(file));
+      break;
     default:
       UnknownExtension(file);
   }
@@ -138,8 +223,51 @@ Project LoadPictureFile(const std::filesystem::path& file) {
   return project;
 }
 
+OpenedPictureFile OpenPictureFile(const std::filesystem::path& file,
+                                  const std::function<void(int)>& progress) {
+  OpenedPictureFile opened;
+  const PictureFormat format = FormatOfExtension(file);
+  switch (format) {
+    case PictureFormat::kHeif:
+    case PictureFormat::kAvif:
+    case PictureFormat::kWebp:
+    case PictureFormat::kJxl:
+    case PictureFormat::kRaw: {
+      // These readers take the metadata from the file themselves, through their libraries.
+      const Bytes bytes = ReadFileBytes(file);
+      Bitmap32 picture;
+      if (format == PictureFormat::kWebp) {
+        picture = ReadWebp(bytes, &opened.metadata);
+      } else if (format == PictureFormat::kJxl) {
+        picture = ReadJxl(bytes, &opened.metadata);
+      } else if (format == PictureFormat::kRaw) {
+        picture = ReadRaw(bytes, &opened.metadata, progress);
+      } else {
+        picture = ReadHeif(bytes, &opened.metadata);
+      }
+      OverBlackOpaque(picture);
+      opened.project.work_image = std::move(picture);
+      if (SpaceOfProfile(opened.metadata.icc) != ProfileSpace::kRgb) opened.metadata.icc.clear();
+      // WebP has no orientation of its own: its EXIF says how to turn it, as a JPEG's does.
+      opened.upright_by_reader = format != PictureFormat::kWebp;
+      return opened;
+    }
+    case PictureFormat::kProject:
+      opened.project = LoadPictureFile(file);
+      return opened;
+    default:
+      opened.project = LoadPictureFile(file);
+      opened.metadata = ReadMetadata(file);
+      opened.upright_by_reader = format == PictureFormat::kTiff;
+      return opened;
+  }
+}
+
 bool HasWriter(PictureFormat format) {
   switch (format) {
+    case PictureFormat::kWebp:
+    case PictureFormat::kAvif:
+    case PictureFormat::kJxl:
     case PictureFormat::kBmp:
     case PictureFormat::kJpeg:
     case PictureFormat::kPng:
@@ -198,6 +326,15 @@ void SavePictureFile(const std::filesystem::path& file, PictureFormat format, Ro
       break;
     case PictureFormat::kTiff:
       EncodeTiff(flat, bytes, &options.metadata);
+      break;
+    case PictureFormat::kWebp:
+      EncodeWebp(flat, options.webp, bytes, &options.metadata);
+      break;
+    case PictureFormat::kAvif:
+      EncodeAvif(flat, options.avif, bytes, &options.metadata);
+      break;
+    case PictureFormat::kJxl:
+      EncodeJxl(flat, options.jxl, bytes, &options.metadata);
       break;
     default:
       throw Error(

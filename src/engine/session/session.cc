@@ -34,6 +34,12 @@ PictureFormat WriterOf(SaveAsFormat format) {
       return PictureFormat::kTiff;
     case SaveAsFormat::kProject:
       return PictureFormat::kProject;
+    case SaveAsFormat::kWebp:
+      return PictureFormat::kWebp;
+    case SaveAsFormat::kAvif:
+      return PictureFormat::kAvif;
+    case SaveAsFormat::kJxl:
+      return PictureFormat::kJxl;
   }
   return PictureFormat::kBmp;
 }
@@ -52,6 +58,12 @@ const char* ExtensionOf(SaveAsFormat format) {
       return ".tif";
     case SaveAsFormat::kProject:
       return ".kdr";
+    case SaveAsFormat::kWebp:
+      return ".webp";
+    case SaveAsFormat::kAvif:
+      return ".avif";
+    case SaveAsFormat::kJxl:
+      return ".jxl";
   }
   return ".bmp";
 }
@@ -65,15 +77,14 @@ std::string SaveAsFileName(const std::string& typed, SaveAsFormat format) {
 
 Session::Session(std::filesystem::path app_folder) : app_folder_(std::move(app_folder)) {}
 
-Session::OpenedPicture Session::ReadPicture(const std::string& name) const {
-  OpenedPicture opened{.project = LoadPictureFile(name)};
-  const PictureFormat format = FormatOfExtension(name);
-  if (format == PictureFormat::kProject) return opened;
-  opened.metadata = ReadMetadata(name);
+Session::OpenedPicture Session::ReadPicture(const std::string& name,
+                                            const std::function<void(int)>& progress) const {
+  OpenedPictureFile file = OpenPictureFile(name, progress);
+  OpenedPicture opened{.project = std::move(file.project), .metadata = std::move(file.metadata)};
   const int orientation = ExifOrientation(opened.metadata);
   if (orientation == 1) return opened;
-  if (format == PictureFormat::kTiff) {
-    opened.turned = true;  // the TIFF reader already turns the picture by the file's orientation
+  if (file.upright_by_reader) {
+    opened.turned = true;  // the reader already turned the picture by the file's own orientation
   } else if (exif_orientation_) {
     opened.project.work_image = TurnUpright(opened.project.work_image, orientation);
     opened.turned = true;
@@ -83,7 +94,10 @@ Session::OpenedPicture Session::ReadPicture(const std::string& name) const {
 
 void Session::Open(const std::string& name, const OpenOptions& options) {
   // The file is read whole before anything changes: a file that cannot be read changes nothing.
-  OpenedPicture opened = ReadPicture(name);
+  Open(name, ReadPicture(name), options);
+}
+
+void Session::Open(const std::string& name, OpenedPicture opened, const OpenOptions& options) {
   Project& project = opened.project;
   metadata_ = std::move(opened.metadata);
   turned_ = opened.turned;

@@ -309,9 +309,13 @@ void SavePictureFile(const std::filesystem::path& file, PictureFormat format, Ro
                      const SaveOptions& options) {
   Bytes bytes;
   switch (format) {
-    case PictureFormat::kBmp:
-      EncodeBmp(WholePicture(flat), 32, bytes);
-      break;
+    case PictureFormat::kBmp: {
+      // Rows go to the file as they are: a 24-megapixel picture needs no 96 MB copy.
+      const Bitmap32 whole = WholePicture(flat);
+      if (whole.Empty()) throw Error("Нельзя сохранить пустое изображение в BMP.");
+      WriteFileAtomically(file, [&](std::FILE* out) { WriteBmp32(whole, out); });
+      return;
+    }
     case PictureFormat::kProject:
       EncodeProject(work_image, layers, bytes);
       break;

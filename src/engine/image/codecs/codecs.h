@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -96,6 +97,9 @@ Bitmap32 ReadRaw(ByteSpan bytes, PictureMetadata* metadata = nullptr,
 // A complete BMP file image: BITMAPFILEHEADER + BITMAPINFOHEADER (40 bytes, BI_RGB), bottom-up
 // rows. bits 32 writes B, G, R, A; bits 24 writes B, G, R with rows padded to 4 bytes.
 void EncodeBmp(const Bitmap32& bitmap, int bits, Bytes& out);  // appends to out
+// The same file image with 32 bits, written to `file` row by row without a copy of the picture
+// in memory; a failed write leaves the file's error flag set.
+void WriteBmp32(const Bitmap32& bitmap, std::FILE* file);
 
 struct JpegOptions {
   int quality = 100;             // 1..100

@@ -62,25 +62,28 @@ Bitmap32 ReadRaw(ByteSpan bytes, PictureMetadata* metadata,
   CheckPictureSize(sizes.width, sizes.height);
   Check(raw->unpack());
   Check(raw->dcraw_process());
-  int code = LIBRAW_SUCCESS;
-  std::unique_ptr<libraw_processed_image_t, void (*)(libraw_processed_image_t*)> image(
-      raw->dcraw_make_mem_image(&code), LibRaw::dcraw_clear_mem);
-  Check(code);
-  if (!image || image->type != LIBRAW_IMAGE_BITMAP || image->colors != 3 || image->bits != 8) {
-    ReadFailed("неожиданный формат пикселей");
-  }
-  CheckPictureSize(image->width, image->height);
-  const int w = image->width;
-  const int h = image->height;
-  if (image->data_size != std::size_t{3} * w * h) ReadFailed("неожиданный размер пикселей");
+  // The developed picture goes straight into the bitmap: LibRaw writes B, G, R triples (turned
+  // by the orientation) at the start of each 4-byte-a-pixel row, which are then spread to
+  // B, G, R, A from the right, in place.
+  int w = 0;
+  int h = 0;
+  int colors = 0;
+  int bps = 0;
+  raw->get_mem_image_format(&w, &h, &colors, &bps);
+  if (colors != 3 || bps != 8) ReadFailed("неожиданный формат пикселей");
+  CheckPictureSize(w, h);
+  if (w <= 0 || h <= 0) ReadFailed("пустое изображение");
   Bitmap32 bitmap(w, h);
   TColor32* out = bitmap.OverwriteBits();
-  const std::uint8_t* src = image->data;
+  Check(raw->copy_mem_image(out, w * 4, /*bgr=*/1));
 #pragma omp parallel for schedule(static) if (std::int64_t{w} * h > (1 << 18))
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* s = src + static_cast<std::size_t>(y) * w * 3;
     TColor32* row = out + static_cast<std::size_t>(y) * w;
-    for (int x = 0; x < w; ++x, s += 3) row[x] = Argb(255, s[0], s[1], s[2]);
+    const auto* bgr = reinterpret_cast<const std::uint8_t*>(row);
+    for (int x = w - 1; x >= 0; --x) {
+      const std::uint8_t* s = bgr + std::size_t{3} * x;
+      row[x] = Argb(255, s[2], s[1], s[0]);
+    }
   }
   if (progress) progress(100);
   if (metadata != nullptr) *metadata = CameraMetadata(bytes);

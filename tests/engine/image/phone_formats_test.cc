@@ -190,6 +190,27 @@ TEST(PhoneFormats, HeifWithARotationBoxOpensUpright) {
   EXPECT_TRUE(file.upright_by_reader);
 }
 
+TEST(PhoneFormats, AnAvifColourDescriptionBecomesAProfile) {
+  TempDir dir;
+  const std::filesystem::path in = WritePng(dir, PhotoLike(16, 16), "in.png");
+  struct Case {
+    int primaries;
+    bool profile;  // a profile unlike sRGB is kept for the view and for saving
+  };
+  for (const Case c : {Case{12, true}, Case{9, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.primaries);
+    // avifenc writes the description (heif-enc leaves it out for older viewers' sake).
+    const std::filesystem::path heic = dir / fmt::format("p{}.avif", c.primaries);
+    ASSERT_EQ(Shell(fmt::format("avifenc -s 10 --cicp {}/13/6 {} {}", c.primaries, in.string(),
+                                heic.string())),
+              0);
+    PictureMetadata metadata;
+    ReadHeif(FileBytes(heic), &metadata);
+    EXPECT_EQ(!metadata.icc.empty(), c.profile);
+    EXPECT_EQ(DiffersFromSrgb(metadata.icc), c.profile);
+  }
+}
+
 TEST(PhoneFormats, AHugeHeifHeaderIsRefusedBeforeAnythingIsAllocated) {
   Bytes heic = HeifWithOrientation(heif_orientation_normal);
   // Every stored size is in an "ispe" property (the picture's, and its tiles' when libheif

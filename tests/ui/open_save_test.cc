@@ -16,12 +16,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 
+#include "../engine/image/dng_builder.h"
 #include "engine/image/colour_profiles.h"
 #include "engine/image/metadata.h"
 #include "engine/image/picture_files.h"
@@ -551,6 +553,27 @@ class OpenSaveTest : public QObject {
       });
       QVERIFY(!w.SaveAs());
     }
+  }
+
+  void ASlowFileIsReadWhileTheWindowStaysLiveAndShowsItsProgress() {
+    Harness h;
+    // A camera RAW file of 12 megapixels takes a second or so to develop.
+    QVERIFY(testing::WriteDng(h.Path("big.dng"), Pattern(4000, 3000), 1));
+    MainWindow& w = h.Start();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    QString shown_text;
+    WhenDialogShows("OpenProgress", [&](QWidget* dialog) {
+      shown_text = qobject_cast<QProgressDialog*>(dialog)->labelText();
+    });
+    w.OpenCommandLine({QString::fromStdString(h.Path("big.dng"))});
+    ticker.stop();
+    QCOMPARE(shown_text, QString("Чтение файла..."));
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));  // the window's events ran
+    QCOMPARE(h.doc().WorkImage().Width(), 4000);
+    QVERIFY(h.errors.isEmpty());
   }
 
   void TheOpenFiltersListEveryFormatTheProgramReads() {

@@ -94,12 +94,13 @@ PictureMetadata MetadataOf(const heif_image_handle* handle) {
   }
   if (metadata.icc.empty()) {
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code == heif_error_Ok &&
-        nclx != nullptr) {
+    const heif_error got = heif_image_handle_get_nclx_color_profile(handle, &nclx);
+    if (got.code == heif_error_Ok && nclx != nullptr) {
       metadata.icc =
           ProfileFromColourDescription(nclx->color_primaries, nclx->transfer_characteristics);
-      heif_nclx_color_profile_free(nclx);
     }
+    // The library may hand out the description even when it reports an error.
+    if (nclx != nullptr) heif_nclx_color_profile_free(nclx);
   }
   return metadata;
 }

@@ -70,8 +70,7 @@ void BM_Mirror(benchmark::State& state) {
 // from the snapshot. Each iteration moves the gauge, so nothing is left over from the last.
 void GaugeRelease(benchmark::State& state, Adjustment which) {
   Session session(std::filesystem::temp_directory_path());
-  Document::Edit(session.document()).SetWorkImagePixels(Bitmap32(SharedPicture()));
-  session.document().CopyWorkImageToBase();
+  SetNewPicture(session.document(), SharedPicture());
   session.BeginAdjustment(which);
   AdjustDialogs& dialogs = session.adjust_dialogs();
   int step = 0;

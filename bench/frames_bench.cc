@@ -67,10 +67,7 @@ std::filesystem::path MaskFile() {
   return path;
 }
 
-void OpenPhoto(Document& doc) {
-  Document::Edit(doc).SetWorkImagePixels(Photo());
-  doc.CopyWorkImageToBase();
-}
+void OpenPhoto(Document& doc) { SetNewPicture(doc, Photo()); }
 
 // Classic frame at 10 % with a 256-pixel tile, applied again over the last one; second
 // argument the distance in %.
@@ -96,8 +93,7 @@ void BM_ClassicFrameFirst(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Document doc;
-    Document::Edit(doc).SetWorkImagePixels(Bitmap32(photo));
-    doc.CopyWorkImageToBase();
+    SetNewPicture(doc, Bitmap32(photo));
     state.ResumeTiming();
     RenderClassicFrame(params, background, tile, doc);
   }
@@ -130,8 +126,7 @@ void BM_FirstFrame(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Document doc;
-    Document::Edit(doc).SetWorkImagePixels(Bitmap32(photo));
-    doc.CopyWorkImageToBase();
+    SetNewPicture(doc, Bitmap32(photo));
     state.ResumeTiming();
     const auto family = state.range(1);
     if (family == 0) {

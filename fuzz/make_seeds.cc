@@ -80,6 +80,14 @@ void Projects(const fs::path& out) {
   file.clear();
   obramka::EncodeProject(Pattern(16, 9), layers, file);
   Write(out, "one_layer.kdr", file);
+  obramka::Project framed;
+  framed.work_image = Pattern(6, 5);
+  framed.layers = layers;
+  framed.photo = Pattern(3, 2);
+  framed.frame = 1;
+  file.clear();
+  obramka::EncodeProject(framed, file);
+  Write(out, "framed_with_photo.kdr", file);
 }
 
 void WindowRecords(const fs::path& source, const fs::path& out) {

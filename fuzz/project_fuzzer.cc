@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   obramka::Bytes again;
-  obramka::EncodeProject(project.work_image, project.layers, again);
+  obramka::EncodeProject(project, again);
   obramka::Project back;
   try {
     back = obramka::DecodeProject(again);
@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   }
   if (back.layers.size() != project.layers.size() ||
-      !back.work_image.SamePixels(project.work_image)) {
+      !back.work_image.SamePixels(project.work_image) ||
+      back.photo.has_value() != project.photo.has_value() ||
+      (back.photo && !back.photo->SamePixels(*project.photo)) || back.frame != project.frame) {
     std::abort();
   }
   for (std::size_t i = 0; i < back.layers.size(); ++i) {

@@ -12,7 +12,7 @@ packages=(
   libheif-dev libheif-examples libavif-bin libwebp-dev webp libjxl-dev libjxl-tools
   libraw-dev libraw-bin liblcms2-dev liblcms2-utils
   xvfb xauth x11-apps imagemagick poppler-utils pngcheck libtiff-tools libjpeg-turbo-progs
-  libimage-exiftool-perl parallel
+  libimage-exiftool-perl parallel strace
   fonts-dejavu-core adwaita-icon-theme
 )
 

@@ -123,6 +123,6 @@ int main(int argc, char** argv) {
                 r.started, r.shown, r.settle);
     std::fflush(stdout);
   }
-  w.session().document().SetModified(obramka::Modified::kUnchanged);
+  w.session().document().MarkSaved();
   return 0;
 }

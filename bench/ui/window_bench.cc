@@ -87,6 +87,6 @@ int main(int argc, char** argv) {
     std::printf("\n");
     std::fflush(stdout);
   }
-  w.session().document().SetModified(obramka::Modified::kUnchanged);
+  w.session().document().MarkSaved();
   return 0;
 }

@@ -69,8 +69,7 @@ float Coordinate(const StepValues& v, const char* key, float first) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
       value < -kMaxPictureSide || value > 2 * kMaxPictureSide) {
-    throw UsageError(
-        fmt::format("crop: {} must be a number of picture pixels, not '{}'", key, text));
+    throw UsageError(fmt::format("crop: {} — число пикселей изображения, а не «{}»", key, text));
   }
   return value;
 }
@@ -108,32 +107,32 @@ void RunRotate(Session& session, const StepValues& v) {
 
 std::vector<OpSpec> AdjustOperations() {
   return {
-      {"balance", KeysOf(BalanceSpecs()), RunBalance, "\"Цветовой баланс\" closed with OK"},
+      {"balance", KeysOf(BalanceSpecs()), RunBalance, "«Цветовой баланс», закрытый кнопкой OK"},
       {"brightness-contrast", KeysOf(BrightnessContrastSpecs()), RunBrightnessContrast,
-       "\"Яркость / контраст\" closed with OK; last: the gauge released last"},
+       "«Яркость / контраст», закрытый кнопкой OK; last — движок, отпущенный последним"},
       {"resize",
        {{"width", ParamKind::kText},
         {"height", ParamKind::kText},
         KeyOf(ResizeFieldSpecs(), "filter")},
        RunResize,
-       "\"Размер изображения\" closed with OK; with one side the other keeps the proportions"},
+       "«Размер изображения», закрытый кнопкой OK; с одной стороной другая сохраняет пропорции"},
       {"crop",
        {{"left", ParamKind::kText},
         {"top", ParamKind::kText},
         {"right", ParamKind::kText},
         {"bottom", ParamKind::kText}},
        RunCrop,
-       "\"Обрезать изображение\" closed with OK (default: the dialog's first rectangle)"},
+       "«Обрезать изображение», закрытый кнопкой OK (по умолчанию — первая рамка окна)"},
       {"rotate", RotateKeys(), RunRotate,
-       "\"Повернуть\"; remove-frame: the answer to removing a frame first (1 yes)"},
+       "«Повернуть»; remove-frame — ответ на вопрос о снятии рамки (1 — да)"},
       {"mirror",
        {},
        [](Session& s, const StepValues&) { s.Mirror(MirrorAxis::kLeftRight); },
-       "\"Зеркально\""},
+       "«Зеркально»"},
       {"flip",
        {},
        [](Session& s, const StepValues&) { s.Mirror(MirrorAxis::kTopBottom); },
-       "\"Вертикально\""},
+       "«Вертикально»"},
   };
 }
 

@@ -11,6 +11,7 @@
 
 #include "cli/steps.h"
 #include "engine/batch/batch_run.h"
+#include "engine/error.h"
 #include "engine/settings/app_folder.h"
 
 namespace obramka::cli {
@@ -35,7 +36,7 @@ constexpr const char* kSettingOps[] = {"background", "classic", "oval",  "mask",
 constexpr const char* kFamilies[] = {"classic", "oval", "mask", "border", "complex"};
 
 std::string Next(int& i, int argc, char** argv, const std::string& option) {
-  if (i + 1 >= argc) throw UsageError(fmt::format("batch: {} needs a value", option));
+  if (i + 1 >= argc) throw UsageError(fmt::format("batch: после {} нужно значение", option));
   return argv[++i];
 }
 
@@ -43,8 +44,8 @@ long long Number(const std::string& option, const std::string& text, long long m
   long long value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size() || value < min || value > max) {
-    throw UsageError(fmt::format("batch: {} must be a whole number from {} to {}, not '{}'", option,
-                                 min, max, text));
+    throw UsageError(
+        fmt::format("batch: {} — целое число от {} до {}, а не «{}»", option, min, max, text));
   }
   return value;
 }
@@ -56,7 +57,7 @@ int Choice(const std::string& option, const std::string& text, const char* const
   }
   std::string all;
   for (const char* name : names) all += all.empty() ? name : std::string("|") + name;
-  throw UsageError(fmt::format("batch: {} must be one of {}, not '{}'", option, all, text));
+  throw UsageError(fmt::format("batch: {} — одно из {}, а не «{}»", option, all, text));
 }
 
 BatchRequest Parse(int argc, char** argv) {
@@ -90,14 +91,14 @@ BatchRequest Parse(int argc, char** argv) {
     } else if (a == "--") {
       for (++i; i < argc; ++i) r.files.emplace_back(argv[i]);
     } else if (a.size() > 1 && a[0] == '-') {
-      throw UsageError(fmt::format("batch: unknown option '{}'", a));
+      throw UsageError(fmt::format("batch: неизвестный параметр «{}»", a));
     } else {
       r.files.emplace_back(a);
     }
   }
-  if (!r.family) throw UsageError("batch: --family is required");
-  if (!r.out_dir) throw UsageError("batch: --out-dir is required");
-  if (r.files.empty()) throw UsageError("batch: no files named");
+  if (!r.family) throw UsageError("batch: нужен параметр --family");
+  if (!r.out_dir) throw UsageError("batch: нужен параметр --out-dir");
+  if (r.files.empty()) throw UsageError("batch: не названо ни одного файла");
   return r;
 }
 
@@ -114,10 +115,10 @@ FramePanelState Settings(const BatchRequest& r, const std::filesystem::path& app
     bool setting = false;
     for (const char* op : kSettingOps) setting = setting || std::string(op) == step.op->name;
     if (!setting) {
-      throw UsageError(fmt::format(
-          "batch: --do takes the frame settings (background, classic, oval, mask, border, "
-          "complex, preset), not '{}'",
-          step.op->name));
+      throw UsageError(
+          fmt::format("batch: --do задаёт только настройки рамки (background, classic, oval, mask, "
+                      "border, complex, preset), а не «{}»",
+                      step.op->name));
     }
     steps.push_back(std::move(step));
   }
@@ -130,10 +131,10 @@ FramePanelState Settings(const BatchRequest& r, const std::filesystem::path& app
 }  // namespace
 
 const char* BatchUsage() {
-  return "  obramka-cli batch [--app-dir DIR] --family classic|oval|mask|border|complex\n"
-         "              [--preset INDEX] [--do STEP]... --out-dir DIR\n"
-         "              [--naming keep|prefix|sequence] [--word TEXT] [--format bmp|jpg|png]\n"
-         "              [--start N] [--jobs N] [--exif-orientation 0|1] FILE...\n";
+  return "  obramka-cli batch [--app-dir ПАПКА] --family classic|oval|mask|border|complex\n"
+         "              [--preset НОМЕР] [--do ШАГ]... --out-dir ПАПКА\n"
+         "              [--naming keep|prefix|sequence] [--word СЛОВО] [--format bmp|jpg|png]\n"
+         "              [--start N] [--jobs N] [--exif-orientation 0|1] [--] ФАЙЛ...\n";
 }
 
 int RunBatchCommand(int argc, char** argv) {
@@ -147,20 +148,35 @@ int RunBatchCommand(int argc, char** argv) {
   settings.names = r.names;
   settings.jobs = r.jobs;
   settings.exif_orientation = r.exif_orientation;
-  const BatchSummary summary = RunBatch(r.files, settings, app, [](const BatchFileResult& result) {
+  // A reader of the report that goes away (`| head -1`) does not stop the run: the files are
+  // framed all the same, and the summary goes to the error stream instead.
+  bool report_lost = false;
+  const auto say = [&report_lost](const std::string& line) {
+    if (report_lost) return;
+    if (std::fputs(line.c_str(), stdout) < 0 || std::fflush(stdout) != 0) report_lost = true;
+  };
+  const BatchSummary summary = RunBatch(r.files, settings, app, [&](const BatchFileResult& result) {
+    const std::string source = ShownText(result.source.string());
     if (!result.ok()) {
-      fmt::print(stderr, "{}: {}\n", result.source.string(), result.error);
+      fmt::print(stderr, "{}: {}\n", source, result.error);
       return;
     }
-    if (result.target.renamed()) {
-      fmt::print("{} -> {} (numbered: {} is another file of this run)\n", result.source.string(),
-                 result.target.output.string(), result.target.intended.filename().string());
-    } else {
-      fmt::print("{} -> {}\n", result.source.string(), result.target.output.string());
+    const std::string output = ShownText(result.target.output.string());
+    if (!result.target.renamed()) {
+      say(fmt::format("{} -> {}\n", source, output));
+      return;
     }
-    std::fflush(stdout);
+    const std::string intended = ShownText(result.target.intended.filename().string());
+    const std::string why = result.target.reason == RenameReason::kLink
+                                ? fmt::format("на месте {} символическая ссылка", intended)
+                                : fmt::format("{} — другой файл этого запуска", intended);
+    say(fmt::format("{} -> {} (с номером: {})\n", source, output, why));
   });
-  fmt::print("{}\n", DescribeBatchSummary(summary));
+  const std::string text = DescribeBatchSummary(summary) + "\n";
+  say(text);
+  if (report_lost) {
+    fmt::print(stderr, "Стандартный вывод закрыт; итог обработки:\n{}", text);
+  }
   return summary.failures.empty() ? 0 : 1;
 }
 

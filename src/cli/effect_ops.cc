@@ -141,7 +141,7 @@ ParamSpec FilterNameSpec() {
 // declared as text, so that the help shows no defaults; the values are checked here.
 void RunFilter(Session& session, const StepValues& v) {
   auto name = v.Given("name");
-  if (!name) throw UsageError("filter: the key name is required");
+  if (!name) throw UsageError("filter: нужен ключ name");
   const auto index = static_cast<std::size_t>(CheckValue(FilterNameSpec(), name->text).number);
   const FilterEntry& entry = Filters()[index];
   int values[kKeyCount] = {};
@@ -150,10 +150,10 @@ void RunFilter(Session& session, const StepValues& v) {
     const bool wanted = std::find(entry.keys.begin(), entry.keys.end(), k) != entry.keys.end();
     auto given = v.Given(param.key);
     if (wanted && !given) {
-      throw UsageError(fmt::format("filter: {} needs the key {}", entry.name, param.key));
+      throw UsageError(fmt::format("filter: {} требует ключа {}", entry.name, param.key));
     }
     if (!wanted && given) {
-      throw UsageError(fmt::format("filter: {} takes no key {}", entry.name, param.key));
+      throw UsageError(fmt::format("filter: у {} нет ключа {}", entry.name, param.key));
     }
     if (given) values[k] = static_cast<int>(CheckValue(param, given->text).number);
   }
@@ -175,19 +175,19 @@ void RunMenuEffect(Session& session, const StepValues&) {
 
 std::vector<OpSpec> EffectOperations() {
   return {
-      {"spray", KeysOf(SprayDialogSpecs()), RunSpray, "\"Разбрызгивание\" closed with OK"},
-      {"blur", {}, RunMenuEffect<MenuEffect::kBlur>, "\"Размытие\""},
-      {"mosaic", {}, RunMenuEffect<MenuEffect::kMosaic>, "\"Мозаика\""},
-      {"emboss", {}, RunMenuEffect<MenuEffect::kEmboss>, "\"Рельеф\""},
-      {"wave", KeysOf(WaveDialogSpecs()), RunWave, "\"Волна\" closed with OK"},
-      {"sepia", {}, [](Session& s, const StepValues&) { s.ApplySepia(); }, "\"Эффект сепия\""},
-      {"invert", {}, RunMenuEffect<MenuEffect::kInvert>, "\"Обратить цвета\""},
-      {"grayscale", {}, RunMenuEffect<MenuEffect::kGrayScale>, "\"Сделать чёрно-белым\""},
+      {"spray", KeysOf(SprayDialogSpecs()), RunSpray, "«Разбрызгивание», закрытое кнопкой OK"},
+      {"blur", {}, RunMenuEffect<MenuEffect::kBlur>, "«Размытие»"},
+      {"mosaic", {}, RunMenuEffect<MenuEffect::kMosaic>, "«Мозаика»"},
+      {"emboss", {}, RunMenuEffect<MenuEffect::kEmboss>, "«Рельеф»"},
+      {"wave", KeysOf(WaveDialogSpecs()), RunWave, "«Волна», закрытая кнопкой OK"},
+      {"sepia", {}, [](Session& s, const StepValues&) { s.ApplySepia(); }, "«Эффект сепия»"},
+      {"invert", {}, RunMenuEffect<MenuEffect::kInvert>, "«Обратить цвета»"},
+      {"grayscale", {}, RunMenuEffect<MenuEffect::kGrayScale>, "«Сделать чёрно-белым»"},
       {"tint",
        {kTintColour},
        RunTint,
-       "\"Оттенки одного цвета\" with that colour confirmed",
-       {{kTintColour.key, "the colour dialog's colour"}}},
+       "«Оттенки одного цвета» с подтверждённым цветом",
+       {{kTintColour.key, "цвет окна выбора цвета"}}},
       {"catalog",
        {{.key = "index",
          .kind = ParamKind::kInt,
@@ -195,12 +195,11 @@ std::vector<OpSpec> EffectOperations() {
          .max = kCatalogSize - 1,
          .default_value = 0}},
        RunCatalog,
-       "\"Каталог эффектов\" opened, then the effect at that position applied (0 blur, "
-       "1 colour noise, 2 contrast, 3 grey scale, 4 invert, 5 mono noise, 6 mosaic, 7 spray, "
-       "8 wave)"},
+       "«Каталог эффектов»: окно открыто, затем применён эффект с этим номером (0 размытие, "
+       "1 цветной шум, 2 контраст, 3 оттенки серого, 4 обращение, 5 монохромный шум, 6 мозаика, "
+       "7 разбрызгивание, 8 волна)"},
       {"filter", FilterOpKeys(), RunFilter,
-       "one effect run of that pixel filter, recorded as an effect; its own parameters are "
-       "required"},
+       "один проход этого фильтра, записанный как эффект; все его параметры обязательны"},
   };
 }
 

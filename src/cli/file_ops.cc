@@ -10,9 +10,9 @@ namespace {
 
 void RunSave(Session& session, const StepValues& v) {
   const std::string& file = v.Text("file");
-  if (file.empty()) throw UsageError("save: the key file is required");
+  if (file.empty()) throw UsageError("save: нужен ключ file");
   if (!HasWriter(FormatOfExtension(file))) {
-    throw UsageError(fmt::format("save: no writer for the extension of '{}'", file));
+    throw UsageError(fmt::format("save: в файл с расширением «{}» программа не пишет", file));
   }
   SaveOptions options;
   options.jpeg.quality = static_cast<int>(v.Number("quality"));
@@ -36,11 +36,11 @@ std::vector<OpSpec> FileOperations() {
         {.key = "quality", .kind = ParamKind::kInt, .min = 1, .max = 100, .default_value = 100},
         {.key = "lossless", .kind = ParamKind::kBool, .max = 1, .default_value = 0}},
        RunSave,
-       "\"Сохранить...\" to that file (JPEG, WebP, AVIF, JPEG XL at that quality; WebP and "
-       "JPEG XL without loss with lossless=1)"},
-      {"undo", {}, [](Session& s, const StepValues&) { s.Undo(); }, "\"Отменить\""},
-      {"redo", {}, [](Session& s, const StepValues&) { s.Redo(); }, "\"Повторить\""},
-      {"revert", {}, [](Session& s, const StepValues&) { s.Revert(); }, "\"Отменить всё\""},
+       "«Сохранить...» в этот файл (JPEG, WebP, AVIF, JPEG XL с этим качеством; WebP и JPEG XL "
+       "без потерь при lossless=1)"},
+      {"undo", {}, [](Session& s, const StepValues&) { s.Undo(); }, "«Отменить»"},
+      {"redo", {}, [](Session& s, const StepValues&) { s.Redo(); }, "«Повторить»"},
+      {"revert", {}, [](Session& s, const StepValues&) { s.Revert(); }, "«Отменить всё»"},
   };
 }
 

@@ -100,24 +100,21 @@ std::vector<ParamSpec> KeysWithChoice(const FieldSpec<FramePanelState>& choice,
 
 std::vector<OpSpec> FrameOperations() {
   return {
-      {"remove-frame",
-       {},
-       [](Session& s, const StepValues&) { s.RemoveFrame(); },
-       "\"Снять рамку\""},
+      {"remove-frame", {}, [](Session& s, const StepValues&) { s.RemoveFrame(); }, "«Снять рамку»"},
       {"background", KeysOf(BackgroundSpecs()), RunBackground,
-       "sets the background dialog (\"Настройка фона\"); renders nothing"},
+       "задаёт окно «Настройка фона»; ничего не рисует"},
       {"classic", KeysWithChoice(TileChoice(), ClassicFrameSpecs()), RunClassic,
-       "\"Применить\" on \"Классика\" with tile as the chosen frame picture"},
+       "«Применить» на вкладке «Классика»; tile — выбранная картинка рамки"},
       {"oval", KeysWithChoice(TileChoice(), OvalFrameSpecs()), RunOval,
-       "\"Применить\" on \"Овальные\" with tile as the chosen frame picture"},
+       "«Применить» на вкладке «Овальные»; tile — выбранная картинка рамки"},
       {"mask", KeysWithChoice(MaskChoice(), MaskFrameSpecs()), RunMask,
-       "\"Применить\" on \"Маски\" with mask as the chosen mask picture"},
-      {"border", KeysOf(BorderSpecs()), RunBorder, "\"Применить\" on \"Границы\""},
+       "«Применить» на вкладке «Маски»; mask — выбранная картинка маски"},
+      {"border", KeysOf(BorderSpecs()), RunBorder, "«Применить» на вкладке «Границы»"},
       {"complex", KeysWithChoice(TileChoice(), ComplexFrameSpecs()), RunComplex,
-       "\"Применить\" on \"Сложные\" with tile as the chosen frame picture"},
+       "«Применить» на вкладке «Сложные»; tile — выбранная картинка рамки"},
       {"preset", PresetKeys(), RunPreset,
-       "\"Загрузить\" in \"Загрузить параметры\": record index of the family's list in the "
-       "application folder, with its render"},
+       "«Загрузить» в окне «Загрузить параметры»: запись index списка семейства в папке "
+       "программы, с отрисовкой рамки"},
   };
 }
 

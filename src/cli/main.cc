@@ -3,9 +3,11 @@
 
 #include <fmt/format.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,34 +28,35 @@ constexpr char kVersion[] = "obramka-cli 0.1.0";
 
 std::string Usage() {
   return fmt::format(
-      "Usage:\n"
-      "  obramka-cli [--app-dir DIR] INPUT [--do OP[:KEY=VALUE,...]]... [-o OUTPUT] "
-      "[--quality N]\n"
-      "              [--lossless 0|1] [--exif-orientation 0|1]\n"
-      "  obramka-cli --info FILE\n"
+      "Запуск:\n"
+      "  obramka-cli [--app-dir ПАПКА] ВХОД [--do ОПЕРАЦИЯ[:КЛЮЧ=ЗНАЧЕНИЕ,...]]... [-o ВЫХОД]\n"
+      "              [--quality N] [--lossless 0|1] [--exif-orientation 0|1] [--]\n"
+      "  obramka-cli --info ФАЙЛ\n"
       "{}"
       "  obramka-cli --help | --version\n"
       "\n"
-      "INPUT is a picture (BMP, JPEG, PNG, GIF, TIFF, ICO, WMF, EMF, HEIC/HEIF, AVIF, WebP,\n"
-      "JPEG XL, camera RAW such as DNG, CR2, CR3, NEF, ARW, RAF, ORF, RW2, PEF) or a project\n"
-      "file (.kdr). Steps run in the order given, each as the program's command does it. -o\n"
-      "saves the composed picture by the extension of OUTPUT (.bmp .jpg .jpeg .png .gif .tif\n"
-      ".tiff .webp .avif .jxl .kdr); --quality sets the JPEG quality (1..100, default 100) and,\n"
-      "when given, the WebP, AVIF and JPEG XL quality too (else 90, 80 and 90); --lossless 1\n"
-      "writes WebP and JPEG XL without loss. Colours are #RRGGBB, booleans 0/1.\n"
-      "A photo whose EXIF orientation says the camera was turned is opened upright; with\n"
-      "--exif-orientation 0 it is opened as its pixels are stored. The photo's EXIF, XMP and\n"
-      "ICC profile go into JPEG, PNG, TIFF, WebP, AVIF and JPEG XL output.\n"
+      "ВХОД — изображение (BMP, JPEG, PNG, GIF, TIFF, ICO, WMF, EMF, HEIC/HEIF, AVIF, WebP,\n"
+      "JPEG XL, RAW-файл камеры: DNG, CR2, CR3, NEF, ARW, RAF, ORF, RW2, PEF и другие) или\n"
+      "проект (.kdr). Шаги выполняются по порядку, каждый — как команда программы. -o сохраняет\n"
+      "итоговое изображение по расширению ВЫХОДА (.bmp .jpg .jpeg .png .gif .tif .tiff .webp\n"
+      ".avif .jxl .kdr); --quality задаёт качество JPEG (1..100, по умолчанию 100), а если\n"
+      "задано — и качество WebP, AVIF и JPEG XL (иначе 90, 80 и 90); --lossless 1 сохраняет\n"
+      "WebP и JPEG XL без потерь. Цвета — #RRGGBB, флаги — 0/1.\n"
+      "Снимок, который по EXIF снят повёрнутой камерой, открывается повёрнутым как надо;\n"
+      "с --exif-orientation 0 — так, как хранятся его точки. EXIF, XMP и цветовой профиль\n"
+      "снимка переходят в JPEG, PNG, TIFF, WebP, AVIF и JPEG XL. После -- все слова — имена\n"
+      "файлов.\n"
       "\n"
-      "Operations:\n{}"
+      "Операции:\n{}"
       "\n"
-      "batch frames every FILE with the settings of the family (the preset, then the steps)\n"
-      "and writes the results into DIR as the program's batch dialog does (JPEG quality 75):\n"
-      "keep names, prefix \"В РАМКЕ \", or the sequence WORD N starting at --start (default 1);\n"
-      "--jobs files at once (default: one per core). A name taken by another file of the run\n"
-      "gets a number. One line per file, then a summary.\n"
+      "batch обрамляет каждый ФАЙЛ настройками семейства (набор параметров, затем шаги) и\n"
+      "записывает результаты в ПАПКУ, как окно пакетной обработки (JPEG с качеством 75):\n"
+      "прежние имена, приставка \"В РАМКЕ \" или СЛОВО N, начиная с --start (по умолчанию 1);\n"
+      "--jobs файлов одновременно (по умолчанию — по одному на ядро). Имя, занятое другим\n"
+      "файлом запуска или символической ссылкой, получает номер. По строке на файл, затем итог.\n"
       "\n"
-      "Exit status: 0 done, 1 the command failed (batch: any file failed), 2 a usage error.\n",
+      "Код выхода: 0 — готово, 1 — команда не удалась (batch: не удался хотя бы один файл),\n"
+      "2 — ошибка в командной строке.\n",
       BatchUsage(), OperationsHelp());
 }
 
@@ -84,21 +87,29 @@ SaveOptions OutputOptions(const Request& r) {
 }
 
 std::string NextValue(int& i, int argc, char** argv, const std::string& option) {
-  if (i + 1 >= argc) throw UsageError(fmt::format("{} needs a value", option));
+  if (i + 1 >= argc) throw UsageError(fmt::format("после {} нужно значение", option));
   return argv[++i];
+}
+
+void TakeInput(Request& r, const std::string& a) {
+  if (!r.input.empty()) throw UsageError(fmt::format("больше одного входного файла: «{}»", a));
+  r.input = a;
 }
 
 Request Parse(int argc, char** argv) {
   Request r;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--app-dir") {
+    if (a == "--") {  // what follows is a file name, even one that starts with "-"
+      for (++i; i < argc; ++i) TakeInput(r, argv[i]);
+    } else if (a == "--app-dir") {
       r.app_dir = NextValue(i, argc, argv, a);
     } else if (a == "--info") {
       r.info_file = NextValue(i, argc, argv, a);
     } else if (a == "--do") {
       r.steps.push_back(ParseStep(NextValue(i, argc, argv, a)));
     } else if (a == "-o" || a == "--output") {
+      if (r.output) throw UsageError("выходной файл (-o) назван дважды");
       r.output = NextValue(i, argc, argv, a);
     } else if (a == "--quality") {
       const ParamSpec quality{
@@ -113,24 +124,22 @@ Request Parse(int argc, char** argv) {
           .key = "--exif-orientation", .kind = ParamKind::kBool, .max = 1, .default_value = 1};
       r.exif_orientation = CheckValue(orientation, NextValue(i, argc, argv, a)).number != 0;
     } else if (a.size() > 1 && a[0] == '-') {
-      throw UsageError(fmt::format("unknown option '{}'", a));
-    } else if (r.input.empty()) {
-      r.input = a;
+      throw UsageError(fmt::format("неизвестный параметр «{}»", a));
     } else {
-      throw UsageError(fmt::format("more than one input file: '{}'", a));
+      TakeInput(r, a);
     }
   }
-  if (!r.info_file && r.input.empty()) throw UsageError("no input file named");
+  if (!r.info_file && r.input.empty()) throw UsageError("не назван входной файл");
   if (r.output && !HasWriter(FormatOfExtension(*r.output))) {
-    throw UsageError(fmt::format("no writer for the extension of '{}'", *r.output));
+    throw UsageError(fmt::format("в файл с расширением «{}» программа не пишет", *r.output));
   }
   return r;
 }
 
 int PrintInfo(const std::string& file) {
-  Project project = LoadPictureFile(file);
-  fmt::print("{}x{} layers={} format={}\n", project.work_image.Width(), project.work_image.Height(),
-             project.layers.size(), FormatName(FormatOfExtension(file)));
+  const PictureInfo info = ReadPictureInfo(file);
+  fmt::print("{}x{} layers={} format={}\n", info.width, info.height, info.layers,
+             FormatName(FormatOfExtension(file)));
   return 0;
 }
 
@@ -196,9 +205,12 @@ int Run(const Request& r) {
 
 int main(int argc, char** argv) {
   obramka::UsePassiveThreadWaits(argv);
+  // A reader that goes away (`| head`) makes writes fail instead of ending the run unseen.
+  std::signal(SIGPIPE, SIG_IGN);
   using namespace obramka::cli;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--") break;
     if (a == "--help" || a == "-h") {
       std::fputs(Usage().c_str(), stdout);
       return 0;
@@ -212,10 +224,13 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::string(argv[1]) == "batch") return RunBatchCommand(argc - 2, argv + 2);
     return Run(Parse(argc, argv));
   } catch (const UsageError& e) {
-    fmt::print(stderr, "obramka-cli: {}. Try 'obramka-cli --help'.\n", e.what());
+    fmt::print(stderr, "obramka-cli: {}. Подробнее: obramka-cli --help\n", e.what());
     return 2;
   } catch (const obramka::Error& e) {
     fmt::print(stderr, "{}\n", e.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    fmt::print(stderr, "Недостаточно памяти.\n");
     return 1;
   } catch (const std::exception& e) {
     fmt::print(stderr, "{}\n", e.what());

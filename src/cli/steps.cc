@@ -26,7 +26,7 @@ const std::string& StepValues::Text(const std::string& key) const {
 Value CheckValue(const ParamSpec& key, const std::string& text) {
   std::optional<std::int64_t> v = ParseParamValue(key, text);
   if (!v) {
-    throw UsageError(fmt::format("{} must be {}, not '{}'", key.key, DescribeParam(key), text));
+    throw UsageError(fmt::format("{} — {}, а не «{}»", key.key, DescribeParam(key), text));
   }
   return Value{*v, text};
 }
@@ -48,7 +48,7 @@ Step ParseStep(const std::string& text) {
   for (const OpSpec& op : Operations()) {
     if (name == op.name) step.op = &op;
   }
-  if (step.op == nullptr) throw UsageError(fmt::format("unknown operation '{}'", name));
+  if (step.op == nullptr) throw UsageError(fmt::format("неизвестная операция «{}»", name));
   if (name.size() == text.size()) return step;
   std::string rest = text.substr(name.size() + 1);
   std::size_t start = 0;
@@ -58,14 +58,14 @@ Step ParseStep(const std::string& text) {
     std::string pair = rest.substr(start, end - start);
     std::size_t eq = pair.find('=');
     if (eq == std::string::npos || eq == 0) {
-      throw UsageError(fmt::format("{}: expected KEY=VALUE, not '{}'", name, pair));
+      throw UsageError(fmt::format("{}: ожидается КЛЮЧ=ЗНАЧЕНИЕ, а не «{}»", name, pair));
     }
     std::string key = pair.substr(0, eq);
     const ParamSpec* param = nullptr;
     for (const ParamSpec& k : step.op->keys) {
       if (key == k.key) param = &k;
     }
-    if (param == nullptr) throw UsageError(fmt::format("{}: unknown key '{}'", name, key));
+    if (param == nullptr) throw UsageError(fmt::format("{}: неизвестный ключ «{}»", name, key));
     step.given[key] = CheckValue(*param, pair.substr(eq + 1));
     start = end + 1;
   }
@@ -94,12 +94,12 @@ std::string OperationsHelp() {
       if (!keys.empty()) keys += ", ";
       keys += k.key;
       const auto state = op.state_defaults.find(k.key);
-      std::string def = state != op.state_defaults.end() ? state->second
-                                                          : FormatParamValue(k, k.default_value);
+      std::string def =
+          state != op.state_defaults.end() ? state->second : FormatParamValue(k, k.default_value);
       if (!def.empty()) keys += fmt::format(" ({})", def);
     }
-    out +=
-        fmt::format("  {:<20} {}{}{}\n", op.name, op.summary, keys.empty() ? "" : "; keys: ", keys);
+    out += fmt::format("  {:<20} {}{}{}\n", op.name, op.summary,
+                       keys.empty() ? "" : "; ключи: ", keys);
   }
   return out;
 }

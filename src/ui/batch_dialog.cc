@@ -221,7 +221,7 @@ bool BatchDialog::OutputFolderReady(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder, error);
   if (error) {
     prompts_.show_error(QString("Не удалось создать папку %1: %2")
-                            .arg(FromPath(folder), QString::fromStdString(error.message())));
+                            .arg(FromPath(folder), QString::fromStdString(SystemReason(error))));
     return false;
   }
   return true;

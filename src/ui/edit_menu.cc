@@ -30,7 +30,6 @@ void MainWindow::CopyAll() {
 
 void MainWindow::PasteAsNew() {
   Document& doc = session_.document();
-  doc.DialogBackup().Free();
   if (!doc.HasPicture() || AskSaveChanges()) {
     std::optional<Bitmap32> picture;
     const QImage image = QApplication::clipboard()->image();

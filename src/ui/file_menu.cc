@@ -75,7 +75,6 @@ bool MainWindow::OpenFile(const QString& name, const OpenOptions& options) {
 }
 
 void MainWindow::Open() {
-  session_.document().DialogBackup().Free();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   const QString name = prompts_.open_file_name();
   if (name.isEmpty()) return;  // cancelled: nothing changes
@@ -83,7 +82,6 @@ void MainWindow::Open() {
 }
 
 void MainWindow::OpenDropped(const QString& name) {
-  session_.document().DialogBackup().Free();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   if (OpenFile(name)) AfterOpen();
 }
@@ -95,10 +93,9 @@ void MainWindow::OpenRecent(int index) {
       recent.IsPlaceholder(index)) {
     return;
   }
-  session_.document().DialogBackup().Free();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   if (OpenFile(QString::fromStdString(recent.items()[static_cast<std::size_t>(index)]),
-               OpenOptions{.drop_undo_steps = true, .recent_item = index})) {
+               OpenOptions{.recent_item = index})) {
     AfterOpen();
   }
 }
@@ -112,7 +109,6 @@ void MainWindow::OpenCommandLine(const QStringList& arguments) {
 void MainWindow::Batch() { batch_dialog_->exec(); }
 
 bool MainWindow::ChooseBatchFrame(const QString& first_file) {
-  session_.document().DialogBackup().Free();
   if (session_.document().HasPicture() && !AskSaveChanges()) return false;
   if (!OpenFile(first_file)) return false;
   AfterOpen();

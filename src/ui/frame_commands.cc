@@ -70,7 +70,6 @@ FrameCommands::FrameCommands(MainWindow* main)
   connect(main->side_panel(), &SidePanel::Resized, this, &FrameCommands::ShowTabCatalog);
   connect(panel_, &FramePanel::Changed, this, &FrameCommands::TakeControls);
   connect(panel_, &FramePanel::Changed, live_, &LivePreview::ControlsChanged);
-  connect(main->side_panel()->fit_check(), &QCheckBox::toggled, this, &FrameCommands::TakeControls);
   connect(panel_, &FramePanel::ApplyClicked, this, &FrameCommands::Apply);
   connect(panel_, &FramePanel::SaveClicked, this, &FrameCommands::SavePreset);
   connect(load_dialog_, &PresetLoadDialog::LoadRequested, this, &FrameCommands::LoadPreset);
@@ -104,14 +103,12 @@ void FrameCommands::TakeControls() {
   FramePanelState& state = session().frame_panel();
   panel_->Read(state);
   state.background = background_->Settings();
-  state.fit_to_window = main_->side_panel()->fit_check()->isChecked();
 }
 
 void FrameCommands::ShowState() {
   const FramePanelState& state = session().frame_panel();
   panel_->Write(state);
   background_->SetSettings(state.background);
-  main_->side_panel()->fit_check()->setChecked(state.fit_to_window);
 }
 
 void FrameCommands::ShowTabCatalog() {
@@ -184,10 +181,7 @@ void FrameCommands::Render(FrameKind kind) {
       bar->repaint();
     };
   }
-  main_->RunCommand([&] {
-    if (session().ApplyFrame(kind, progress)) main_->FitToWindow();
-  });
-  main_->ShowStatus();
+  main_->RunCommand([&] { session().ApplyFrame(kind, progress); });
 }
 
 void FrameCommands::Apply(FrameKind kind) {

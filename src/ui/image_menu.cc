@@ -77,9 +77,7 @@ void MainWindow::Crop() {
   if (!doc.HasPicture()) return;  // the tool button without a picture does nothing
   crop_dialog_->Start(doc.BaseImage());
   if (crop_dialog_->exec() != QDialog::Accepted) return;
-  const bool fit = session_.Crop(crop_dialog_->Selection());
-  ShowStatus();
-  if (fit) FitToWindow();
+  RunCommand([&] { session_.Crop(crop_dialog_->Selection()); });
 }
 
 void MainWindow::Rotate(Turn turn) {

@@ -72,7 +72,7 @@ void LivePreview::Start() {
   render->change = change_count_;
   render->client = main_->view()->ClientSize();
   render->scale = main_->view()->scale();
-  render->fit = render->job.panel.fit_to_window || main_->side_panel()->fit_check()->isChecked();
+  render->fit = main_->side_panel()->fit_check()->isChecked();
   FrameProgress progress;
   if (QProgressBar* bar = frames_->panel()->progress(kind)) {
     QPointer<QProgressBar> guarded(bar);
@@ -114,15 +114,12 @@ void LivePreview::Finished(const std::shared_ptr<Render>& render) {
     if (!render->error.empty()) {
       main_->statusBar()->showMessage(QString::fromStdString(render->error), 5000);
     } else {
-      const bool fit = render->job.panel.fit_to_window;
       Session& session = main_->session();
       taken = session.FinishFrameRender(std::move(render->job));
+      // The view paints later, from the reduced copy when it is still of this picture.
       if (taken) {
         main_->view()->OfferReduced(session.document().edit_count(), render->factor,
                                     std::move(render->reduced));
-        if (fit) main_->FitToWindow();
-        main_->ShowStatus();
-        main_->UpdateActions();
       }
     }
   }

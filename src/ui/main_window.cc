@@ -361,6 +361,7 @@ void MainWindow::OnPictureChanged() {
   }
   UpdateViewProfile();
   view_->PictureChanged();
+  ShowStatus();
   UpdateActions();
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "cli/cli_run.h"
@@ -131,6 +132,8 @@ TEST(Cli, ExitStatuses) {
       {in + " --quality 0", 2},
       {in + " -o " + Quote((dir / "out.xyz").string()), 2},
       {in + " --bogus", 2},
+      {in + " -o " + Quote((dir / "x.png").string()) + " -o " + Quote((dir / "y.png").string()), 2},
+      {in + " -- " + in, 2},
       {Quote((dir / "missing.bmp").string()), 1},
       {Quote((dir / "bad.bmp").string()), 1},
       {in + " -o " + Quote((dir / "no-such-dir" / "x.png").string()), 1},
@@ -146,6 +149,21 @@ TEST(Cli, ExitStatuses) {
     }
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "no-such-dir"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.png"));
+}
+
+// After "--" every word is a file, even one that starts with "-" or reads "--help".
+TEST(Cli, DoubleDashEndsTheOptions) {
+  TempDir dir;
+  WriteBmp(dir, "-photo.bmp", SolidBitmap(3, 2, 0xFF102030));
+  // A relative name, as a user types it in the photo's folder.
+  const std::string cmd =
+      "cd " + Quote(dir.path().string()) + " && " + OBRAMKA_CLI + " -o out.png -- -photo.bmp";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "out.png"));
+  const CliResult r = RunCli(dir, "-- --help");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
 }
 
 }  // namespace

@@ -125,7 +125,7 @@ TEST_F(EffectOpsTest, FilterRunsOneFilterAsAnEffect) {
 // A key whose value comes from the program's state shows no made-up value in the help.
 TEST_F(EffectOpsTest, HelpNamesTheTintsColourAsTheDialogs) {
   const CliResult r = RunCli(dir_, "--help");
-  EXPECT_NE(r.out.find("keys: color (the colour dialog's colour)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("ключи: color (цвет окна выбора цвета)"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("#000000"), std::string::npos) << r.out;
 }
 

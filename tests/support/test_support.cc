@@ -12,6 +12,16 @@
 
 namespace obramka::testing {
 
+void OpenPicture(Document& document, const Bitmap32& picture) { SetNewPicture(document, picture); }
+
+UndoKind PendingUndoKind(const Document& document) {
+  return document.PendingUndo() ? document.PendingUndo()->kind : UndoKind::kNone;
+}
+
+Bitmap32 UndoTarget(const Document& document) {
+  return document.PendingUndo() ? EditTargetOf(document.PendingUndo()->picture) : Bitmap32();
+}
+
 Bitmap32 MakeBitmap(int width, int height, std::initializer_list<TColor32> pixels) {
   Bitmap32 b(width, height);
   EXPECT_EQ(pixels.size(), b.PixelCount()) << "fixture size";

@@ -7,9 +7,19 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/document/document.h"
 #include "engine/image/bitmap32.h"
 
 namespace obramka::testing {
+
+// `picture` becomes the document's picture as a file opened would: no layers, no frame, the
+// base image its copy, unmodified (undo steps stay, as they do on opening).
+void OpenPicture(Document& document, const Bitmap32& picture);
+
+// The kind of the pending undo step; kNone without one.
+UndoKind PendingUndoKind(const Document& document);
+// The edit target of the picture the pending undo step brings back (empty without one).
+Bitmap32 UndoTarget(const Document& document);
 
 // A bitmap of the given size filled row by row from `pixels`.
 Bitmap32 MakeBitmap(int width, int height, std::initializer_list<TColor32> pixels);

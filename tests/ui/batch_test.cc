@@ -181,7 +181,7 @@ class BatchTest : public QObject {
     // An unsaved picture on the window is not given up without the question: "Отмена" keeps it.
     const std::string own = r.h.WritePicture("own.bmp", Solid(5, 5, 0xFF102030));
     r.w.OpenCommandLine({QString::fromStdString(own)});
-    r.h.doc().SetModified(Modified::kChanged);
+    Document::Edit{r.h.doc()};
     r.h.save_changes_answer = QMessageBox::Cancel;
     Find<QPushButton>(r.d, "Button5")->click();
     QCOMPARE(r.h.save_changes_asked, 1);

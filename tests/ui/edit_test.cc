@@ -17,7 +17,7 @@ class EditTest : public QObject {
  private:
   // An effect as the effect commands apply it: undo step first, then the change.
   static void Effect(Document& doc, TColor32 colour) {
-    doc.RecordEffectUndo();
+    Document::Edit(doc).RecordUndo(UndoKind::kEffect);
     Document::Edit(doc).EditTarget().Clear(colour);
   }
 
@@ -51,28 +51,27 @@ class EditTest : public QObject {
     QVERIFY(!a.undo->isEnabled());
     QVERIFY(!a.redo->isEnabled());
 
-    // "Снять рамку" clears both steps too.
+    // "Снять рамку" is a command like any other: undoing it brings back what it took off.
     Effect(h.doc(), 0xFF000030);
     a.remove_frame->trigger();
-    QVERIFY(!a.undo->isEnabled());
+    QVERIFY(SamePixels(Solid(3, 2, 0xFF000010), h.doc().WorkImage()));
+    QVERIFY(a.undo->isEnabled());
+    a.undo->trigger();
+    QVERIFY(SamePixels(Solid(3, 2, 0xFF000030), h.doc().WorkImage()));
   }
 
-  void AnUndoStepOfAnotherPictureThatRestoresNothingDisablesUndo() {
+  // A step of another picture would bring that picture back under this one's file name, where
+  // "Сохранить" would write it: opening a file leaves nothing to undo.
+  void OpeningAnotherPictureLeavesNothingToUndo() {
     Harness h;
     MainWindow& w = h.Start();
     const MainActions& a = w.actions();
     w.OpenCommandLine({QString::fromStdString(h.WritePicture("a.bmp", Solid(3, 2, 0xFF000010)))});
-    // An effect on a photo layer: the step names the layer.
-    Document::Edit(h.doc()).AddLayer(
-        BitmapLayer{.bitmap = Solid(2, 2, 0xFF000040), .location = {0, 0, 2, 2}});
-    Document::Edit(h.doc()).SetSelection(0);
     a.invert->trigger();
-    QCOMPARE(h.doc().UndoStep().layer_index, 0);
-    // "Открыть" keeps the step; the new picture has no layer for it, so undoing drops it.
+    QVERIFY(a.undo->isEnabled());
+    h.save_changes_answer = QMessageBox::No;
     h.open_answers << QString::fromStdString(h.WritePicture("b.bmp", Solid(4, 4, 0xFF000050)));
     w.Open();
-    QVERIFY(a.undo->isEnabled());
-    a.undo->trigger();
     QVERIFY(SamePixels(Solid(4, 4, 0xFF000050), h.doc().WorkImage()));
     QVERIFY(!h.doc().CanUndo());
     QVERIFY(!a.undo->isEnabled());
@@ -107,7 +106,8 @@ class EditTest : public QObject {
     MainWindow& w = h.Start();
     const std::string a = h.WritePicture("a.bmp", Solid(3, 3, 0xFF112233));
     w.OpenCommandLine({QString::fromStdString(a)});
-    h.doc().SetCurrentFrame("FRAME");
+    Document::Edit(h.doc()).SetFrame(FrameKind::kClassic);
+    h.doc().MarkSaved();
     QApplication::clipboard()->setImage(ImageOver(Solid(5, 2, 0xFFABCDEF), true).copy());
     QVERIFY(w.actions().paste->isEnabled());
 
@@ -115,7 +115,7 @@ class EditTest : public QObject {
     QCOMPARE(h.save_changes_asked, 0);  // the opened picture was unchanged
     QVERIFY(SamePixels(Solid(5, 2, 0xFFABCDEF), h.doc().WorkImage()));
     QVERIFY(SamePixels(h.doc().WorkImage(), h.doc().BaseImage()));
-    QVERIFY(h.doc().CurrentFrame().empty());
+    QVERIFY(!h.doc().Frame());
     QVERIFY(h.doc().IsModified());
     QVERIFY(w.side_panel()->isVisible());
     QVERIFY(w.actions().save->isEnabled());
@@ -138,16 +138,17 @@ class EditTest : public QObject {
     QVERIFY(!h.doc().open_file_name.empty() || !h.doc().save_file_name.empty());
   }
 
+  // The picture, its frame included, stays as it is.
   void PasteWithoutClipboardPictureOnlyForgetsTheFile() {
     Harness h;
     MainWindow& w = h.Start();
     w.OpenCommandLine({QString::fromStdString(h.WritePicture("a.bmp", Solid(3, 3, 0xFF112233)))});
-    h.doc().SetCurrentFrame("MASK");
+    Document::Edit(h.doc()).SetFrame(FrameKind::kMask);
     QApplication::clipboard()->clear();
     w.PasteAsNew();
     QVERIFY(SamePixels(Solid(3, 3, 0xFF112233), h.doc().WorkImage()));
     QVERIFY(h.doc().open_file_name.empty());
-    QVERIFY(h.doc().CurrentFrame().empty());
+    QCOMPARE(h.doc().Frame(), std::optional(FrameKind::kMask));
   }
 };
 

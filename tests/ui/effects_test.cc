@@ -97,7 +97,6 @@ class EffectsTest : public QObject {
     QVERIFY(previewed);
     QVERIFY(SamePixels(original, h.doc().WorkImage()));
     QVERIFY(!h.doc().CanUndo());
-    QVERIFY(h.doc().DialogBackup().Empty());
 
     // Opened again, the gauge is where it was left; OK records one step and sprays.
     int kept = 0;
@@ -107,10 +106,9 @@ class EffectsTest : public QObject {
     });
     w.actions().spray->trigger();
     QCOMPARE(kept, 25);
-    QCOMPARE(h.doc().UndoStep().kind, UndoKind::kEffect);
-    QVERIFY(SamePixels(original, h.doc().UndoStep().image));
+    QCOMPARE(PendingUndoKind(h.doc()), UndoKind::kEffect);
+    QVERIFY(SamePixels(original, UndoTarget(h.doc())));
     QVERIFY(!SamePixels(original, h.doc().WorkImage()));
-    QVERIFY(h.doc().DialogBackup().Empty());
   }
 
   void WavePreviewsStartAgainAndOkAppliesTheFinalSettings() {
@@ -157,8 +155,8 @@ class EffectsTest : public QObject {
     QCOMPARE(frequency, 0);
     QVERIFY(!SamePixels(original, previewed));
     QVERIFY(SamePixels(previewed, h.doc().WorkImage()));
-    QCOMPARE(h.doc().UndoStep().kind, UndoKind::kEffect);
-    QVERIFY(SamePixels(original, h.doc().UndoStep().image));
+    QCOMPARE(PendingUndoKind(h.doc()), UndoKind::kEffect);
+    QVERIFY(SamePixels(original, UndoTarget(h.doc())));
   }
 
   void CatalogShowsNinePreviewsAndADoubleClickAppliesOne() {
@@ -193,7 +191,7 @@ class EffectsTest : public QObject {
       for (int x = 0; x < inverted.Width(); ++x) inverted.MutableRow(y)[x] ^= 0x00FFFFFF;
     }
     QVERIFY(SamePixels(inverted, h.doc().WorkImage()));
-    QCOMPARE(h.doc().UndoStep().kind, UndoKind::kEffect);
+    QCOMPARE(PendingUndoKind(h.doc()), UndoKind::kEffect);
     QVERIFY(!w.findChild<EffectsCatalogDialog*>("TBrowser")->isVisible());
   }
 
@@ -241,10 +239,10 @@ class EffectsTest : public QObject {
     };
     choose(2);  // "Contrast.bmp": 200 -> 225, 100 -> 91
     QVERIFY(SamePixels(Solid(3, 2, 0xFFE15B5B), h.doc().WorkImage()));
-    h.doc().ClearUndoRedo();
-    choose(std::nullopt);
+    Document::Edit(h.doc()).ClearUndoRedo();
+    choose(std::nullopt);  // nothing chosen: nothing changes, no step either
     QVERIFY(SamePixels(Solid(3, 2, 0xFFE15B5B), h.doc().WorkImage()));
-    QCOMPARE(h.doc().UndoStep().kind, UndoKind::kEffect);
+    QVERIFY(!h.doc().CanUndo());
   }
 
   void ShadesOfOneColourOpenOnTheLastConfirmedColour() {
@@ -274,7 +272,7 @@ class EffectsTest : public QObject {
     QVERIFY(SamePixels(Solid(2, 2, 0xFFFFA300), h.doc().WorkImage()));  // (255, 128, 0) + 70
     shades(std::nullopt);
     QVERIFY(SamePixels(Solid(2, 2, 0xFFFFA300), h.doc().WorkImage()));
-    QCOMPARE(h.doc().UndoStep().kind, UndoKind::kEffect);  // recorded all the same
+    QCOMPARE(PendingUndoKind(h.doc()), UndoKind::kEffect);  // recorded all the same
     shades(std::nullopt);
     w.actions().sepia->trigger();
     shades(std::nullopt);

@@ -120,8 +120,7 @@ class FramesTest : public QObject {
   static void CheckRendered(Harness& h, FrameKind kind, const Bitmap32& photo,
                             const FramePanelState& state) {
     Document expected;
-    Document::Edit(expected).SetWorkImagePixels(photo);
-    expected.CopyWorkImageToBase();
+    SetNewPicture(expected, photo);
     RandomSource random;
     switch (kind) {
       case FrameKind::kOval:
@@ -144,8 +143,9 @@ class FramesTest : public QObject {
     }
     QVERIFY(SamePixels(doc.BuildFlatImage(), expected.BuildFlatImage()));
     QCOMPARE(doc.Selection(), expected.Selection());
-    QCOMPARE(doc.CurrentFrame(), expected.CurrentFrame());
-    QCOMPARE(doc.LastFrameKind(), expected.LastFrameKind());
+    QCOMPARE(doc.Frame(), std::optional(kind));
+    // One undoable command: undoing gives the photo as it was.
+    QCOMPARE(PendingUndoKind(doc), UndoKind::kPicture);
     QVERIFY(h.errors.isEmpty());
     QVERIFY(h.messages.isEmpty());
   }
@@ -290,16 +290,17 @@ class FramesTest : public QObject {
     const Bitmap32 expected =
         BuildClassicFrame(LoadThroughPicture(h.Path("Data/Simple/B.bmp")), Photo(), {}, {});
     QVERIFY(SamePixels(h.doc().WorkImage(), expected));
-    QCOMPARE(h.doc().CurrentFrame(), std::string("FRAME"));
+    QCOMPARE(h.doc().Frame(), std::optional(FrameKind::kClassic));
     QCOMPARE(h.doc().Layers().size(), std::size_t{1});
     QCOMPARE(w.status_panel(1)->text(), QString("48x38"));
     QVERIFY(h.errors.isEmpty());
 
-    // "Снять рамку" (Del) brings the photo back and keeps the last frame kind.
+    // "Снять рамку" (Del) brings the photo back, undoably.
     QTest::keyClick(w.view(), Qt::Key_Delete);
     QVERIFY(SamePixels(h.doc().WorkImage(), Photo()));
     QVERIFY(h.doc().Layers().empty());
-    QCOMPARE(h.doc().LastFrameKind(), std::string("FRAME"));
+    QVERIFY(!h.doc().Frame());
+    QVERIFY(w.actions().undo->isEnabled());
   }
 
   void ApplyOnClassicTakesTheGridSelectionAndPreviewTheLastClick() {
@@ -510,8 +511,8 @@ class FramesTest : public QObject {
     const struct {
       int tab;
       std::size_t layers;
-      std::string current_frame;
-    } kCases[] = {{1, 1, "MASK"}, {4, 1, ""}, {2, 0, ""}};
+      std::optional<FrameKind> frame;
+    } kCases[] = {{1, 1, FrameKind::kOval}, {4, 1, FrameKind::kComplex}, {2, 0, std::nullopt}};
     for (const auto& c : kCases) {
       qInfo("tab %d", c.tab);
       Harness h;
@@ -525,7 +526,7 @@ class FramesTest : public QObject {
       QVERIFY(fired.wait(2000));
       QVERIFY(!timer->isActive());
       QCOMPARE(h.doc().Layers().size(), c.layers);
-      QCOMPARE(h.doc().CurrentFrame(), c.current_frame);
+      QCOMPARE(h.doc().Frame(), c.frame);
       QVERIFY(h.errors.isEmpty());
     }
   }

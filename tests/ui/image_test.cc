@@ -143,7 +143,7 @@ class ImageTest : public QObject {
     QVERIFY(quality_shown);
     QVERIFY(SamePixels(quality, h.doc().WorkImage()));
     QVERIFY(SamePixels(quality, h.doc().BaseImage()));
-    QCOMPARE(h.doc().UndoStep().kind, UndoKind::kEffect);
+    QCOMPARE(PendingUndoKind(h.doc()), UndoKind::kEffect);
 
     // Opened again the gauges are at 0 and the mode is still "Высокое качество".
     int red = -1;
@@ -170,7 +170,7 @@ class ImageTest : public QObject {
     });
     w.actions().colour_balance->trigger();
     QVERIFY(SamePixels(original, h.doc().WorkImage()));
-    QVERIFY(h.doc().CanUndo());  // the step taken as the dialog opened stays
+    QVERIFY(!h.doc().CanUndo());  // Cancel changes nothing, no step either
 
     int gauge_after_reset = -1;
     bool restored = false;
@@ -258,7 +258,7 @@ class ImageTest : public QObject {
     QCOMPARE(after_percent, QList<int>({200, 100}));
     QCOMPARE(h.doc().WorkImage().Width(), 200);
     QCOMPARE(h.doc().WorkImage().Height(), 100);
-    QCOMPARE(h.doc().UndoStep().kind, UndoKind::kSize);
+    QCOMPARE(PendingUndoKind(h.doc()), UndoKind::kSize);
     QCOMPARE(w.status_panel(1)->text(), QString("200x100"));
 
     // Cancel changes nothing; the check box is kept, the list starts at its first item again.
@@ -352,12 +352,12 @@ class ImageTest : public QObject {
     QCOMPARE(dragged.bottom, 1000.0f);
     QCOMPARE(h.doc().WorkImage().Width(), 1600);
     QCOMPARE(h.doc().WorkImage().Height(), 941);
-    QCOMPARE(h.doc().UndoStep().kind, UndoKind::kCanvas);
+    QCOMPARE(PendingUndoKind(h.doc()), UndoKind::kPicture);
     QCOMPARE(w.status_panel(1)->text(), QString("1600x941"));
 
     // Dragged from inside, the band moves whole and stops at the picture's corner; Cancel
     // then changes nothing and records nothing new.
-    h.doc().ClearUndoRedo();
+    Document::Edit(h.doc()).ClearUndoRedo();
     FloatRect moved;
     QString moved_numbers;
     WhenDialogShows("TCropLa", [&](QWidget* dialog) {
@@ -387,7 +387,7 @@ class ImageTest : public QObject {
     const Bitmap32 cut = h.doc().BaseImage();
     QCOMPARE(cut.Width(), 150);
     QCOMPARE(cut.Height(), 88);
-    QCOMPARE(h.doc().CurrentFrame(), std::string("FRAME"));
+    QCOMPARE(h.doc().Frame(), std::optional(FrameKind::kClassic));
     QCOMPARE(h.doc().Layers().size(), std::size_t{1});
     const Bitmap32 framed = BuildClassicFrame(Pattern(8, 8), cut, w.session().frame_panel().classic,
                                               w.session().frame_panel().background);
@@ -418,8 +418,11 @@ class ImageTest : public QObject {
     QCOMPARE(h.doc().WorkImage().Width(), 20);
     QVERIFY(h.doc().Layers().empty());
     QCOMPARE(w.status_panel(1)->text(), QString("20x30"));
+    // One command: undo brings back the framed picture, and the status bar its size.
     w.actions().undo->trigger();
-    QVERIFY(SamePixels(photo, h.doc().WorkImage()));
+    QVERIFY(SamePixels(framed, h.doc().WorkImage()));
+    QCOMPARE(h.doc().Layers().size(), std::size_t{1});
+    QCOMPARE(w.status_panel(1)->text(), QString("%1x%2").arg(framed.Width()).arg(framed.Height()));
   }
 
   void MirrorsAndHalfTurnWithoutAFrameAskNothing() {
@@ -431,7 +434,7 @@ class ImageTest : public QObject {
     w.actions().mirror->trigger();
     w.actions().flip_vertical->trigger();
     QVERIFY(SamePixels(abc, h.doc().WorkImage()));  // the three together give it back
-    QCOMPARE(h.doc().UndoStep().kind, UndoKind::kEffect);
+    QCOMPARE(PendingUndoKind(h.doc()), UndoKind::kEffect);
     QVERIFY(w.actions().undo->isEnabled());
   }
 };

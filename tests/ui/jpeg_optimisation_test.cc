@@ -111,7 +111,7 @@ class JpegOptimisationTest : public QObject {
         {QString::fromStdString(h.WritePicture("source.bmp", Pattern(width, height)))});
     Document::Edit(h.doc()).AddLayer(
         BitmapLayer{.bitmap = Solid(40, 30, 0xFF2080C0), .location = {5, 5, 45, 35}});
-    h.doc().SetModified(Modified::kUnchanged);
+    h.doc().MarkSaved();
     return h.doc().BuildFlatImage();
   }
 

@@ -150,7 +150,7 @@ class OpenSaveTest : public QObject {
     w.Open();
     QCOMPARE(RecentCaptions(w), expected);
     // From the list: that file, the undo step dropped, the item marked.
-    h.doc().RecordEffectUndo();
+    Document::Edit(h.doc()).RecordUndo(UndoKind::kEffect);
     w.actions().recent->actions()[4]->trigger();
     QVERIFY(SamePixels(Solid(2, 2, 0xFF000001), h.doc().WorkImage()));
     QVERIFY(!w.actions().undo->isEnabled());
@@ -189,13 +189,13 @@ class OpenSaveTest : public QObject {
     const std::string a = h.WritePicture("a.bmp", Solid(3, 3, 0xFF112233));
     MainWindow& w = h.Start();
     w.OpenCommandLine({QString::fromStdString(a)});
-    h.doc().SetCurrentFrame("FRAME");
+    Document::Edit(h.doc()).SetFrame(FrameKind::kClassic);
     Modify(h.doc(), 0xFF445566);
     h.save_changes_answer = QMessageBox::No;
     w.Open();  // no answer queued: the dialog is cancelled
     QCOMPARE(h.open_asked, 1);
     QVERIFY(h.doc().IsModified());
-    QCOMPARE(h.doc().CurrentFrame(), std::string("FRAME"));
+    QCOMPARE(h.doc().Frame(), std::optional(FrameKind::kClassic));
   }
 
   void SaveAsWritesEveryFormatAndSaveRewritesTheSameFile() {
@@ -351,7 +351,7 @@ class OpenSaveTest : public QObject {
     QVERIFY(w.SaveAs());
     w.SetDefaultPrompts();
     w.session().PasteAsNew(Solid(2, 2, 0xFF000000));
-    h.doc().SetModified(Modified::kUnchanged);
+    h.doc().MarkSaved();
     QStringList types;
     WhenDialogShows("OpenPictureDialog", [&](QWidget* dialog) {
       auto* list = dialog->findChild<QComboBox*>("fileTypeCombo");
@@ -434,13 +434,13 @@ class OpenSaveTest : public QObject {
 
     // Cancel: nothing opens, nothing changes.
     Modify(h.doc(), 0xFF00FF00);
-    h.doc().SetCurrentFrame("MASK");
+    Document::Edit(h.doc()).SetFrame(FrameKind::kMask);
     h.save_changes_answer = QMessageBox::Cancel;
     h.open_answers << QString::fromStdString(b);
     w.Open();
     QCOMPARE(h.open_asked, 0);
     QVERIFY(h.doc().IsModified());
-    QCOMPARE(h.doc().CurrentFrame(), std::string("MASK"));
+    QCOMPARE(h.doc().Frame(), std::optional(FrameKind::kMask));
     QVERIFY(!h.Close());  // and the program stays open
 
     // Yes: the picture is saved into its file, then the next one opens.
@@ -596,7 +596,7 @@ class OpenSaveTest : public QObject {
     const Bytes p3 = ProfileFromColourDescription(12, 13);
     SaveOptions options;
     options.metadata.icc = p3;
-    SavePictureFile(h.Path("p3.png"), PictureFormat::kPng, picture, picture, {}, options);
+    SavePictureFile(h.Path("p3.png"), PictureFormat::kPng, picture, Project{}, options);
     MainWindow& w = h.Start();
     w.OpenCommandLine({QString::fromStdString(h.Path("p3.png"))});
     QCOMPARE(w.view()->colour_profile(), p3);

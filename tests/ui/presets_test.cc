@@ -209,7 +209,6 @@ class PresetsTest : public QObject {
       w.session().RemoveFrame();
       const Bitmap32 plain = h.doc().BuildFlatImage();
       FramePanelState start;
-      start.fit_to_window = saved.fit_to_window;
       w.session().frame_panel() = start;
       f.ShowState();
       f.panel()->SetKind(family.kind == FrameKind::kBorder ? FrameKind::kClassic

@@ -67,6 +67,21 @@ class SettingsTest : public QObject {
     QVERIFY(ReadProgramOptions(h.folder() / "Obramka.ini").exif_orientation);
   }
 
+  // A settings file that cannot be read (here a folder in its place) never stops the program:
+  // it starts with the defaults, and at the end it says which file it could not write.
+  void UnreadableSettingsGiveTheDefaults() {
+    Harness h;
+    for (const char* name : {"CForm.kdt", "Dirs.lst", "Obramka.ini", "View.kdt"}) {
+      std::filesystem::create_directories(h.folder() / name / "x");
+    }
+    MainWindow& w = h.Start();
+    QVERIFY(w.isVisible());
+    QCOMPARE(RecentCaptions(w).size(), 1);  // the placeholder item alone
+    QVERIFY(h.Close());
+    QVERIFY(!h.errors.isEmpty());
+    QVERIFY2(h.errors.join("\n").contains("Dirs.lst"), qPrintable(h.errors.join("\n")));
+  }
+
   void SettingsComeBackAsTheyWereRead() {
     Harness h;
     const std::string record = WindowRecord(0, 40, 30, 700, 500);
@@ -118,8 +133,8 @@ class SettingsTest : public QObject {
     std::filesystem::current_path(h.folder());
     w.OpenCommandLine({"фото.bmp"});
     std::filesystem::current_path(before);
-    QCOMPARE(RecentCaptions(w), (QStringList{QString::fromStdString(local),
-                                             QString::fromStdString(foreign)}));
+    QCOMPARE(RecentCaptions(w),
+             (QStringList{QString::fromStdString(local), QString::fromStdString(foreign)}));
     QVERIFY(h.Close());
     std::string stored = local;  // as Windows-1251 bytes: "фото" is \xF4\xEE\xF2\xEE
     stored.replace(stored.find("фото"), std::string("фото").size(), "\xF4\xEE\xF2\xEE");
@@ -168,8 +183,7 @@ class SettingsTest : public QObject {
     QTest::addColumn<QList<int>>("stored");  // left, top, width, height
     QTest::addColumn<QRect>("placed");
     QTest::newRow("on the primary") << QList<int>{100, 50, 600, 400} << QRect(100, 50, 600, 400);
-    QTest::newRow("on the second") << QList<int>{1500, 100, 600, 400}
-                                   << QRect(1500, 100, 600, 400);
+    QTest::newRow("on the second") << QList<int>{1500, 100, 600, 400} << QRect(1500, 100, 600, 400);
     QTest::newRow("partly off, title reachable")
         << QList<int>{-500, 700, 600, 400} << QRect(-500, 700, 600, 400);
     QTest::newRow("across both") << QList<int>{1000, 0, 600, 400} << QRect(1000, 0, 600, 400);
@@ -196,11 +210,10 @@ class SettingsTest : public QObject {
     h.WriteFile("CForm.kdt", WindowRecord(0, -40000, 90000, 500, 300));
     MainWindow& w = h.Start();
     const QRect area = QApplication::primaryScreen()->availableGeometry();
-    QVERIFY2(area.contains(w.geometry()), qPrintable(QString("window at %1,%2 %3x%4")
-                                                          .arg(w.x())
-                                                          .arg(w.y())
-                                                          .arg(w.width())
-                                                          .arg(w.height())));
+    QVERIFY2(
+        area.contains(w.geometry()),
+        qPrintable(
+            QString("window at %1,%2 %3x%4").arg(w.x()).arg(w.y()).arg(w.width()).arg(w.height())));
     QCOMPARE(w.size(), QSize(500, 300));
   }
 

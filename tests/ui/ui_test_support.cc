@@ -29,6 +29,14 @@ Bitmap32 Pattern(int width, int height) {
   return b;
 }
 
+UndoKind PendingUndoKind(const Document& document) {
+  return document.PendingUndo() ? document.PendingUndo()->kind : UndoKind::kNone;
+}
+
+Bitmap32 UndoTarget(const Document& document) {
+  return document.PendingUndo() ? EditTargetOf(document.PendingUndo()->picture) : Bitmap32();
+}
+
 bool SamePixels(const Bitmap32& a, const Bitmap32& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) {
     qWarning("size %dx%d vs %dx%d", a.Width(), a.Height(), b.Width(), b.Height());
@@ -49,14 +57,16 @@ Harness::Harness() : folder_(dir_.path().toStdString()) {}
 
 Harness::~Harness() {
   if (window_) {
-    window_->session().document().SetModified(Modified::kUnchanged);
+    window_->session().document().MarkSaved();
     window_->hide();
   }
 }
 
 std::string Harness::WritePicture(const std::string& name, const Bitmap32& picture) const {
   const std::string path = Path(name);
-  SavePictureFile(path, FormatOfExtension(path), picture, picture, {}, SaveOptions{});
+  Project project;
+  project.work_image = picture;
+  SavePictureFile(path, FormatOfExtension(path), picture, project, SaveOptions{});
   return path;
 }
 

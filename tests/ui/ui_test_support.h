@@ -24,6 +24,10 @@ Bitmap32 Solid(int width, int height, TColor32 colour);
 Bitmap32 Pattern(int width, int height);
 // Same size and pixels; the first difference is logged.
 bool SamePixels(const Bitmap32& a, const Bitmap32& b);
+// The kind of the pending undo step (kNone without one), and the edit target of the picture it
+// brings back.
+UndoKind PendingUndoKind(const Document& document);
+Bitmap32 UndoTarget(const Document& document);
 
 class Harness {
  public:

@@ -20,8 +20,7 @@ namespace {
 // The picture opened, rendered on by `render`, and flattened.
 Bitmap32 Rendered(const Bitmap32& photo, const std::function<void(Document&)>& render) {
   Document doc;
-  Document::Edit(doc).SetWorkImagePixels(photo);
-  doc.CopyWorkImageToBase();
+  SetNewPicture(doc, photo);
   render(doc);
   return doc.BuildFlatImage();
 }

@@ -139,8 +139,7 @@ void WriteStarterPresets(const std::filesystem::path& data) {
     // As the user does it: the photograph opened, the settings made, "Применить", then
     // "Сохранить параметры".
     Session session(data);
-    Document::Edit(session.document()).SetWorkImagePixels(LandscapePhoto(starter.scene, 300, 200));
-    session.document().CopyWorkImageToBase();
+    SetNewPicture(session.document(), LandscapePhoto(starter.scene, 300, 200));
     starter.set(catalogs, session.frame_panel());
     session.ApplyFrame(starter.kind);
     session.SavePreset(starter.kind, 0);

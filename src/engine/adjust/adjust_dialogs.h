@@ -1,9 +1,8 @@
 #pragma once
 
 // What the dialogs of the "Изображение" menu keep from one opening to the next, as long as the
-// program runs, and the snapshot of the dialog that is open.
+// program runs.
 
-#include "engine/adjust/adjustment_preview.h"
 #include "engine/adjust/brightness_and_contrast.h"
 #include "engine/adjust/colour_balance.h"
 #include "engine/adjust/resize_form.h"
@@ -17,7 +16,6 @@ struct AdjustDialogs {
   BalanceParams balance;                         // `TGamma`
   BrightnessContrastParams brightness_contrast;  // `TBrid`
   ResizeForm resize;                             // `TRasm`
-  AdjustmentPreview preview;                     // the snapshot of `TGamma` or `TBrid`
 };
 
 }  // namespace obramka

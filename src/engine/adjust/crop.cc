@@ -52,12 +52,13 @@ void CropPicture(Document& document, const FloatRect& selection) {
   cut.Draw(cut.BoundsRect(), g.source, base);
   // The cut is made before anything changes, so a failure leaves the picture as it was.
   Document::Edit edit(document);
+  edit.RecordUndo(UndoKind::kPicture);
   edit.RemoveAllLayers();
-  document.RecordCanvasUndo();
+  edit.SetFrame(std::nullopt);
   edit.SetWorkImagePixels(cut);
   // The cut arrives with a new bitmap's settings: the nearest filter.
   edit.WorkImage().set_stretch_filter(StretchFilter::kNearest);
-  document.CopyWorkImageToBase();
+  edit.CopyWorkImageToBase();
 }
 
 }  // namespace obramka

@@ -49,9 +49,16 @@ void MirrorBitmap(Bitmap32& bitmap, MirrorAxis axis) {
 void MirrorPicture(Document& document, MirrorAxis axis) {
   if (!document.HasPicture()) return;
   Document::Edit edit(document);
-  document.RecordEffectUndo();
+  edit.RecordUndo(UndoKind::kEffect);
   MirrorBitmap(edit.EditTarget(), axis);
-  if (document.CurrentFrame().empty()) document.CopyEditTargetToBase();
+  // The photo without frame follows: the picture itself when no frame is on, or the photo
+  // layer a classic frame or a border lays over the frame at the photo's own size. (Under the
+  // other frames the edit target is not the photo, and the mirror stays with this frame.)
+  const Bitmap32& target = document.EditTarget();
+  const bool photo = !document.Frame() ||
+                     (document.Selection() >= 0 && target.Width() == document.BaseImage().Width() &&
+                      target.Height() == document.BaseImage().Height());
+  if (photo) edit.CopyEditTargetToBase();
 }
 
 }  // namespace obramka

@@ -47,7 +47,7 @@ void ResizePicture(Document& document, const ResizeParams& params) {
   }
   // Only now, with the new picture made, is anything of the document changed.
   Document::Edit edit(document);
-  document.RecordSizeUndo();
+  edit.RecordUndo(UndoKind::kSize);
   if (!resized.Empty()) {
     edit.SetWorkImagePixels(resized);
     // The new picture arrives with a new bitmap's settings: the nearest filter.
@@ -63,7 +63,7 @@ void ResizePicture(Document& document, const ResizeParams& params) {
                     static_cast<float>(RoundHalfEven(r.bottom / sy))};
     }
   }
-  document.CopyEditTargetToBase();
+  edit.CopyEditTargetToBase();
 }
 
 }  // namespace obramka

@@ -67,20 +67,24 @@ Bitmap32 TurnBitmap(const Bitmap32& source, Turn turn) {
 }
 
 bool TurnNeedsFrameRemoved(const Document& document) {
-  return !document.CurrentFrame().empty() || !document.Layers().empty();
+  return document.Frame().has_value() || !document.Layers().empty();
 }
 
+// With a frame on, taking it off and the turn are one command: its undo step brings back the
+// framed picture.
 bool TurnPicture(Document& document, Turn turn, const std::function<bool()>& remove_frame) {
   if (!document.HasPicture()) return false;
-  if (TurnNeedsFrameRemoved(document)) {
-    if (!remove_frame()) return false;
-    document.RemoveFrame();
-  }
-  Bitmap32 turned = TurnBitmap(document.WorkImage(), turn);
+  const bool framed = TurnNeedsFrameRemoved(document);
+  if (framed && !remove_frame()) return false;
+  Bitmap32 turned = TurnBitmap(framed ? document.BaseImage() : document.WorkImage(), turn);
   Document::Edit edit(document);
-  document.RecordCanvasUndo();
+  edit.RecordUndo(framed ? UndoKind::kPicture : UndoKind::kCanvas);
+  if (framed) {
+    edit.RemoveAllLayers();
+    edit.SetFrame(std::nullopt);
+  }
   edit.SetWorkImagePixels(turned);
-  document.CopyWorkImageToBase();
+  edit.CopyWorkImageToBase();
   return true;
 }
 

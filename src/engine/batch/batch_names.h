@@ -1,9 +1,15 @@
 #pragma once
 
 // The names a batch gives its results: one of the three rules of "Названия", in the output
-// folder, with the extension of the chosen type. Two results of one run never share a name and
-// no result takes the name of a photo of the run: such a name gets a number, " (2)", " (3)"...
-// Files left by earlier runs are overwritten as before.
+// folder, with the extension of the chosen type. Two results of one run never share a name, no
+// result takes the place of a photo of the run, and none is written through a symbolic link:
+// such a name gets a number, " (2)", " (3)"... Files left by earlier runs are overwritten as
+// before.
+//
+// Names are compared as files, not as texts: on a camera card or a share, where "IMG_1.JPG" and
+// "IMG_1.jpg" are one file, a result named so would replace the photo. So names that differ
+// only in letter case count as one name, and an existing file at a name counts as a photo of the
+// run when it is one (the same device and inode), however it is spelt.
 
 #include <cstddef>
 #include <filesystem>
@@ -41,9 +47,17 @@ std::string BatchFileName(const std::filesystem::path& source, std::size_t index
 // Throws Error when the sequence word could not be a file name in the folder (a separator).
 void CheckBatchWord(const BatchNames& names);
 
+// Why a result did not get the name its rule gives.
+enum class RenameReason {
+  kNone,
+  kTaken,  // another result of the run or a photo of the run has it
+  kLink,   // a symbolic link stands there
+};
+
 struct BatchTarget {
   std::filesystem::path output;    // where the result is written
   std::filesystem::path intended;  // the name the rule gave, when a number had to be added
+  RenameReason reason = RenameReason::kNone;
   bool renamed() const { return !intended.empty(); }
 };
 

@@ -123,6 +123,7 @@ void FrameFileTo(const std::filesystem::path& source, const std::filesystem::pat
                  const std::filesystem::path& app_folder, int cores) {
   SaveOptions options;
   options.jpeg.quality = kBatchJpegQuality;
+  options.links = LinkAtTarget::kRefuse;
   if ((family == FrameKind::kClassic || family == FrameKind::kBorder) &&
       CanStream(source, output)) {
     StreamedSteps steps;
@@ -177,16 +178,18 @@ std::string DescribeBatchSummary(const BatchSummary& summary, std::size_t max_li
   if (!summary.failures.empty()) {
     text += fmt::format("\nНе удалось обработать: {}.", summary.failures.size());
     AppendList(text, summary.failures, max_listed, [](const BatchFileResult& r) {
-      return fmt::format("{}: {}", r.source.string(), r.error);
+      return fmt::format("{}: {}", ShownText(r.source.string()), r.error);
     });
   }
   if (!summary.renamed.empty()) {
     text += fmt::format(
-        "\nЗаписаны под другим именем, чтобы не заменить другой результат или исходный файл: {}.",
+        "\nЗаписаны под другим именем, чтобы не заменить другой результат или исходный файл и "
+        "не писать через символическую ссылку: {}.",
         summary.renamed.size());
     AppendList(text, summary.renamed, max_listed, [](const BatchFileResult& r) {
-      return fmt::format("{} → {}", r.target.intended.filename().string(),
-                         r.target.output.filename().string());
+      return fmt::format("{} → {}{}", ShownText(r.target.intended.filename().string()),
+                         ShownText(r.target.output.filename().string()),
+                         r.target.reason == RenameReason::kLink ? " (там ссылка)" : "");
     });
   }
   return text;

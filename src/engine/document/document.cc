@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <utility>
-
-#include "engine/image/numeric.h"
 
 namespace obramka {
 
@@ -16,78 +15,105 @@ const char* UndoKindName(UndoKind kind) {
       return "size";
     case UndoKind::kCanvas:
       return "holst";
+    case UndoKind::kPicture:
+      return "picture";
     case UndoKind::kNone:
       break;
   }
   return "none";
 }
 
-Document::Document() { work_image_.set_outer_color(kWorkImageOuterColor); }
+Document::Document() { state_.work_image.set_outer_color(kWorkImageOuterColor); }
 
 void Document::EndEdit() {
   if (--open_edits_ > 0) return;
   ++edit_count_;
-  modified_ = Modified::kChanged;
+  modified_ = !keep_unmodified_;
+  keep_unmodified_ = false;
   for (auto& entry : listeners_) entry.second();
 }
 
 std::unique_ptr<Document> Document::CopyPicture() const {
   auto copy = std::make_unique<Document>();
-  copy->work_image_ = work_image_;
-  copy->layers_ = layers_;
-  copy->selection_ = selection_;
-  copy->base_image_ = base_image_;
-  copy->current_frame_ = current_frame_;
-  copy->last_frame_kind_ = last_frame_kind_;
+  copy->state_ = state_;
   copy->undo_ = undo_;
   copy->redo_ = redo_;
-  copy->dialog_backup_ = dialog_backup_;
-  copy->alpha_backup_ = alpha_backup_;
   copy->modified_ = modified_;
   return copy;
 }
 
 void Document::AdoptPicture(Document&& other) {
   Edit edit(*this);
-  work_image_ = std::move(other.work_image_);
-  layers_ = std::move(other.layers_);
-  selection_ = other.selection_;
-  base_image_ = std::move(other.base_image_);
-  current_frame_ = std::move(other.current_frame_);
-  last_frame_kind_ = std::move(other.last_frame_kind_);
+  state_ = std::move(other.state_);
   undo_ = std::move(other.undo_);
   redo_ = std::move(other.redo_);
-  dialog_backup_ = std::move(other.dialog_backup_);
-  alpha_backup_ = std::move(other.alpha_backup_);
 }
 
-const Bitmap32& Document::EditTarget() const {
-  return selection_ >= 0 ? layers_[static_cast<std::size_t>(selection_)].bitmap : work_image_;
+const Bitmap32& EditTargetOf(const PictureState& picture) {
+  return picture.selection >= 0 ? picture.layers[static_cast<std::size_t>(picture.selection)].bitmap
+                                : picture.work_image;
 }
+
+const Bitmap32& Document::EditTarget() const { return EditTargetOf(state_); }
 
 Bitmap32& Document::Edit::EditTarget() {
-  return doc_.selection_ >= 0 ? doc_.layers_[static_cast<std::size_t>(doc_.selection_)].bitmap
-                              : doc_.work_image_;
+  PictureState& s = doc_.state_;
+  return s.selection >= 0 ? s.layers[static_cast<std::size_t>(s.selection)].bitmap : s.work_image;
 }
 
 int Document::Edit::AddLayer(BitmapLayer layer) {
-  doc_.layers_.push_back(std::move(layer));
-  return static_cast<int>(doc_.layers_.size()) - 1;
+  doc_.state_.layers.push_back(std::move(layer));
+  return static_cast<int>(doc_.state_.layers.size()) - 1;
 }
 
 void Document::Edit::ReplaceLayers(std::vector<BitmapLayer> layers) {
   SetSelection(-1);
-  doc_.layers_ = std::move(layers);
+  doc_.state_.layers = std::move(layers);
 }
 
 void Document::Edit::RemoveAllLayers() {
   SetSelection(-1);
-  doc_.layers_.clear();
+  doc_.state_.layers.clear();
 }
 
 void Document::Edit::SetSelection(int index) {
-  if (index < 0 || static_cast<std::size_t>(index) >= doc_.layers_.size()) index = -1;
-  doc_.selection_ = index;
+  if (index < 0 || static_cast<std::size_t>(index) >= doc_.state_.layers.size()) index = -1;
+  doc_.state_.selection = index;
+}
+
+void SetNewPicture(Document& document, const Bitmap32& picture) {
+  Document::Edit edit(document);
+  edit.ResetView();
+  edit.SetWorkImagePixels(picture);
+  edit.CopyWorkImageToBase();
+  edit.SetFrame(std::nullopt);
+  edit.KeepUnmodified();
+}
+
+void Document::Edit::SetPicture(PictureState picture) {
+  const DrawingProperties shown = doc_.state_.work_image.properties();
+  doc_.state_ = std::move(picture);
+  doc_.state_.work_image.set_properties(shown);
+  SetSelection(doc_.state_.selection);
+}
+
+void Document::Edit::RecordUndo(UndoKind kind) {
+  doc_.undo_ = UndoStep{.kind = kind, .picture = doc_.state_};
+}
+
+void Document::Edit::RecordUndo(UndoKind kind, PictureState before) {
+  doc_.undo_ = UndoStep{.kind = kind, .picture = std::move(before)};
+}
+
+// A step gone also lets go of its pixels, which the picture may share.
+void Document::Edit::ClearUndoRedo() {
+  doc_.undo_.reset();
+  doc_.redo_.reset();
+}
+
+void Document::Edit::SetUndoRedo(std::optional<UndoStep> undo, std::optional<UndoStep> redo) {
+  doc_.undo_ = std::move(undo);
+  doc_.redo_ = std::move(redo);
 }
 
 namespace {
@@ -160,22 +186,24 @@ class ComposedRows final : public RowSource {
 }  // namespace
 
 Bitmap32 Document::BuildFlatImage() const {
-  if (!AnyVisible(layers_)) return work_image_;
+  const Bitmap32& work = state_.work_image;
+  const std::vector<BitmapLayer>& layers = state_.layers;
+  if (!AnyVisible(layers)) return work;
   Bitmap32 flat;
-  flat.set_properties(work_image_.properties());
-  flat.SetSize(work_image_.Width(), work_image_.Height());
+  flat.set_properties(work.properties());
+  flat.SetSize(work.Width(), work.Height());
   // Layers drawn at their own size are composed band by band, so each band of rows is still in
   // the cache when the layers go over it.
   constexpr int kBand = 32;
-  const int height = work_image_.Height();
+  const int height = work.Height();
   TColor32* bits = flat.OverwriteBits();
 #pragma omp parallel for schedule(dynamic) if (flat.PixelCount() > (1u << 18))
   for (int top = 0; top < height; top += kBand) {
-    ComposeBand(work_image_, layers_, top, std::min(top + kBand, height), bits, flat, 0);
+    ComposeBand(work, layers, top, std::min(top + kBand, height), bits, flat, 0);
   }
   // From the first stretched layer on, layers are drawn whole, in order.
   bool whole = false;
-  for (const BitmapLayer& layer : layers_) {
+  for (const BitmapLayer& layer : layers) {
     if (!layer.visible) continue;
     whole = whole || !Unscaled(layer);
     if (whole) flat.Draw(LayerRect(layer.location), layer.bitmap);
@@ -184,148 +212,44 @@ Bitmap32 Document::BuildFlatImage() const {
 }
 
 std::unique_ptr<RowSource> Document::FlatRows() const {
-  if (!AnyVisible(layers_)) return std::make_unique<BitmapRows>(work_image_);
-  if (!ComposableByBands(layers_)) return std::make_unique<BitmapRows>(BuildFlatImage());
-  return std::make_unique<ComposedRows>(work_image_, layers_);
+  const Bitmap32& work = state_.work_image;
+  const std::vector<BitmapLayer>& layers = state_.layers;
+  if (!AnyVisible(layers)) return std::make_unique<BitmapRows>(work);
+  if (!ComposableByBands(layers)) return std::make_unique<BitmapRows>(BuildFlatImage());
+  return std::make_unique<ComposedRows>(work, layers);
 }
 
+// Nothing to take off (no frame, no layer, the working image the base image itself): the
+// picture stays as it is, unmarked.
 void Document::RemoveFrame() {
+  if (!state_.frame && state_.layers.empty() &&
+      state_.work_image.SharesPixelsWith(state_.base_image)) {
+    return;
+  }
   Edit edit(*this);
+  edit.RecordUndo(UndoKind::kPicture);
   edit.RemoveAllLayers();
   edit.ResetWorkImageToBase();
-  current_frame_.clear();
-  ClearUndoRedo();
+  edit.SetFrame(std::nullopt);
 }
 
-void Document::RecordEffectUndo() {
-  undo_.kind = UndoKind::kEffect;
-  undo_.layer_index = selection_ >= 0 ? selection_ : kWorkImageIndex;
-  undo_.image.AssignPixels(EditTarget());
+// No pixel is copied: the pictures change places. A step of the kinds the effects, the size
+// and the rotations record makes the picture without frame follow the edit target, as those
+// commands always have; a whole-picture step brings the base image back with the rest.
+void Document::Exchange(std::optional<UndoStep>& step, std::optional<UndoStep>& other) {
+  if (!step) return;
+  Edit edit(*this);
+  UndoStep taken = std::move(*step);
+  step.reset();
+  PictureState present = state_;
+  edit.SetPicture(std::move(taken.picture));
+  other = UndoStep{.kind = taken.kind, .picture = std::move(present)};
+  if (taken.kind != UndoKind::kPicture) edit.CopyEditTargetToBase();
 }
 
-void Document::RecordSizeUndo() {
-  undo_.kind = UndoKind::kSize;
-  undo_.image.AssignPixels(work_image_);
-}
+void Document::Undo() { Exchange(undo_, redo_); }
 
-void Document::RecordCanvasUndo() {
-  undo_.kind = UndoKind::kCanvas;
-  undo_.image.AssignPixels(work_image_);
-}
-
-// A step gone also lets go of its pixels, which the picture may share.
-void Document::ClearUndoRedo() {
-  undo_ = Glop{};
-  redo_ = Glop{};
-}
-
-bool Document::NamesExistingBitmap(std::int32_t layer_index) const {
-  return layer_index == kWorkImageIndex ||
-         (layer_index >= 0 && static_cast<std::size_t>(layer_index) < layers_.size());
-}
-
-Bitmap32& Document::NamedBitmap(std::int32_t layer_index) {
-  if (layer_index == kWorkImageIndex) return work_image_;
-  return layers_[static_cast<std::size_t>(layer_index)].bitmap;
-}
-
-// After a change of the picture's size is undone or redone, the layers keep their place on the
-// picture: every coordinate is divided by the ratio of the current size to the other image's.
-void Document::ScaleLayersBack(const Bitmap32& other_image) {
-  if (other_image.Empty()) return;
-  long double rx = static_cast<long double>(work_image_.Width()) / other_image.Width();
-  long double ry = static_cast<long double>(work_image_.Height()) / other_image.Height();
-  for (BitmapLayer& layer : layers_) {
-    FloatRect& r = layer.location;
-    r.left = static_cast<float>(RoundHalfEven(r.left / rx));
-    r.right = static_cast<float>(RoundHalfEven(r.right / rx));
-    r.top = static_cast<float>(RoundHalfEven(r.top / ry));
-    r.bottom = static_cast<float>(RoundHalfEven(r.bottom / ry));
-  }
-}
-
-// Applying a step swaps pixels between the step and the picture: no pixel is copied.
-void Document::Undo() {
-  switch (undo_.kind) {
-    case UndoKind::kNone:
-      return;
-    case UndoKind::kEffect: {
-      const std::int32_t i = undo_.layer_index;
-      if (!NamesExistingBitmap(i)) {  // the layer is gone: the step is dropped
-        undo_ = Glop{};
-        return;
-      }
-      Edit edit(*this);
-      Bitmap32& target = NamedBitmap(i);
-      redo_.kind = UndoKind::kEffect;
-      redo_.layer_index = i;
-      redo_.image.AssignPixels(target);
-      target.AssignPixels(undo_.image);
-      undo_ = Glop{};
-      CopyEditTargetToBase();
-      return;
-    }
-    case UndoKind::kSize: {
-      Edit edit(*this);
-      redo_.kind = UndoKind::kSize;
-      redo_.image.AssignPixels(work_image_);
-      ScaleLayersBack(undo_.image);
-      work_image_.AssignPixels(undo_.image);
-      undo_ = Glop{};
-      CopyEditTargetToBase();
-      return;
-    }
-    case UndoKind::kCanvas: {
-      Edit edit(*this);
-      redo_.kind = UndoKind::kCanvas;
-      redo_.image.AssignPixels(work_image_);
-      work_image_.AssignPixels(undo_.image);
-      undo_ = Glop{};
-      CopyEditTargetToBase();
-      return;
-    }
-  }
-}
-
-void Document::Redo() {
-  switch (redo_.kind) {
-    case UndoKind::kNone:
-      return;
-    case UndoKind::kEffect: {
-      const std::int32_t i = redo_.layer_index;
-      if (!NamesExistingBitmap(i)) {
-        redo_ = Glop{};
-        return;
-      }
-      Edit edit(*this);
-      Bitmap32& target = NamedBitmap(i);
-      undo_.kind = UndoKind::kEffect;
-      undo_.layer_index = i;
-      undo_.image.AssignPixels(target);
-      target.AssignPixels(redo_.image);
-      redo_ = Glop{};
-      CopyEditTargetToBase();
-      return;
-    }
-    case UndoKind::kSize: {
-      Edit edit(*this);
-      RecordSizeUndo();
-      ScaleLayersBack(redo_.image);
-      work_image_.AssignPixels(redo_.image);
-      redo_ = Glop{};
-      CopyEditTargetToBase();
-      return;
-    }
-    case UndoKind::kCanvas: {
-      Edit edit(*this);
-      RecordCanvasUndo();
-      work_image_.AssignPixels(redo_.image);
-      redo_ = Glop{};
-      CopyEditTargetToBase();
-      return;
-    }
-  }
-}
+void Document::Redo() { Exchange(redo_, undo_); }
 
 int Document::AddChangeListener(Listener listener) {
   listeners_.emplace_back(next_listener_id_, std::move(listener));

@@ -35,9 +35,8 @@ int MosaicBlockSize(int target_width) { return RoundInt(target_width / 100.0L); 
 void ApplyFilterEffect(Document& document, Bitmap24& scratch, const Filter24& filter) {
   if (!document.HasPicture()) return;
   Document::Edit edit(document);
-  document.RecordEffectUndo();
+  edit.RecordUndo(UndoKind::kEffect);
   RunEffect(edit, scratch, filter);
-  document.DialogBackup().Free();
 }
 
 void ApplyMenuEffect(Document& document, Bitmap24& scratch, MenuEffect effect) {
@@ -67,51 +66,43 @@ DialogEffect SettingsOf(const EffectDialogs& dialogs, EffectDialog dialog) {
   return dialogs.wave;
 }
 
-void BeginEffectDialog(Document& document, EffectDialogs& dialogs, EffectDialog dialog) {
-  document.DialogBackup().Free();
+void BeginEffectDialog(EffectDialogs& dialogs, EffectDialog dialog) {
   if (dialog == EffectDialog::kWave) dialogs.wave.nu = 0;
 }
 
-// The first run of a dialog keeps the picture in DialogBackup. A later preview restores the
-// target from it first, after which the target equals the backup again, so the backup is not
-// copied anew.
-void PreviewDialogEffect(Document& document, EffectTools tools, const DialogEffect& settings) {
-  if (!document.HasPicture()) return;
-  Document::Edit edit(document);
-  if (!RestoreFromDialogBackup(edit)) document.DialogBackup().Assign(document.EditTarget());
-  RunEffect(edit, tools.scratch, DialogFilter(settings, tools.random));
+void PreviewDialogEffect(Preview& preview, EffectTools tools, const DialogEffect& settings) {
+  preview.Show([&](Document::Edit& edit) {
+    RunEffect(edit, tools.scratch, DialogFilter(settings, tools.random));
+  });
 }
 
-void CloseEffectDialog(Document& document, EffectTools tools,
+void CloseEffectDialog(Document& document, Preview& preview, EffectTools tools,
                        const std::optional<DialogEffect>& accepted) {
-  const bool run = accepted && document.HasPicture();
-  // Nothing to put back and nothing to run: the picture stays as it is, unannounced.
-  if (document.DialogBackup().Empty() && !run) return;
-  Document::Edit edit(document);
-  RestoreFromDialogBackup(edit);
-  document.DialogBackup().Free();
-  if (run) {
-    document.RecordEffectUndo();
-    RunEffect(edit, tools.scratch, DialogFilter(*accepted, tools.random));
+  if (!accepted || !document.HasPicture()) {
+    preview.Restore();  // nothing shown: the picture stays as it is, unannounced
+    preview.Keep();
+    return;
   }
+  Document::Edit edit(document);
+  preview.Restore();
+  preview.Keep();
+  edit.RecordUndo(UndoKind::kEffect);
+  RunEffect(edit, tools.scratch, DialogFilter(*accepted, tools.random));
 }
 
 void ApplySepia(Document& document, Bitmap24& scratch, EffectDialogs& dialogs) {
   if (!document.HasPicture()) return;
   Document::Edit edit(document);
-  document.RecordEffectUndo();
+  edit.RecordUndo(UndoKind::kEffect);
   dialogs.colour = kSepiaColour;
   TintAndBrighten(edit, scratch, kSepiaColour, 150);
-  document.DialogBackup().Free();
 }
 
 void ApplyTint(Document& document, Bitmap24& scratch, EffectDialogs& dialogs,
                std::optional<WinColor> chosen) {
-  if (!document.HasPicture()) return;
-  document.RecordEffectUndo();
-  document.DialogBackup().Free();
-  if (!chosen) return;
+  if (!document.HasPicture() || !chosen) return;
   Document::Edit edit(document);
+  edit.RecordUndo(UndoKind::kEffect);
   dialogs.colour = *chosen & 0x00FFFFFF;
   TintAndBrighten(edit, scratch, dialogs.colour, 70);
 }

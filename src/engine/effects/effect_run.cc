@@ -45,11 +45,4 @@ void RunOpaqueEffect(Document::Edit& edit, Bitmap24& scratch, const Filter24& fi
   AssignFrom24(target, scratch);
 }
 
-bool RestoreFromDialogBackup(Document::Edit& edit) {
-  const Bitmap32& backup = edit.document().DialogBackup();
-  if (backup.Empty()) return false;
-  edit.EditTarget().Assign(backup);
-  return true;
-}
-
 }  // namespace obramka

@@ -31,8 +31,4 @@ void RunEffect(Document::Edit& edit, Bitmap24& scratch, const Filter24& filter);
 // effects catalog applies its 24-bit effects.
 void RunOpaqueEffect(Document::Edit& edit, Bitmap24& scratch, const Filter24& filter);
 
-// The dialogs' restore: when DialogBackup holds a picture, the edit target becomes a copy of
-// it, alpha included. Returns whether it did.
-bool RestoreFromDialogBackup(Document::Edit& edit);
-
 }  // namespace obramka

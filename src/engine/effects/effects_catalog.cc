@@ -100,7 +100,7 @@ std::vector<Bitmap32> MakeCatalogPreviews(const Document& document, RandomSource
 bool ApplyCatalogEffect(Document& document, EffectTools tools, int index) {
   if (index < 0 || index >= kCatalogSize || !document.HasPicture()) return false;
   Document::Edit edit(document);
-  document.RecordEffectUndo();
+  edit.RecordUndo(UndoKind::kEffect);
   if (index == kContrast) {
     AdjustContrast(edit.EditTarget(), kContrastAmount);
   } else if (index == kInvert) {
@@ -113,9 +113,6 @@ bool ApplyCatalogEffect(Document& document, EffectTools tools, int index) {
 }
 
 void AcceptCatalog(Document& document, EffectTools tools, std::optional<int> index) {
-  if (!document.HasPicture()) return;
-  // The step recorded here holds the same picture as the one the effect records again.
-  document.RecordEffectUndo();
   if (index) ApplyCatalogEffect(document, tools, *index);
 }
 

@@ -39,7 +39,7 @@ std::vector<Bitmap32> MakeCatalogPreviews(const Document& document, RandomSource
 // doing nothing, for an index outside the catalog or without a picture.
 bool ApplyCatalogEffect(Document& document, EffectTools tools, int index);
 
-// "OK": records an undo step, then applies the selected preview, if any.
+// "OK": applies the selected preview, if any; without one nothing changes.
 void AcceptCatalog(Document& document, EffectTools tools, std::optional<int> index);
 
 }  // namespace obramka

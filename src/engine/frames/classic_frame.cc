@@ -134,9 +134,6 @@ void RenderClassicFrame(const ClassicFrameParams& params, const BackgroundSettin
   FrameTarget target(doc);
   DrawFramed(canvas, g, target.base(), params, target.picture());
   target.Finish(g.image_offset, g.image_offset, target.base().stretch_filter());
-  doc.SetCurrentFrame("FRAME");
-  doc.SetLastFrameKind("FRAME");
-  doc.ClearUndoRedo();
 }
 
 }  // namespace obramka

@@ -9,13 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/document/frame_kind.h"
 #include "engine/image/color.h"
 #include "engine/params/param_spec.h"
 
 namespace obramka {
-
-// The tabs of the frame panel, in their order.
-enum class FrameKind { kClassic = 0, kOval = 1, kMask = 2, kBorder = 3, kComplex = 4 };
 
 inline constexpr WinColor kDefaultContourColour = 0x00E35400;  // red 0, green 84, blue 227
 inline constexpr WinColor kWinWhite = 0x00FFFFFF;
@@ -89,7 +87,7 @@ struct BackgroundSettings {
 inline constexpr const char* kBackgroundKindRadios[] = {"SK", "GK", "TK"};
 
 // Everything the frame panel holds between commands: each tab's controls, the background
-// dialog, the chosen catalog pictures, and the view's "Уместить в окне" that renderers read.
+// dialog and the chosen catalog pictures.
 struct FramePanelState {
   ClassicFrameParams classic;
   OvalFrameParams oval;
@@ -99,7 +97,6 @@ struct FramePanelState {
   BackgroundSettings background;
   std::string selected_frame_file;  // SelectedFrameFile: full path of the chosen frame picture
   std::string selected_mask_file;   // SelectedMaskFile: full path of the chosen mask picture
-  bool fit_to_window = true;        // Fitos: "Уместить в окне", ticked at start
   friend bool operator==(const FramePanelState&, const FramePanelState&) = default;
 };
 

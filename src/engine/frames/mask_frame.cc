@@ -150,7 +150,8 @@ void RenderMaskFrame(const MaskFrameParams& params, const BackgroundSettings& ba
     back = OverThePicture(std::move(b), w, h);
     steps.Advance();
     if (params.contour) {
-      contour = OverThePicture(BuildMaskContour(mask, params.contour_width, params.contour_colour), w, h);
+      contour =
+          OverThePicture(BuildMaskContour(mask, params.contour_width, params.contour_colour), w, h);
     }
     memory.Done();
   }
@@ -160,9 +161,6 @@ void RenderMaskFrame(const MaskFrameParams& params, const BackgroundSettings& ba
   if (params.contour) edit.AddLayer(std::move(contour));  // beneath the background
   edit.AddLayer(std::move(back));
   edit.SetSelection(-1);
-  doc.SetCurrentFrame("MASK");
-  doc.SetLastFrameKind("MASK");
-  doc.ClearUndoRedo();
   steps.Advance();
 }
 

@@ -397,7 +397,6 @@ void RenderOvalFrame(const OvalFrameParams& params, const std::filesystem::path&
   edit.ResetWorkImageToBase();
   edit.AddLayer(std::move(layer));
   edit.SetSelection(-1);
-  doc.SetCurrentFrame("MASK");
   steps.Advance();
 }
 

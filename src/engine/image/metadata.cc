@@ -179,10 +179,31 @@ Bitmap32 TurnUpright(const Bitmap32& stored, int orientation) {
   return out;
 }
 
+bool IccProfileFitsRgb(ByteSpan icc) {
+  // The header: the profile's size, its device class at 12, colour space at 16, the
+  // connection space at 20 and the signature "acsp" at 36.
+  if (icc.size() < 132) return false;
+  const auto field = [&](std::size_t at) {
+    return std::string_view(reinterpret_cast<const char*>(icc.data()) + at, 4);
+  };
+  const std::uint32_t size = std::uint32_t{icc[0]} << 24 | std::uint32_t{icc[1]} << 16 |
+                             std::uint32_t{icc[2]} << 8 | icc[3];
+  if (size != icc.size() || field(36) != "acsp" || field(16) != "RGB ") return false;
+  const std::string_view device_class = field(12);
+  if (device_class != "mntr" && device_class != "scnr" && device_class != "prtr" &&
+      device_class != "spac") {
+    return false;  // a link, an abstract or a named-colour profile describes no picture
+  }
+  return field(20) == "XYZ " || field(20) == "Lab ";
+}
+
 PictureMetadata MetadataForOutput(const PictureMetadata& source, int width, int height,
                                   bool upright) {
   InitialiseOnce();
   PictureMetadata out = source;
+  // The pixels written are RGB: a CMYK or grey profile (or a damaged one) would tell a reader
+  // to take them for something else.
+  if (!IccProfileFitsRgb(out.icc)) out.icc.clear();
   if (source.exif.empty()) return out;
   Exiv2::ByteOrder order;
   Exiv2::ExifData exif = DecodeExif(source, &order);

@@ -38,9 +38,14 @@ int ExifOrientation(const PictureMetadata& metadata);
 // The picture as it is meant to be seen: `stored` turned and mirrored by `orientation`.
 Bitmap32 TurnUpright(const Bitmap32& stored, int orientation);
 
+// Whether an ICC profile can describe RGB pixels: a whole profile of an RGB colour space for a
+// display, an input or an output device, or a colour space itself.
+bool IccProfileFitsRgb(ByteSpan icc);
+
 // The metadata to write with a picture of width x height made from a source with `source`:
 // the EXIF pixel dimensions set to the output's, the orientation 1 when the pixels were turned
-// upright (or turned by the user), the preview thumbnail dropped. Empty for an empty source.
+// upright (or turned by the user), the preview thumbnail dropped, an ICC profile that cannot
+// describe the RGB pixels written left out. Empty for an empty source.
 PictureMetadata MetadataForOutput(const PictureMetadata& source, int width, int height,
                                   bool upright);
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "engine/error.h"
 #include "engine/image/colour_profiles.h"
@@ -152,9 +154,74 @@ void OverBlackOpaque(Bitmap32& b) {
 }
 
 [[noreturn]] void UnknownExtension(const std::filesystem::path& file) {
-  std::string ext = file.extension().string();
-  if (!ext.empty()) ext.erase(0, 1);
-  throw Error(fmt::format("Unknown picture file extension (.{})", ext));
+  const std::string ext = file.extension().string();
+  if (ext.size() <= 1) {
+    throw Error(fmt::format("Неизвестный тип файла «{}»: у имени нет расширения.",
+                            file.filename().string()));
+  }
+  throw Error(fmt::format("Неизвестный тип файла «{}»: расширение {} программа не читает.",
+                          file.filename().string(), ext));
+}
+
+bool StartsWith(ByteSpan bytes, std::string_view head, std::size_t at = 0) {
+  return bytes.size() >= at + head.size() &&
+         std::memcmp(bytes.data() + at, head.data(), head.size()) == 0;
+}
+
+// Whether the first bytes of a file can begin a file of the format. Formats without a fixed
+// beginning (the project file) pass.
+bool SignatureFits(PictureFormat format, ByteSpan start) {
+  using namespace std::string_view_literals;
+  switch (format) {
+    case PictureFormat::kBmp:
+      return StartsWith(start, "BM");
+    case PictureFormat::kJpeg:
+      return StartsWith(start, "\xFF\xD8"sv);
+    case PictureFormat::kPng:
+      return StartsWith(start, "\x89PNG\r\n\x1A\n"sv);
+    case PictureFormat::kGif:
+      return StartsWith(start, "GIF8");
+    case PictureFormat::kTiff:
+      return StartsWith(start, "II*\0"sv) || StartsWith(start, "MM\0*"sv) ||
+             StartsWith(start, "II+\0"sv) || StartsWith(start, "MM\0+"sv);
+    case PictureFormat::kIco:
+      return StartsWith(start, "\0\0\1\0"sv) || StartsWith(start, "\0\0\2\0"sv);
+    case PictureFormat::kWmf:
+      return StartsWith(start, "\xD7\xCD\xC6\x9A"sv) || StartsWith(start, "\1\0\x09\0"sv) ||
+             StartsWith(start, "\2\0\x09\0"sv);
+    case PictureFormat::kEmf:
+      return StartsWith(start, "\1\0\0\0"sv) && StartsWith(start, " EMF", 40);
+    case PictureFormat::kHeif:
+    case PictureFormat::kAvif:
+      return StartsWith(start, "ftyp", 4);  // an ISO base media file
+    case PictureFormat::kWebp:
+      return StartsWith(start, "RIFF") && StartsWith(start, "WEBP", 8);
+    case PictureFormat::kJxl:  // a bare codestream or the container
+      return StartsWith(start, "\xFF\x0A"sv) || StartsWith(start, "\0\0\0\x0CJXL \r\n\x87\n"sv);
+    default:  // camera RAW files begin in many ways: LibRaw tells them apart
+      return true;
+  }
+}
+
+// A file is looked at before it is read: one that cannot be a picture of its type is refused
+// from its first bytes, however large it is.
+void CheckSignature(const std::filesystem::path& file, PictureFormat format) {
+  const Bytes start = ReadFileStart(file, 64);
+  if (SignatureFits(format, start)) return;
+  if (start.empty()) {
+    throw Error(fmt::format("Файл «{}» пуст.", file.filename().string()));
+  }
+  std::string first;
+  for (std::size_t i = 0; i < std::min<std::size_t>(start.size(), 4); ++i) {
+    first += fmt::format("{}{:02X}", i == 0 ? "" : " ", start[i]);
+  }
+  throw Error(fmt::format("Файл «{}» не является файлом {}: он начинается с байтов {}.",
+                          file.filename().string(), FormatName(format), first));
+}
+
+Bytes ReadPictureBytes(const std::filesystem::path& file, PictureFormat format) {
+  CheckSignature(file, format);
+  return ReadFileBytes(file);
 }
 
 }  // namespace
@@ -164,37 +231,37 @@ Bitmap32 LoadThroughPicture(const std::filesystem::path& file) {
   Bitmap32 picture;
   switch (format) {
     case PictureFormat::kBmp:
-      return ReadBmp(ReadFileBytes(file));
+      return ReadBmp(ReadPictureBytes(file, format));
     case PictureFormat::kJpeg:
-      picture = ReadJpeg(ReadFileBytes(file));
+      picture = ReadJpeg(ReadPictureBytes(file, format));
       break;
     case PictureFormat::kPng:
-      picture = ReadPng(ReadFileBytes(file));
+      picture = ReadPng(ReadPictureBytes(file, format));
       break;
     case PictureFormat::kGif:
-      picture = ReadGif(ReadFileBytes(file));
+      picture = ReadGif(ReadPictureBytes(file, format));
       break;
     case PictureFormat::kIco:
-      picture = ReadIco(ReadFileBytes(file));
+      picture = ReadIco(ReadPictureBytes(file, format));
       break;
     case PictureFormat::kWmf:
-      picture = ReadWmf(ReadFileBytes(file));
+      picture = ReadWmf(ReadPictureBytes(file, format));
       break;
     case PictureFormat::kEmf:
-      picture = ReadEmf(ReadFileBytes(file));
+      picture = ReadEmf(ReadPictureBytes(file, format));
       break;
     case PictureFormat::kHeif:
     case PictureFormat::kAvif:
-      picture = ReadHeif(ReadFileBytes(file));
+      picture = ReadHeif(ReadPictureBytes(file, format));
       break;
     case PictureFormat::kWebp:
-      picture = ReadWebp(ReadFileBytes(file));
+      picture = ReadWebp(ReadPictureBytes(file, format));
       break;
     case PictureFormat::kJxl:
-      picture = ReadJxl(ReadFileBytes(file));
+      picture = ReadJxl(ReadPictureBytes(file, format));
       break;
     case PictureFormat::kRaw:
-      picture = ReadRaw(ReadFileBytes(file));
+      picture = ReadRaw(ReadPictureBytes(file, format));
       break;
     default:
       UnknownExtension(file);
@@ -209,11 +276,11 @@ Project LoadPictureFile(const std::filesystem::path& file) {
     case PictureFormat::kProject:
       return DecodeProject(ReadFileBytes(file));
     case PictureFormat::kTiff:
-      project.work_image = ReadTiff(ReadFileBytes(file));
+      project.work_image = ReadTiff(ReadPictureBytes(file, PictureFormat::kTiff));
       project.work_image.ResetAlpha();
       break;
     case PictureFormat::kGif:
-      project.work_image = ReadGif(ReadFileBytes(file));
+      project.work_image = ReadGif(ReadPictureBytes(file, PictureFormat::kGif));
       project.work_image.ResetAlpha();
       break;
     default:
@@ -234,7 +301,7 @@ OpenedPictureFile OpenPictureFile(const std::filesystem::path& file,
     case PictureFormat::kJxl:
     case PictureFormat::kRaw: {
       // These readers take the metadata from the file themselves, through their libraries.
-      const Bytes bytes = ReadFileBytes(file);
+      const Bytes bytes = ReadPictureBytes(file, format);
       Bitmap32 picture;
       if (format == PictureFormat::kWebp) {
         picture = ReadWebp(bytes, &opened.metadata);
@@ -261,6 +328,61 @@ OpenedPictureFile OpenPictureFile(const std::filesystem::path& file,
       opened.upright_by_reader = format == PictureFormat::kTiff;
       return opened;
   }
+}
+
+namespace {
+
+// Only a prefix is read where the header comes first: a photo's size without its megabytes.
+constexpr std::size_t kHeaderPrefix = 1 << 20;
+
+std::optional<PictureInfo> HeaderInfo(const std::filesystem::path& file, PictureFormat format) {
+  switch (format) {
+    case PictureFormat::kJpeg: {
+      CheckSignature(file, format);
+      const Bytes prefix = ReadFileStart(file, kHeaderPrefix);
+      try {
+        JpegRowReader header(prefix);
+        return PictureInfo{header.Width(), header.Height(), 0};
+      } catch (const Error&) {
+        if (prefix.size() < kHeaderPrefix) throw;  // the whole file was read: its own error
+      }
+      const Bytes whole = ReadFileBytes(file);
+      JpegRowReader header(whole);
+      return PictureInfo{header.Width(), header.Height(), 0};
+    }
+    case PictureFormat::kPng: {
+      CheckSignature(file, format);
+      const Bytes head = ReadFileStart(file, 24);
+      if (head.size() < 24 || !StartsWith(head, "IHDR", 12)) return std::nullopt;
+      const auto big_endian = [&](std::size_t at) {
+        return std::uint32_t{head[at]} << 24 | std::uint32_t{head[at + 1]} << 16 |
+               std::uint32_t{head[at + 2]} << 8 | head[at + 3];
+      };
+      const std::uint32_t width = big_endian(16);
+      const std::uint32_t height = big_endian(20);
+      if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF) {
+        return std::nullopt;  // the reader says what is wrong
+      }
+      CheckPictureSize(width, height);
+      return PictureInfo{static_cast<int>(width), static_cast<int>(height), 0};
+    }
+    case PictureFormat::kTiff: {
+      const PictureSize size = ReadTiffSize(ReadPictureBytes(file, format));
+      return PictureInfo{size.width, size.height, 0};
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+PictureInfo ReadPictureInfo(const std::filesystem::path& file) {
+  const PictureFormat format = FormatOfExtension(file);
+  if (std::optional<PictureInfo> info = HeaderInfo(file, format)) return *info;
+  const Project project = LoadPictureFile(file);
+  return PictureInfo{project.work_image.Width(), project.work_image.Height(),
+                     project.layers.size()};
 }
 
 bool HasWriter(PictureFormat format) {
@@ -298,26 +420,25 @@ Bitmap32 WholePicture(RowSource& rows) {
 }  // namespace
 
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format,
-                     const Bitmap32& flat_image, const Bitmap32& work_image,
-                     const std::vector<BitmapLayer>& layers, const SaveOptions& options) {
+                     const Bitmap32& flat_image, const Project& project,
+                     const SaveOptions& options) {
   BitmapRows rows(flat_image);
-  SavePictureFile(file, format, rows, work_image, layers, options);
+  SavePictureFile(file, format, rows, project, options);
 }
 
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format, RowSource& flat,
-                     const Bitmap32& work_image, const std::vector<BitmapLayer>& layers,
-                     const SaveOptions& options) {
+                     const Project& project, const SaveOptions& options) {
   Bytes bytes;
   switch (format) {
     case PictureFormat::kBmp: {
       // Rows go to the file as they are: a 24-megapixel picture needs no 96 MB copy.
       const Bitmap32 whole = WholePicture(flat);
       if (whole.Empty()) throw Error("Нельзя сохранить пустое изображение в BMP.");
-      WriteFileAtomically(file, [&](std::FILE* out) { WriteBmp32(whole, out); });
+      WriteFileAtomically(file, [&](std::FILE* out) { WriteBmp32(whole, out); }, options.links);
       return;
     }
     case PictureFormat::kProject:
-      EncodeProject(work_image, layers, bytes);
+      EncodeProject(project, bytes);
       break;
     case PictureFormat::kGif:
       EncodeGif(WholePicture(flat), options.gif, bytes);
@@ -344,7 +465,7 @@ void SavePictureFile(const std::filesystem::path& file, PictureFormat format, Ro
       throw Error(
           fmt::format("Формат файла «{}» не поддерживается для записи.", file.filename().string()));
   }
-  WriteFileAtomically(file, bytes);
+  WriteFileAtomically(file, bytes, options.links);
 }
 
 }  // namespace obramka

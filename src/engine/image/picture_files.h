@@ -42,9 +42,10 @@ const std::vector<std::string>& ReadableExtensions();
 std::vector<std::string> ExtensionsOf(PictureFormat format);
 
 // The general picture loader: BMP, ICO, EMF, WMF, JPG/JPEG, PNG, GIF, HEIC/HEIF, AVIF, WebP,
-// JPEG XL and camera RAW by extension (any letter case). A BMP keeps its pixels and, when it has 32
-// bits per pixel, its alpha; any other picture is laid over black and made opaque, so transparent
-// areas come out black. Another extension: Error "Unknown picture file extension (.ext)".
+// JPEG XL and camera RAW by extension (any letter case). A BMP keeps its pixels and, when it has
+// 32 bits per pixel, its alpha; any other picture is laid over black and made opaque, so
+// transparent areas come out black. Another extension is an Error naming it. A file whose first
+// bytes cannot begin a picture of its type is refused before the rest is read.
 Bitmap32 LoadThroughPicture(const std::filesystem::path& file);
 
 // The program's reader table by upper-cased extension: ".KDR" a project file with its layers,
@@ -64,6 +65,15 @@ struct OpenedPictureFile {
 OpenedPictureFile OpenPictureFile(const std::filesystem::path& file,
                                   const std::function<void(int percent)>& progress = {});
 
+// A picture's size as a file says it, read from its header where the format allows (JPEG, PNG,
+// TIFF), else from the whole picture; `layers` counts a project's layers.
+struct PictureInfo {
+  int width = 0;
+  int height = 0;
+  std::size_t layers = 0;
+};
+PictureInfo ReadPictureInfo(const std::filesystem::path& file);
+
 // Whether the format has a writer: BMP, JPEG, PNG, GIF, TIFF, WebP, AVIF, JPEG XL and the
 // project file.
 bool HasWriter(PictureFormat format);
@@ -79,15 +89,16 @@ struct SaveOptions {
   JxlOptions jxl = {};
   // Written into JPEG, PNG, TIFF, WebP, AVIF and JPEG XL files as it is (see MetadataForOutput).
   PictureMetadata metadata = {};
+  // A name the program made up is never written through a link.
+  LinkAtTarget links = LinkAtTarget::kFollow;
 };
-// The flat picture goes to every format but the project file, which takes the working image
-// and the layers. JPEG, PNG and TIFF read the flat picture row by row; BMP and GIF need it
-// whole.
+// The flat picture goes to every format but the project file, which takes `project` (the
+// working image, the layers, the photo without frame). JPEG, PNG and TIFF read the flat picture
+// row by row; BMP and GIF need it whole.
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format, RowSource& flat,
-                     const Bitmap32& work_image, const std::vector<BitmapLayer>& layers,
-                     const SaveOptions& options);
+                     const Project& project, const SaveOptions& options);
 void SavePictureFile(const std::filesystem::path& file, PictureFormat format,
-                     const Bitmap32& flat_image, const Bitmap32& work_image,
-                     const std::vector<BitmapLayer>& layers, const SaveOptions& options);
+                     const Bitmap32& flat_image, const Project& project,
+                     const SaveOptions& options);
 
 }  // namespace obramka

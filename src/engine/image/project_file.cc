@@ -1,11 +1,11 @@
 #include "engine/image/project_file.h"
 
+#include <fmt/format.h>
+
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "engine/error.h"
 #include "engine/image/numeric.h"
@@ -15,6 +15,8 @@ namespace obramka {
 namespace {
 
 constexpr char kBitmapKind[] = "bitmap";
+constexpr char kPhotoKind[] = "photo";
+constexpr std::size_t kFrameByte = 94;  // of the photo record: the frame's family + 1
 constexpr std::size_t kKindField = 72;
 
 [[noreturn]] void Corrupt(std::string_view why) {
@@ -92,25 +94,45 @@ void EncodeLayerRecord(const BitmapLayer& layer, std::uint8_t* record) {
   record[104] = layer.bitmap.stretch_filter() != StretchFilter::kNearest ? 1 : 0;
 }
 
-void EncodeProject(const Bitmap32& work_image, const std::vector<BitmapLayer>& layers,
-                   Bytes& out) {
+namespace {
+
+void EncodePhotoRecord(std::uint8_t frame, std::uint8_t* record) {
+  std::memset(record, 0, kLayerRecordSize);
+  record[0] = sizeof(kPhotoKind) - 1;
+  std::memcpy(record + 1, kPhotoKind, sizeof(kPhotoKind) - 1);
+  record[kFrameByte] = frame;
+}
+
+}  // namespace
+
+void EncodeProject(const Bitmap32& work_image, const std::vector<BitmapLayer>& layers, Bytes& out) {
+  EncodeProject(Project{.work_image = work_image, .layers = layers}, out);
+}
+
+void EncodeProject(const Project& project, Bytes& out) {
+  const std::vector<BitmapLayer>& layers = project.layers;
   std::string size_list;
   auto append_part = [&](auto&& write) {
     std::size_t before = out.size();
     write();
     size_list += fmt::format("{}\r\n", out.size() - before);
   };
+  if (project.photo) append_part([&] { EncodeBmp(*project.photo, 32, out); });
   // Every layer is kept, the topmost included, so that a framed picture comes back whole.
   for (const BitmapLayer& layer : layers) {
     append_part([&] { EncodeBmp(layer.bitmap, 32, out); });
   }
-  append_part([&] { EncodeBmp(work_image, 32, out); });
-  if (!layers.empty()) {
+  append_part([&] { EncodeBmp(project.work_image, 32, out); });
+  const std::size_t records = layers.size() + (project.photo ? 1 : 0);
+  if (records > 0) {
     append_part([&] {
       std::size_t at = out.size();
-      out.resize(at + layers.size() * kLayerRecordSize);
+      out.resize(at + records * kLayerRecordSize);
       for (std::size_t i = 0; i < layers.size(); ++i) {
         EncodeLayerRecord(layers[i], out.data() + at + i * kLayerRecordSize);
+      }
+      if (project.photo) {
+        EncodePhotoRecord(project.frame, out.data() + at + layers.size() * kLayerRecordSize);
       }
     });
   }
@@ -151,18 +173,20 @@ Project DecodeProject(ByteSpan bytes) {
   ByteSpan records = part(a, l);
   project.work_image = ReadBmp(part(m, a + l));
 
-  const auto record_count = static_cast<std::uint64_t>(
-      RoundHalfEven(static_cast<long double>(a) / kLayerRecordSize));
+  const auto record_count =
+      static_cast<std::uint64_t>(RoundHalfEven(static_cast<long double>(a) / kLayerRecordSize));
   if (record_count * kLayerRecordSize > a) Corrupt("записи слоёв обрезаны");
 
   // Records are walked from the last; the layer images lie before the working image in the
   // same order, so each one found steps further back in the file.
   std::vector<BitmapLayer> top_down;
   std::uint64_t e = a + m;
+  const std::uint8_t* photo_record = nullptr;
   for (std::uint64_t r = record_count; r-- > 0;) {
     const std::uint8_t* rec = records.data() + r * kLayerRecordSize;
     std::size_t kind_length = rec[0] < kKindField ? rec[0] : kKindField - 1;
     std::string_view kind(reinterpret_cast<const char*>(rec + 1), kind_length);
+    if (kind == kPhotoKind && photo_record == nullptr) photo_record = rec;
     if (kind != kBitmapKind) continue;
     std::size_t k = top_down.size();
     if (c < 3 + k) Corrupt("слоёв больше, чем размеров в списке");
@@ -179,6 +203,14 @@ Project DecodeProject(ByteSpan bytes) {
     layer.cropped = rec[93] != 0;
     top_down.push_back(std::move(layer));
     e += v;
+  }
+  // The photo lies before the layers' images, its size the line before theirs.
+  if (photo_record != nullptr) {
+    const std::size_t k = top_down.size();
+    if (c < 3 + k) Corrupt("нет размера снимка в списке");
+    project.photo = ReadBmp(part(sizes[c - 3 - k], e + l));
+    project.frame = photo_record[kFrameByte];
+    if (project.frame > 5) Corrupt("неизвестный вид рамки");
   }
   // The layers end in the order they were saved in; the topmost is selected.
   project.layers.assign(std::make_move_iterator(top_down.rbegin()),

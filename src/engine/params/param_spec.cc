@@ -1,8 +1,8 @@
 #include "engine/params/param_spec.h"
 
-#include <charconv>
-
 #include <fmt/format.h>
+
+#include <charconv>
 
 namespace obramka {
 
@@ -58,15 +58,15 @@ std::string FormatParamValue(const ParamSpec& param, std::int64_t value) {
 std::string DescribeParam(const ParamSpec& param) {
   switch (param.kind) {
     case ParamKind::kInt:
-      return fmt::format("a whole number from {} to {}", param.min, param.max);
+      return fmt::format("целое число от {} до {}", param.min, param.max);
     case ParamKind::kBool:
-      return "0 or 1";
+      return "0 или 1";
     case ParamKind::kColour:
-      return "a colour #RRGGBB";
+      return "цвет #RRGGBB";
     case ParamKind::kChoice:
-      return fmt::format("one of {}", fmt::join(param.choices, ", "));
+      return fmt::format("одно из: {}", fmt::join(param.choices, ", "));
     case ParamKind::kText:
-      return "text";
+      return "текст";
   }
   return "";
 }

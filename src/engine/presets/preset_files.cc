@@ -24,7 +24,8 @@ void CreateFolder(const fs::path& folder) {
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) {
-    throw Error(fmt::format("Не удалось создать папку «{}»: {}", folder.string(), ec.message()));
+    throw Error(
+        fmt::format("Не удалось создать папку «{}»: {}", folder.string(), SystemReason(ec)));
   }
 }
 
@@ -53,7 +54,7 @@ void CheckWritable(const fs::path& list) {
   std::FILE* file = std::fopen(list.c_str(), "r+b");
   if (file == nullptr) {
     throw Error(fmt::format("Не удалось открыть для записи файл «{}»: {}", list.string(),
-                            std::strerror(errno)));
+                            SystemReason(errno)));
   }
   std::fclose(file);
 }
@@ -191,7 +192,7 @@ void DeletePreset(const fs::path& app_folder, FrameKind kind, int index) {
     fs::rename(from, folder / PresetPreviewName(k - 1), ec);
     if (ec) {
       throw Error(
-          fmt::format("Не удалось переименовать файл «{}»: {}", from.string(), ec.message()));
+          fmt::format("Не удалось переименовать файл «{}»: {}", from.string(), SystemReason(ec)));
     }
   }
 }

@@ -65,8 +65,8 @@ bool IsPlainName(std::string_view name) {
 }
 
 [[noreturn]] void RefuseName(const std::string& name) {
-  throw Error(
-      fmt::format("Набор параметров повреждён: имя «{}» выводит за пределы папки каталога.", name));
+  throw Error(fmt::format("Набор параметров повреждён: имя «{}» выводит за пределы папки каталога.",
+                          ShownText(name)));
 }
 
 // A file name stored in a record, checked.
@@ -128,8 +128,8 @@ int DecimalFrom(const std::string& record_text) {
   const char* end = record_text.data() + record_text.size();
   auto [ptr, ec] = std::from_chars(record_text.data(), end, value);
   if (record_text.empty() || ec != std::errc() || ptr != end) {
-    throw Error(
-        fmt::format("Набор параметров повреждён: «{}» — не число.", Cp1251ToUtf8(record_text)));
+    throw Error(fmt::format("Набор параметров повреждён: «{}» — не число.",
+                            ShownText(Cp1251ToUtf8(record_text))));
   }
   return value;
 }
@@ -198,7 +198,7 @@ void PutPicture(const std::vector<CatalogCategory>& categories, const std::strin
     throw Error(fmt::format(
         "Имя файла «{}» нельзя сохранить в наборе параметров: в нём есть обратная косая черта "
         "или управляющий знак.",
-        name));
+        ShownText(name)));
   }
   r.text_0 = CategoryOf(categories, file, tab).preset_name;
   r.text_256 = ToRecordText(name);

@@ -77,6 +77,35 @@ std::string SaveAsFileName(const std::string& typed, SaveAsFormat format) {
 
 Session::Session(std::filesystem::path app_folder) : app_folder_(std::move(app_folder)) {}
 
+namespace {
+
+// A project keeps the layers and, for a framed picture, the photo without frame and the frame's
+// family, so that the frame can be taken off or changed when it is opened again.
+Project ProjectOf(const Document& document) {
+  Project project{.work_image = document.WorkImage(),
+                  .layers = document.Layers(),
+                  .selection = document.Selection()};
+  if (const std::optional<FrameKind> frame = document.Frame()) {
+    project.photo = document.BaseImage();
+    project.frame = static_cast<std::uint8_t>(static_cast<int>(*frame) + 1);
+  }
+  return project;
+}
+
+// The photo without frame is the project's own when it keeps one (with the frame on it), else
+// the picture as read.
+void TakeProjectPhoto(Document::Edit& edit, const Project& project) {
+  if (project.photo && project.frame >= 1 && project.frame <= 5) {
+    edit.BaseImage().AssignPixels(*project.photo);
+    edit.SetFrame(static_cast<FrameKind>(project.frame - 1));
+    return;
+  }
+  edit.CopyWorkImageToBase();
+  edit.SetFrame(std::nullopt);
+}
+
+}  // namespace
+
 Session::OpenedPicture Session::ReadPicture(const std::string& name,
                                             const std::function<void(int)>& progress) const {
   OpenedPictureFile file = OpenPictureFile(name, progress);
@@ -101,14 +130,16 @@ void Session::Open(const std::string& name, OpenedPicture opened, const OpenOpti
   Project& project = opened.project;
   metadata_ = std::move(opened.metadata);
   turned_ = opened.turned;
-  document_.DialogBackup().Free();
   {
     Document::Edit edit(document_);
     edit.ResetView();
     edit.SetWorkImagePixels(project.work_image);
     edit.ReplaceLayers(std::move(project.layers));
     edit.SetSelection(project.selection);
-    document_.CopyWorkImageToBase();
+    TakeProjectPhoto(edit, project);
+    // A step of the last picture would bring it back under this file's name.
+    edit.ClearUndoRedo();
+    edit.KeepUnmodified();
   }
   document_.save_file_name.clear();
   document_.open_file_name = name;
@@ -117,9 +148,6 @@ void Session::Open(const std::string& name, OpenedPicture opened, const OpenOpti
   const std::string listed = AbsoluteFileName(name);
   if (recent_files_.IsNewRecentFile(listed)) recent_files_.AddRecentFile(listed);
   if (options.recent_item >= 0) recent_files_.Mark(options.recent_item);
-  if (options.drop_undo_steps) document_.ClearUndoRedo();
-  document_.SetCurrentFrame("");
-  document_.SetModified(Modified::kUnchanged);
 }
 
 void Session::OpenRecent(int index) {
@@ -127,8 +155,7 @@ void Session::OpenRecent(int index) {
       recent_files_.IsPlaceholder(index)) {
     return;
   }
-  Open(recent_files_.items()[static_cast<std::size_t>(index)],
-       OpenOptions{.drop_undo_steps = true, .recent_item = index});
+  Open(recent_files_.items()[static_cast<std::size_t>(index)], OpenOptions{.recent_item = index});
 }
 
 std::string Session::SaveTarget() const {
@@ -138,13 +165,13 @@ std::string Session::SaveTarget() const {
 
 void Session::WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options) {
   if (format == PictureFormat::kProject) {
-    SavePictureFile(name, format, Bitmap32(), document_.WorkImage(), document_.Layers(), options);
+    SavePictureFile(name, format, Bitmap32(), ProjectOf(document_), options);
     return;
   }
   const std::unique_ptr<RowSource> flat = document_.FlatRows();
   SaveOptions with_metadata = options;
   with_metadata.metadata = MetadataForOutput(metadata_, flat->Width(), flat->Height(), turned_);
-  SavePictureFile(name, format, *flat, document_.WorkImage(), document_.Layers(), with_metadata);
+  SavePictureFile(name, format, *flat, Project{}, with_metadata);
 }
 
 bool Session::Save(const SaveOptions& options) {
@@ -153,7 +180,7 @@ bool Session::Save(const SaveOptions& options) {
   PictureFormat format = FormatOfExtension(target);
   if (!HasWriter(format)) return false;
   WriteFile(target, format, options);
-  document_.SetModified(Modified::kUnchanged);
+  document_.MarkSaved();
   return true;
 }
 
@@ -168,7 +195,7 @@ std::string Session::SaveAs(const std::string& name, SaveAsFormat format,
   if (recent_files_.IsNewRecentFile(listed)) recent_files_.AddRecentFile(listed);
   save_enabled_ = true;
   document_.status_file_name = written;
-  document_.SetModified(Modified::kUnchanged);
+  document_.MarkSaved();
   return written;
 }
 
@@ -178,13 +205,15 @@ void Session::Revert() {
   Project& project = opened.project;
   metadata_ = std::move(opened.metadata);
   turned_ = opened.turned;
+  // The picture is the file's again: no frame on it, no step to undo, nothing to save.
   Document::Edit edit(document_);
   edit.RemoveAllLayers();
   edit.SetWorkImagePixels(project.work_image);
   edit.ReplaceLayers(std::move(project.layers));
   edit.SetSelection(project.selection);
-  document_.CopyWorkImageToBase();
-  document_.ClearUndoRedo();
+  TakeProjectPhoto(edit, project);
+  edit.ClearUndoRedo();
+  edit.KeepUnmodified();
 }
 
 std::string Session::SizeText() const {

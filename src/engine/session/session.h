@@ -17,6 +17,7 @@
 #include "engine/adjust/resize.h"
 #include "engine/adjust/rotate.h"
 #include "engine/document/document.h"
+#include "engine/document/preview.h"
 #include "engine/effects/effect_commands.h"
 #include "engine/effects/random_source.h"
 #include "engine/frames/frame_params.h"
@@ -48,12 +49,15 @@ std::string SaveAsFileName(const std::string& typed, SaveAsFormat format);
 
 // How a file is opened.
 struct OpenOptions {
-  // "Открыть" (the dialog, a dropped file, the command line) keeps a pending undo or redo
-  // step; opening from the recent list drops them.
-  bool drop_undo_steps = false;
   // The recent-files item the file was opened from, which gets the mark; -1 for none.
   int recent_item = -1;
 };
+
+// Draws the frame of `kind` with the panel's settings `p` on the picture, as part of the
+// caller's command (no undo step of its own); the picture's frame is then `kind`. The oval,
+// mask and complex renderers report their progress bar's position to `progress`.
+void DrawFrame(FrameKind kind, const FramePanelState& p, RandomSource& random, Document& document,
+               const FrameProgress& progress);
 
 class Session {
  public:
@@ -113,28 +117,28 @@ class Session {
   void Redo() { document_.Redo(); }
   // "Отменить всё" is possible while the picture came from a file.
   bool CanRevert() const { return !document_.status_file_name.empty(); }
-  // Reloads the picture from its file: no layers, no undo or redo step; the frame markers stay.
+  // Reloads the picture from its file: no layers, no frame, no undo or redo step, unmodified.
   void Revert();
 
   // ---- clipboard (session_clipboard.cc) ----
-  // "Копировать": the picture without frame. "Копировать всё": the composed picture. Both
-  // raise the change signal, as the program always has, so the picture counts as modified.
-  Bitmap32 CopyPicture();
-  Bitmap32 CopyComposed();
+  // "Копировать": the picture without frame. "Копировать всё": the composed picture. Copying
+  // changes nothing.
+  Bitmap32 CopyPicture() const { return document_.BaseImage(); }
+  Bitmap32 CopyComposed() const { return document_.BuildFlatImage(); }
   // "Вставить как новое" once the user agreed to leave the current picture: the file names
-  // are cleared (the pasted picture has no file, so "Отменить всё" has nothing to reload),
-  // saving is enabled and no frame is on. With a clipboard picture it replaces the picture
-  // and its layers; without one no pixel changes. Zoom and undo steps stay.
+  // are cleared (the pasted picture has no file, so "Отменить всё" has nothing to reload) and
+  // saving is enabled. With a clipboard picture it replaces the picture, its layers and its
+  // frame; without one the picture stays as it is. Zoom and undo steps stay.
   void PasteAsNew(std::optional<Bitmap32> picture);
 
   // ---- frames (session_frames.cc) ----
   // The frame panel's controls, the background dialog and the chosen catalog pictures.
   FramePanelState& frame_panel() { return frame_panel_; }
   const FramePanelState& frame_panel() const { return frame_panel_; }
-  // "Применить" on the tab of that family with the panel's current state. Returns whether the
-  // view should now fit the window ("Уместить в окне"); nothing happens without a picture.
-  // The oval, mask and complex renderers report their progress bar's position to `progress`.
-  bool ApplyFrame(FrameKind kind, const FrameProgress& progress = {});
+  // "Применить" on the tab of that family with the panel's current state: one undoable
+  // command; nothing happens without a picture. The oval, mask and complex renderers report
+  // their progress bar's position to `progress`.
+  void ApplyFrame(FrameKind kind, const FrameProgress& progress = {});
   // "Снять рамку".
   void RemoveFrame();
   // A frame rendered on another thread while the picture stays shown (the live preview): made
@@ -151,7 +155,7 @@ class Session {
   // Nothing without a picture.
   std::optional<FrameRenderJob> PrepareFrameRender(FrameKind kind) const;
   static void RunFrameRender(FrameRenderJob& job, const FrameProgress& progress = {});
-  // Whether the render was taken; the view should then fit the window if the panel says so.
+  // Whether the render was taken (as one undoable command).
   bool FinishFrameRender(FrameRenderJob&& job);
 
   // ---- presets (session_presets.cc) ----
@@ -191,10 +195,10 @@ class Session {
   // ---- "Изображение" (session_adjust.cc) ----
   // The dialogs' controls and the open dialog's snapshot.
   AdjustDialogs& adjust_dialogs() { return adjust_dialogs_; }
-  // "Цветовой баланс" or "Яркость / контраст": the dialog opens (its gauges go back to 0, an
-  // undo step is recorded, the snapshot taken); a gauge released shows the settings the
-  // dialog holds; "Сброс" sets the gauges to 0 and shows the picture as it was; the dialog
-  // closes with OK (`accepted`: the base image follows) or Cancel (every pixel as it was).
+  // "Цветовой баланс" or "Яркость / контраст": the dialog opens (its gauges go back to 0, the
+  // preview begins); a gauge released shows the settings the dialog holds; "Сброс" sets the
+  // gauges to 0 and shows the picture as it was; the dialog closes with OK (`accepted`: one
+  // undo step, and the base image follows) or Cancel (the picture exactly as it was).
   void BeginAdjustment(Adjustment which);
   void PreviewAdjustment(Adjustment which);
   void ResetAdjustment(Adjustment which);
@@ -202,10 +206,10 @@ class Session {
   // "Размер изображения": the dialog opens on the picture's size; OK resizes to its fields.
   void OpenResizeDialog();
   void Resize(const ResizeParams& params);
-  // "Обрезать изображение" closed with OK on that selection; then the classic or mask frame
-  // applied last is rendered again around the cut picture. Returns whether the view should
-  // fit the window (as after that frame); nothing happens without a picture.
-  bool Crop(const FloatRect& selection);
+  // "Обрезать изображение" closed with OK on that selection; then the frame that was on the
+  // picture is drawn again around the cut picture. One undoable command; nothing happens
+  // without a picture.
+  void Crop(const FloatRect& selection);
   // "Повернуть": with a frame on, `remove_frame` answers the question first (Yes: true).
   // Returns whether the picture turned.
   bool Rotate(Turn turn, const std::function<bool()>& remove_frame);
@@ -227,6 +231,8 @@ class Session {
   EffectDialogs effect_dialogs_;
   AdjustDialogs adjust_dialogs_;
   Bitmap24 effect_scratch_;  // the effects' 24-bit work bitmap, kept to reuse its memory
+  // The picture as it was while a dialog with a live preview is open.
+  std::optional<Preview> preview_;
   bool exif_orientation_ = true;
   PictureMetadata metadata_;
   // Whether the pixels were turned or mirrored since the photo was read (upright by its EXIF

@@ -27,20 +27,34 @@ void ZeroGauges(AdjustDialogs& dialogs, Adjustment which) {
 
 void Session::BeginAdjustment(Adjustment which) {
   ZeroGauges(adjust_dialogs_, which);
-  adjust_dialogs_.preview.Begin(document_);
+  preview_.emplace(document_);
 }
 
+// Each showing starts from the picture as the dialog found it, so moving the gauges never adds
+// changes up.
 void Session::PreviewAdjustment(Adjustment which) {
-  adjust_dialogs_.preview.Show(document_, TablesOf(adjust_dialogs_, which));
+  if (!preview_) preview_.emplace(document_);
+  const ChannelTables tables = TablesOf(adjust_dialogs_, which);
+  const Bitmap32 original = EditTargetOf(preview_->original());
+  preview_->Show(
+      [&](Document::Edit& edit) { ApplyChannelTables(original, tables, edit.EditTarget()); });
 }
 
 void Session::ResetAdjustment(Adjustment which) {
   ZeroGauges(adjust_dialogs_, which);
-  adjust_dialogs_.preview.Restore(document_);
+  if (preview_) preview_->Restore();
 }
 
+// OK keeps what is shown and makes it the picture without frame; Cancel puts back every pixel,
+// alpha included, as it was.
 void Session::CloseAdjustment(Adjustment, bool accepted) {
-  adjust_dialogs_.preview.Close(document_, accepted);
+  if (!preview_) return;
+  if (accepted && preview_->active()) {
+    Document::Edit edit(document_);
+    preview_->Commit(UndoKind::kEffect);
+    edit.CopyEditTargetToBase();
+  }
+  preview_.reset();
 }
 
 void Session::OpenResizeDialog() {
@@ -49,14 +63,24 @@ void Session::OpenResizeDialog() {
 
 void Session::Resize(const ResizeParams& params) { ResizePicture(document_, params); }
 
-bool Session::Crop(const FloatRect& selection) {
-  if (!document_.HasPicture()) return false;
-  CropPicture(document_, selection);
-  // The family of the frame applied last, even if it has since been removed or replaced.
-  const std::string& last = document_.LastFrameKind();
-  if (last == "FRAME") return ApplyFrame(FrameKind::kClassic);
-  if (last == "MASK") return ApplyFrame(FrameKind::kMask);
-  return false;
+// The frame that is on the picture is drawn again around the cut, with the panel's settings,
+// within the crop's own command: its undo step brings back the picture before the crop. A
+// frame that cannot be drawn there refuses the whole crop.
+void Session::Crop(const FloatRect& selection) {
+  if (!document_.HasPicture()) return;
+  const std::optional<FrameKind> frame = document_.Frame();
+  const PictureState before = document_.Picture();
+  const std::optional<UndoStep> undo = document_.PendingUndo();
+  const std::optional<UndoStep> redo = document_.PendingRedo();
+  Document::Edit edit(document_);
+  try {
+    CropPicture(document_, selection);
+    if (frame) DrawFrame(*frame, frame_panel_, random_, document_, {});
+  } catch (...) {
+    edit.SetPicture(before);
+    edit.SetUndoRedo(undo, redo);
+    throw;
+  }
 }
 
 bool Session::Rotate(Turn turn, const std::function<bool()>& remove_frame) {

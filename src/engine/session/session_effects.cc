@@ -10,17 +10,21 @@ void Session::ApplyEffect(MenuEffect effect) {
 }
 
 void Session::BeginEffectDialog(EffectDialog dialog) {
-  obramka::BeginEffectDialog(document_, effect_dialogs_, dialog);
+  obramka::BeginEffectDialog(effect_dialogs_, dialog);
+  preview_.emplace(document_);
 }
 
 void Session::PreviewEffect(EffectDialog dialog) {
-  PreviewDialogEffect(document_, {random_, effect_scratch_}, SettingsOf(effect_dialogs_, dialog));
+  if (!preview_) preview_.emplace(document_);
+  PreviewDialogEffect(*preview_, {random_, effect_scratch_}, SettingsOf(effect_dialogs_, dialog));
 }
 
 void Session::CloseEffectDialog(EffectDialog dialog, bool accepted) {
+  if (!preview_) preview_.emplace(document_);
   std::optional<DialogEffect> settings;
   if (accepted) settings = SettingsOf(effect_dialogs_, dialog);
-  obramka::CloseEffectDialog(document_, {random_, effect_scratch_}, settings);
+  obramka::CloseEffectDialog(document_, *preview_, {random_, effect_scratch_}, settings);
+  preview_.reset();
 }
 
 void Session::ApplySepia() { obramka::ApplySepia(document_, effect_scratch_, effect_dialogs_); }

@@ -9,10 +9,9 @@
 
 namespace obramka {
 
-namespace {
-
-void RenderFrame(FrameKind kind, const FramePanelState& p, RandomSource& random, Document& document,
-                 const FrameProgress& progress) {
+void DrawFrame(FrameKind kind, const FramePanelState& p, RandomSource& random, Document& document,
+               const FrameProgress& progress) {
+  Document::Edit edit(document);
   switch (kind) {
     case FrameKind::kClassic:
       RenderClassicFrame(p.classic, p.background, p.selected_frame_file, document);
@@ -30,14 +29,31 @@ void RenderFrame(FrameKind kind, const FramePanelState& p, RandomSource& random,
       RenderComplexFrame(p.complex, p.background, p.selected_frame_file, document, progress);
       break;
   }
+  edit.SetFrame(kind);
+}
+
+namespace {
+
+// A frame drawn is one command: the picture before it is the undo step, and a render that
+// fails (a frame picture that cannot be read, no memory) leaves the picture as it was.
+void DrawFrameUndoably(FrameKind kind, const FramePanelState& p, RandomSource& random,
+                       Document& document, const FrameProgress& progress) {
+  const PictureState before = document.Picture();
+  Document::Edit edit(document);
+  try {
+    DrawFrame(kind, p, random, document, progress);
+  } catch (...) {
+    edit.SetPicture(before);
+    throw;
+  }
+  edit.RecordUndo(UndoKind::kPicture, before);
 }
 
 }  // namespace
 
-bool Session::ApplyFrame(FrameKind kind, const FrameProgress& progress) {
-  if (!document_.HasPicture()) return false;
-  RenderFrame(kind, frame_panel_, random_, document_, progress);
-  return frame_panel_.fit_to_window;
+void Session::ApplyFrame(FrameKind kind, const FrameProgress& progress) {
+  if (!document_.HasPicture()) return;
+  DrawFrameUndoably(kind, frame_panel_, random_, document_, progress);
 }
 
 std::optional<Session::FrameRenderJob> Session::PrepareFrameRender(FrameKind kind) const {
@@ -51,7 +67,7 @@ std::optional<Session::FrameRenderJob> Session::PrepareFrameRender(FrameKind kin
 
 void Session::RunFrameRender(FrameRenderJob& job, const FrameProgress& progress) {
   RandomSource random(job.random_seed);
-  RenderFrame(job.kind, job.panel, random, *job.picture, progress);
+  DrawFrameUndoably(job.kind, job.panel, random, *job.picture, progress);
   job.random_seed = random.seed();
 }
 

@@ -376,7 +376,7 @@ bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
   }
   SaveOptions with_metadata = options;
   with_metadata.metadata = MetadataForOutput(metadata, rows->Width(), rows->Height(), false);
-  SavePictureFile(output, FormatOfExtension(output), *rows, Bitmap32(), {}, with_metadata);
+  SavePictureFile(output, FormatOfExtension(output), *rows, Project{}, with_metadata);
   return true;
 }
 

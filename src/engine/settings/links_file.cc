@@ -1,8 +1,10 @@
 #include "engine/settings/links_file.h"
 
-#include <fstream>
-#include <iterator>
+#include <exception>
+#include <string>
 #include <string_view>
+
+#include "engine/image/codecs/codecs.h"
 
 namespace obramka {
 
@@ -19,10 +21,13 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 Links ReadLinks(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  return ParseLinks(
-      std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  // Settings never stop the program: a file that cannot be read gives no links.
+  try {
+    const Bytes bytes = ReadFileBytes(file);
+    return ParseLinks(std::string(bytes.begin(), bytes.end()));
+  } catch (const std::exception&) {
+    return {};
+  }
 }
 
 Links ParseLinks(std::string_view bytes) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/image/codecs/codecs.h"
 #include "engine/settings/cp1251.h"
@@ -19,9 +17,12 @@ constexpr std::size_t kPanelCapacity = 24;
 
 // Whole file, or nothing when it cannot be read: settings never stop the program.
 std::string ReadAllOrNothing(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return {};
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  try {
+    const Bytes bytes = ReadFileBytes(file);
+    return std::string(bytes.begin(), bytes.end());
+  } catch (const std::exception&) {  // missing, a folder, unreadable, too large
+    return {};
+  }
 }
 
 void WriteAll(const std::filesystem::path& file, std::string_view bytes) {

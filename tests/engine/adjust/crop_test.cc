@@ -57,8 +57,7 @@ TEST(ComputeCrop, HoldsTheSelectionInsideThePicture) {
 
 TEST(CropPicture, CutsTheBaseImageAndDropsTheLayers) {
   Document doc;
-  Document::Edit(doc).SetWorkImagePixels(Positions(40, 30));
-  doc.CopyWorkImageToBase();
+  testing::OpenPicture(doc, Positions(40, 30));
   // An effect that lives only in the working image, and a frame's layer.
   Document::Edit(doc).WorkImage().Clear(0xFF000000);
   BitmapLayer layer;
@@ -70,15 +69,19 @@ TEST(CropPicture, CutsTheBaseImageAndDropsTheLayers) {
   CropPicture(doc, {10, 5, 30, 25});
   EXPECT_TRUE(doc.Layers().empty());
   EXPECT_EQ(doc.Selection(), -1);
-  EXPECT_EQ(doc.UndoStep().kind, UndoKind::kCanvas);
+  EXPECT_EQ(testing::PendingUndoKind(doc), UndoKind::kPicture);
+  EXPECT_FALSE(doc.Frame());
   EXPECT_EQ(doc.WorkImage().Width(), 20);
   EXPECT_EQ(doc.WorkImage().Height(), 20);
   EXPECT_EQ(doc.WorkImage().Pixel(0, 0), Positions(40, 30).Pixel(10, 5));
   EXPECT_EQ(doc.WorkImage().Pixel(19, 19), Positions(40, 30).Pixel(29, 24));
   EXPECT_TRUE(SamePixels(doc.WorkImage(), doc.BaseImage()));
 
-  doc.Undo();  // the working image as it was, the black one
+  doc.Undo();  // the whole picture as it was: the black working image, the layer, the base
   EXPECT_TRUE(SamePixels(SolidBitmap(40, 30, 0xFF000000), doc.WorkImage()));
+  EXPECT_EQ(doc.Layers().size(), 1u);
+  EXPECT_EQ(doc.Selection(), 0);
+  EXPECT_TRUE(SamePixels(Positions(40, 30), doc.BaseImage()));
 }
 
 }  // namespace

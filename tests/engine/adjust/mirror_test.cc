@@ -30,34 +30,49 @@ TEST(MirrorBitmap, LeftRightAndTopBottom) {
 
 TEST(MirrorPicture, WithoutFrameTheBaseImageFollows) {
   Document doc;
-  Document::Edit(doc).SetWorkImagePixels(Abc());
-  doc.CopyWorkImageToBase();
+  testing::OpenPicture(doc, Abc());
   MirrorPicture(doc, MirrorAxis::kLeftRight);
   EXPECT_TRUE(SamePixels(MakeBitmap(3, 2, {c, b, a, f, e, d}), doc.WorkImage()));
   EXPECT_TRUE(SamePixels(doc.WorkImage(), doc.BaseImage()));
-  EXPECT_EQ(doc.UndoStep().kind, UndoKind::kEffect);
+  EXPECT_EQ(testing::PendingUndoKind(doc), UndoKind::kEffect);
   doc.Undo();
   EXPECT_TRUE(SamePixels(Abc(), doc.WorkImage()));
   EXPECT_TRUE(SamePixels(Abc(), doc.BaseImage()));
 }
 
-// With a frame marked, only the selected photo layer turns over and the base image stays, so a
-// frame applied later shows the picture unmirrored.
-TEST(MirrorPicture, WithAFrameOnlyThePhotoLayerAndNotTheBase) {
-  Document doc;
-  Document::Edit(doc).SetWorkImagePixels(Abc());
-  doc.CopyWorkImageToBase();
-  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(5, 4, 0xFF808080));
-  BitmapLayer photo;
-  photo.bitmap = Abc();
-  photo.location = {1, 1, 4, 3};
-  Document::Edit(doc).SetSelection(Document::Edit(doc).AddLayer(std::move(photo)));
-  doc.SetCurrentFrame("FRAME");
-  MirrorPicture(doc, MirrorAxis::kTopBottom);
-  EXPECT_TRUE(SamePixels(MakeBitmap(3, 2, {d, e, f, a, b, c}), doc.Layers()[0].bitmap));
-  EXPECT_TRUE(SamePixels(SolidBitmap(5, 4, 0xFF808080), doc.WorkImage()));
-  EXPECT_TRUE(SamePixels(Abc(), doc.BaseImage()));
-  EXPECT_EQ(doc.UndoStep().layer_index, 0);
+// With a frame on, the selected layer turns over. When it is the photo at its own size (a
+// classic frame, a border) the photo without frame follows, so a frame applied later keeps
+// the mirror; a layer of another size (the shrunk photo of a shaped frame) leaves the base
+// image alone, since it is not the photo.
+TEST(MirrorPicture, WithAFrameThePhotoLayerTurnsAndTheBaseFollowsOnlyThePhoto) {
+  struct Case {
+    const char* what;
+    Bitmap32 photo;
+    bool base_follows;
+  };
+  const Case cases[] = {{"the photo itself", Abc(), true},
+                        {"a shrunk photo", MakeBitmap(1, 2, {a, d}), false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Document doc;
+    testing::OpenPicture(doc, Abc());
+    {
+      Document::Edit edit(doc);
+      edit.SetWorkImagePixels(SolidBitmap(5, 4, 0xFF808080));
+      BitmapLayer photo;
+      photo.bitmap = k.photo;
+      photo.location = {1, 1, 4, 3};
+      edit.SetSelection(edit.AddLayer(std::move(photo)));
+      edit.SetFrame(FrameKind::kClassic);
+    }
+    MirrorPicture(doc, MirrorAxis::kTopBottom);
+    const Bitmap32 turned = doc.Layers()[0].bitmap;
+    EXPECT_EQ(turned.Pixel(0, 0), k.photo.Pixel(0, 1));
+    EXPECT_TRUE(SamePixels(SolidBitmap(5, 4, 0xFF808080), doc.WorkImage()));
+    EXPECT_TRUE(SamePixels(k.base_follows ? turned : Abc(), doc.BaseImage()));
+    doc.Undo();
+    EXPECT_TRUE(SamePixels(k.photo, doc.Layers()[0].bitmap));
+  }
 }
 
 }  // namespace

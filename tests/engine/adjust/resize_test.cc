@@ -12,10 +12,7 @@ using testing::MakeBitmap;
 using testing::SamePixels;
 using testing::SolidBitmap;
 
-void Open(Document& doc, Bitmap32 picture) {
-  Document::Edit(doc).SetWorkImagePixels(std::move(picture));
-  doc.CopyWorkImageToBase();
-}
+void Open(Document& doc, Bitmap32 picture) { testing::OpenPicture(doc, std::move(picture)); }
 
 BitmapLayer Layer(Bitmap32 bitmap, FloatRect where) {
   BitmapLayer layer;
@@ -62,8 +59,8 @@ TEST(ResizePicture, LayersMoveAndScaleWithThePictureAndComeBackOnUndo) {
   // The layer keeps its bitmap, and the picture without frame is that bitmap.
   EXPECT_EQ(doc.Layers()[0].bitmap.Width(), 400);
   EXPECT_TRUE(SamePixels(doc.Layers()[0].bitmap, doc.BaseImage()));
-  EXPECT_EQ(doc.UndoStep().kind, UndoKind::kSize);
-  EXPECT_EQ(doc.UndoStep().image.Width(), 800);
+  EXPECT_EQ(testing::PendingUndoKind(doc), UndoKind::kSize);
+  EXPECT_EQ(doc.PendingUndo()->picture.work_image.Width(), 800);
 
   doc.Undo();
   EXPECT_EQ(doc.WorkImage().Width(), 800);
@@ -79,7 +76,7 @@ TEST(ResizePicture, TheSameSizeRecordsTheStepAndSetsTheBaseOnly) {
   Open(doc, picture);
   Document::Edit(doc).WorkImage().SetPixel(0, 0, 0xFFABCDEF);  // an effect the base image lacks
   ResizePicture(doc, {3, 2, ResizeFilter::kSpline});
-  EXPECT_EQ(doc.UndoStep().kind, UndoKind::kSize);
+  EXPECT_EQ(testing::PendingUndoKind(doc), UndoKind::kSize);
   EXPECT_EQ(doc.WorkImage().Pixel(0, 0), 0xFFABCDEFu);
   EXPECT_TRUE(SamePixels(doc.WorkImage(), doc.BaseImage()));
 }

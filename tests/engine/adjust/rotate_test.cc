@@ -39,21 +39,19 @@ TEST(TurnBitmap, TurnsAddUpOnALargePicture) {
 
 class TurnPictureTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Document::Edit(doc_).SetWorkImagePixels(Abc());
-    doc_.CopyWorkImageToBase();
-  }
-  // Stands in for a frame: a framed working image, a photo layer and, for the families that
-  // set one, the frame marker.
-  void PutFrame(const char* marker) {
+  void SetUp() override { testing::OpenPicture(doc_, Abc()); }
+  // Stands in for a frame: a framed working image, a photo layer and the frame marker (none:
+  // layers that came without one, from a project file).
+  void PutFrame(std::optional<FrameKind> marker) {
     Document::Edit(doc_).RemoveAllLayers();
     Document::Edit(doc_).SetWorkImagePixels(SolidBitmap(5, 4, 0xFF808080));
     BitmapLayer photo;
     photo.bitmap = Abc();
     photo.location = {1, 1, 4, 3};
     Document::Edit(doc_).SetSelection(Document::Edit(doc_).AddLayer(std::move(photo)));
-    doc_.SetCurrentFrame(marker);
-    doc_.RecordEffectUndo();  // a step the question must not lose when answered No
+    Document::Edit(doc_).SetFrame(marker);
+    // A step the question must not lose when answered No.
+    Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
   }
   // The question's answer, counting how often it was asked.
   std::function<bool()> Answer(bool yes) {
@@ -72,7 +70,7 @@ TEST_F(TurnPictureTest, WithoutFrameTurnsAndUndoTurnsBack) {
   EXPECT_EQ(asked_, 0);
   EXPECT_TRUE(SamePixels(MakeBitmap(2, 3, {d, a, e, b, f, c}), doc_.WorkImage()));
   EXPECT_TRUE(SamePixels(doc_.WorkImage(), doc_.BaseImage()));
-  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kCanvas);
+  EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kCanvas);
   doc_.Undo();
   EXPECT_TRUE(SamePixels(Abc(), doc_.WorkImage()));
   EXPECT_TRUE(SamePixels(Abc(), doc_.BaseImage()));
@@ -80,33 +78,39 @@ TEST_F(TurnPictureTest, WithoutFrameTurnsAndUndoTurnsBack) {
   EXPECT_TRUE(SamePixels(MakeBitmap(2, 3, {d, a, e, b, f, c}), doc_.WorkImage()));
 }
 
-// A frame with a marker (classic, oval, mask) and one without (border, complex: only the photo
-// layer tells) both ask; No changes nothing and records nothing.
+// A frame (or layers without a marker) asks; No changes nothing and records nothing.
 TEST_F(TurnPictureTest, NoLeavesTheFramedPictureAlone) {
-  for (const char* marker : {"FRAME", ""}) {
-    SCOPED_TRACE(marker);
+  for (const std::optional<FrameKind> marker :
+       {std::optional(FrameKind::kClassic), std::optional<FrameKind>()}) {
+    SCOPED_TRACE(marker.has_value());
     PutFrame(marker);
     asked_ = 0;
     EXPECT_FALSE(TurnPicture(doc_, Turn::kHalf, Answer(false)));
     EXPECT_EQ(asked_, 1);
     EXPECT_EQ(doc_.WorkImage().Width(), 5);
     EXPECT_EQ(doc_.Layers().size(), 1u);
-    EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+    EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kEffect);
   }
 }
 
-TEST_F(TurnPictureTest, YesRemovesTheFrameFirstAndUndoGivesTheUnframedPicture) {
-  for (const char* marker : {"MASK", ""}) {
-    SCOPED_TRACE(marker);
+// Taking the frame off and turning are one command: undo gives the framed picture back.
+TEST_F(TurnPictureTest, YesRemovesTheFrameFirstAndUndoGivesTheFramedPicture) {
+  for (const std::optional<FrameKind> marker :
+       {std::optional(FrameKind::kMask), std::optional<FrameKind>()}) {
+    SCOPED_TRACE(marker.has_value());
     SetUp();
     PutFrame(marker);
     ASSERT_TRUE(TurnPicture(doc_, Turn::kLeft, Answer(true)));
     EXPECT_TRUE(doc_.Layers().empty());
-    EXPECT_TRUE(doc_.CurrentFrame().empty());
+    EXPECT_TRUE(!doc_.Frame());
     EXPECT_TRUE(SamePixels(MakeBitmap(2, 3, {c, f, b, e, a, d}), doc_.WorkImage()));
     EXPECT_TRUE(SamePixels(doc_.WorkImage(), doc_.BaseImage()));
+    EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kPicture);
     doc_.Undo();
-    EXPECT_TRUE(SamePixels(Abc(), doc_.WorkImage()));
+    EXPECT_TRUE(SamePixels(SolidBitmap(5, 4, 0xFF808080), doc_.WorkImage()));
+    EXPECT_EQ(doc_.Layers().size(), 1u);
+    EXPECT_EQ(doc_.Frame(), marker);
+    EXPECT_TRUE(SamePixels(Abc(), doc_.BaseImage()));
   }
 }
 

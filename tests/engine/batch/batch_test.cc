@@ -267,6 +267,67 @@ TEST(BatchRun, NeverOverwritesASourceOrAnotherResult) {
   EXPECT_NE(text.find("a.bmp → a (2).bmp"), std::string::npos) << text;
 }
 
+// Names are files, not texts: a name that differs from another only in letter case is the same
+// name, and an existing file that is a photo of the run (device and inode) is that photo, how
+// ever it is spelt. A hard link stands in here for the other spelling a camera card (FAT) or a
+// share shows of one file.
+TEST(BatchNames, ANameSpeltOtherwiseIsTheSameFile) {
+  TempDir dir;
+  const fs::path card = dir / "card";
+  const fs::path upper = WritePicture(card / "IMG_0001.JPG", 1);
+  fs::create_hard_link(upper, card / "IMG_0001.jpg");
+  const BatchNames keep_jpeg{.format = BatchFormat::kJpeg};
+  std::vector<BatchTarget> t = PlanBatchTargets({upper}, card, keep_jpeg);
+  EXPECT_EQ(t[0].output, card / "IMG_0001 (2).jpg");
+  EXPECT_EQ(t[0].reason, RenameReason::kTaken);
+  // Two photos of the run whose names differ only in case, Latin or Cyrillic.
+  t = PlanBatchTargets({dir / "a" / "Фото.PNG", dir / "b" / "фото.png", dir / "c" / "ФОТО.bmp"},
+                       dir / "out", keep_jpeg);
+  EXPECT_EQ(t[0].output, dir / "out" / "Фото.jpg");
+  EXPECT_EQ(t[1].output, dir / "out" / "фото (2).jpg");
+  EXPECT_EQ(t[2].output, dir / "out" / "ФОТО (3).jpg");
+}
+
+// A symbolic link at an output name (to a photo, or out of the folder) is never written
+// through: the result takes a numbered name and the summary says why.
+TEST(BatchRun, NeverWritesThroughALinkAtAnOutputName) {
+  TempDir dir;
+  const fs::path photo = WritePicture(dir / "src" / "p.png", 1);
+  const fs::path other = WritePicture(dir / "src" / "q.jpg", 2);
+  const fs::path outside = dir / "outside.jpg";
+  testing::WriteFileBytes(outside, "not a result");
+  fs::create_directories(dir / "out");
+  fs::create_symlink("../src/q.jpg", dir / "out" / "p.jpg");
+  fs::create_symlink(outside, dir / "out" / "p (2).jpg");
+  const std::string other_before = Bytes(other);
+  BatchSettings s;
+  s.family = FrameKind::kBorder;
+  s.out_dir = dir / "out";
+  s.names.format = BatchFormat::kJpeg;
+  const BatchSummary summary = RunBatch({photo}, s, dir.path());
+  EXPECT_EQ(summary.written, 1u);
+  EXPECT_EQ(Bytes(other), other_before);
+  EXPECT_EQ(Bytes(outside), "not a result");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "out" / "p.jpg")));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "out" / "p (3).jpg")));
+  EXPECT_GT(LoadPictureFile(dir / "out" / "p (3).jpg").work_image.Width(), 8);
+  ASSERT_EQ(summary.renamed.size(), 1u);
+  EXPECT_EQ(summary.renamed[0].target.reason, RenameReason::kLink);
+  const std::string text = DescribeBatchSummary(summary);
+  EXPECT_NE(text.find("p.jpg → p (3).jpg (там ссылка)"), std::string::npos) << text;
+}
+
+TEST(BatchRun, AFileNameWithALineBreakStaysOnItsLineOfTheSummary) {
+  BatchSummary summary;
+  summary.total = 1;
+  BatchFileResult failed;
+  failed.source = "/photos/a\nb\x1b[31m.png";
+  failed.error = "Файл повреждён.";
+  summary.failures.push_back(failed);
+  const std::string text = DescribeBatchSummary(summary);
+  EXPECT_NE(text.find("/photos/a\\nb\\x1B[31m.png: Файл повреждён."), std::string::npos) << text;
+}
+
 TEST(BatchRun, StopsAfterTheFilesInHand) {
   TempDir dir;
   std::vector<fs::path> files;

@@ -20,10 +20,7 @@ constexpr TColor32 kGreen = 0xFF00FF00;
 
 // A document holding a w x h picture of one colour, opened as a file would be.
 void Open(Document& doc, int w, int h, TColor32 c) {
-  Document::Edit(doc).ResetView();
-  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(w, h, c));
-  doc.CopyWorkImageToBase();
-  doc.SetModified(Modified::kUnchanged);
+  testing::OpenPicture(doc, SolidBitmap(w, h, c));
 }
 
 BitmapLayer Layer(Bitmap32 bitmap, FloatRect where) {
@@ -36,8 +33,13 @@ BitmapLayer Layer(Bitmap32 bitmap, FloatRect where) {
 
 // Stands in for an effect: records its undo step and changes the edit target.
 void PaintEditTarget(Document& doc, TColor32 c) {
-  doc.RecordEffectUndo();
-  Document::Edit(doc).EditTarget().Clear(c);
+  Document::Edit edit(doc);
+  edit.RecordUndo(UndoKind::kEffect);
+  edit.EditTarget().Clear(c);
+}
+
+UndoKind PendingUndoKind(const Document& doc) {
+  return doc.PendingUndo() ? doc.PendingUndo()->kind : UndoKind::kNone;
 }
 
 TEST(Document, FlatImageIsTheWorkImageWithoutLayers) {
@@ -122,7 +124,7 @@ TEST(Document, BaseImageKeepsItsPixelsWhenTheWorkImageChanges) {
   Open(doc, 3, 2, kRed);
   Document::Edit(doc).WorkImage().Clear(kBlue);
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.BaseImage()));
-  doc.CopyWorkImageToBase();
+  Document::Edit(doc).CopyWorkImageToBase();
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kBlue), doc.BaseImage()));
 }
 
@@ -130,8 +132,7 @@ TEST(Document, EffectUndoAndRedoAlternateAndRefreshTheBaseImage) {
   Document doc;
   Open(doc, 3, 2, kRed);
   PaintEditTarget(doc, kBlue);
-  EXPECT_EQ(doc.UndoStep().layer_index, kWorkImageIndex);
-  EXPECT_STREQ(UndoKindName(doc.UndoStep().kind), "effect");
+  EXPECT_STREQ(UndoKindName(PendingUndoKind(doc)), "effect");
 
   const TColor32 expected[] = {kRed, kBlue, kRed};
   for (TColor32 c : expected) {
@@ -155,7 +156,6 @@ TEST(Document, EffectOnTheSelectedLayerIsUndoneOnThatLayerOnly) {
   int photo = Document::Edit(doc).AddLayer(Layer(SolidBitmap(2, 2, kGreen), {1, 1, 3, 3}));
   Document::Edit(doc).SetSelection(photo);
   PaintEditTarget(doc, kBlue);
-  EXPECT_EQ(doc.UndoStep().layer_index, photo);
   EXPECT_TRUE(SamePixels(SolidBitmap(4, 4, kRed), doc.WorkImage()));
   doc.Undo();
   EXPECT_TRUE(SamePixels(SolidBitmap(2, 2, kGreen), doc.Layers()[0].bitmap));
@@ -163,7 +163,9 @@ TEST(Document, EffectOnTheSelectedLayerIsUndoneOnThatLayerOnly) {
   EXPECT_TRUE(SamePixels(SolidBitmap(2, 2, kGreen), doc.BaseImage()));  // the edit target
 }
 
-TEST(Document, AStepWhoseLayerIsGoneIsDiscarded) {
+// A step keeps the whole picture: whatever happened to the layers since, undoing brings back the
+// picture as it was before the command.
+TEST(Document, AStepBringsBackTheWholePicture) {
   Document doc;
   Open(doc, 2, 2, kRed);
   Document::Edit(doc).SetSelection(
@@ -171,56 +173,89 @@ TEST(Document, AStepWhoseLayerIsGoneIsDiscarded) {
   PaintEditTarget(doc, kBlue);
   Document::Edit(doc).RemoveAllLayers();
   doc.Undo();
-  EXPECT_FALSE(doc.CanUndo());
-  EXPECT_FALSE(doc.CanRedo());
-  EXPECT_TRUE(SamePixels(SolidBitmap(2, 2, kRed), doc.WorkImage()));
+  ASSERT_EQ(doc.Layers().size(), 1u);
+  EXPECT_EQ(doc.Selection(), 0);
+  EXPECT_TRUE(SamePixels(SolidBitmap(1, 1, kGreen), doc.Layers()[0].bitmap));
+  EXPECT_TRUE(doc.CanRedo());
+  doc.Redo();
+  EXPECT_TRUE(doc.Layers().empty());
 }
 
-TEST(Document, SizeUndoScalesTheLayersBack) {
+// After a change of size is undone, the layers are where they were before it, exactly.
+TEST(Document, SizeUndoBringsTheLayersBackWhereTheyWere) {
   Document doc;
   Open(doc, 800, 600, kRed);
   Document::Edit(doc).AddLayer(Layer(SolidBitmap(4, 4, kGreen), {10, 10, 410, 310}));
-  doc.RecordSizeUndo();
-  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(400, 300, kBlue));
+  {
+    Document::Edit edit(doc);  // a resize to half the size
+    edit.RecordUndo(UndoKind::kSize);
+    edit.SetWorkImagePixels(SolidBitmap(400, 300, kBlue));
+    edit.Layer(0).location = FloatRect{5, 5, 205, 155};
+  }
   doc.Undo();
   EXPECT_EQ(doc.WorkImage().Width(), 800);
   EXPECT_EQ(doc.WorkImage().Height(), 600);
-  EXPECT_EQ(doc.Layers()[0].location, (FloatRect{20, 20, 820, 620}));
+  EXPECT_EQ(doc.Layers()[0].location, (FloatRect{10, 10, 410, 310}));
   doc.Redo();
   EXPECT_EQ(doc.WorkImage().Width(), 400);
-  EXPECT_EQ(doc.Layers()[0].location, (FloatRect{10, 10, 410, 310}));
-  EXPECT_STREQ(UndoKindName(doc.UndoStep().kind), "size");
+  EXPECT_EQ(doc.Layers()[0].location, (FloatRect{5, 5, 205, 155}));
+  EXPECT_STREQ(UndoKindName(PendingUndoKind(doc)), "size");
 }
 
 TEST(Document, CanvasUndoRestoresAndMakesTheBaseImage) {
   Document doc;
   Open(doc, 3, 2, kRed);
-  doc.RecordCanvasUndo();
-  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(2, 3, kBlue));  // a quarter turn
-  doc.CopyWorkImageToBase();
+  {
+    Document::Edit edit(doc);  // a quarter turn
+    edit.RecordUndo(UndoKind::kCanvas);
+    edit.SetWorkImagePixels(SolidBitmap(2, 3, kBlue));
+    edit.CopyWorkImageToBase();
+  }
   doc.Undo();
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.WorkImage()));
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.BaseImage()));
   doc.Redo();
   EXPECT_TRUE(SamePixels(SolidBitmap(2, 3, kBlue), doc.BaseImage()));
-  EXPECT_STREQ(UndoKindName(doc.UndoStep().kind), "holst");
+  EXPECT_STREQ(UndoKindName(PendingUndoKind(doc)), "holst");
 }
 
-TEST(Document, RemoveFrameRestoresTheBaseImageAndClearsTheSteps) {
+// "Снять рамку" is one command like any other: its undo step brings the framed picture back.
+TEST(Document, RemoveFrameRestoresTheBaseImageAsAnUndoableStep) {
   Document doc;
   Open(doc, 3, 2, kRed);
   PaintEditTarget(doc, kBlue);  // an effect before the frame: not in the base image
-  Document::Edit(doc).SetWorkImagePixels(SolidBitmap(5, 4, kGreen));
-  Document::Edit(doc).SetSelection(
-      Document::Edit(doc).AddLayer(Layer(SolidBitmap(3, 2, kRed), {1, 1, 4, 3})));
-  doc.SetCurrentFrame("FRAME");
+  {
+    Document::Edit edit(doc);
+    edit.SetWorkImagePixels(SolidBitmap(5, 4, kGreen));
+    edit.SetSelection(edit.AddLayer(Layer(SolidBitmap(3, 2, kRed), {1, 1, 4, 3})));
+    edit.SetFrame(FrameKind::kClassic);
+  }
   doc.RemoveFrame();
   EXPECT_TRUE(doc.Layers().empty());
   EXPECT_EQ(doc.Selection(), -1);
-  EXPECT_TRUE(doc.CurrentFrame().empty());
-  EXPECT_FALSE(doc.CanUndo());
-  EXPECT_FALSE(doc.CanRedo());
+  EXPECT_FALSE(doc.Frame());
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.WorkImage()));
+  EXPECT_STREQ(UndoKindName(PendingUndoKind(doc)), "picture");
+  doc.Undo();
+  EXPECT_EQ(doc.Frame(), FrameKind::kClassic);
+  EXPECT_EQ(doc.Selection(), 0);
+  EXPECT_TRUE(SamePixels(SolidBitmap(5, 4, kGreen), doc.WorkImage()));
+  EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.BaseImage()));
+  doc.Redo();
+  EXPECT_FALSE(doc.Frame());
+  EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, kRed), doc.WorkImage()));
+}
+
+// With nothing to take off, "Снять рамку" changes nothing and marks nothing.
+TEST(Document, RemovingNoFrameIsNoChange) {
+  Document doc;
+  Open(doc, 3, 2, kRed);
+  int calls = 0;
+  doc.AddChangeListener([&] { ++calls; });
+  doc.RemoveFrame();
+  EXPECT_EQ(calls, 0);
+  EXPECT_FALSE(doc.IsModified());
+  EXPECT_FALSE(doc.CanUndo());
 }
 
 TEST(Document, ChangesMarkThePictureModifiedAndReachListeners) {
@@ -237,7 +272,7 @@ TEST(Document, ChangesMarkThePictureModifiedAndReachListeners) {
     outer.AddLayer(Layer(SolidBitmap(1, 1, kBlue), {0, 0, 1, 1}));
   }
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(doc.modified(), Modified::kChanged);
+  EXPECT_TRUE(doc.IsModified());
   // An edit that ends by an exception is announced too: the picture may have changed by then.
   try {
     Document::Edit edit(doc);
@@ -246,22 +281,32 @@ TEST(Document, ChangesMarkThePictureModifiedAndReachListeners) {
   } catch (const Error&) {
   }
   EXPECT_EQ(calls, 2);
-  // Setting the base image or the stretch filter is no edit.
-  doc.CopyWorkImageToBase();
+  // The stretch filter is how the picture is drawn, no edit; saving changes no picture.
   doc.SetWorkImageStretchFilter(StretchFilter::kLinear);
+  doc.MarkSaved();
   EXPECT_EQ(calls, 2);
+  EXPECT_FALSE(doc.IsModified());
+  // An edit that leaves the picture as its file has it (opening) does not mark it.
+  {
+    Document::Edit edit(doc);
+    edit.KeepUnmodified();
+    edit.CopyWorkImageToBase();
+  }
+  EXPECT_EQ(calls, 3);
+  EXPECT_FALSE(doc.IsModified());
   doc.RemoveChangeListener(id);
   Document::Edit(doc).ResetView();
-  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(calls, 3);
 }
 
 TEST(Document, StartState) {
   Document doc;
   EXPECT_FALSE(doc.HasPicture());
-  EXPECT_EQ(doc.LastFrameKind(), "NO");
+  EXPECT_FALSE(doc.Frame());
+  EXPECT_FALSE(doc.IsModified());
   EXPECT_EQ(doc.WorkImage().outer_color(), kWorkImageOuterColor);
-  EXPECT_STREQ(UndoKindName(doc.UndoStep().kind), "none");
-  EXPECT_STREQ(UndoKindName(doc.RedoStep().kind), "none");
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_FALSE(doc.CanRedo());
 }
 
 }  // namespace

@@ -95,11 +95,9 @@ TEST_F(EffectCommandsTest, MenuEffectOnTheWorkingImageMakesItOpaqueAndRecordsThe
     changes_ = 0;
     ApplyMenuEffect(doc_, scratch_, c.effect);
     EXPECT_TRUE(SamePixels(Filtered(original, c.filter, false), doc_.WorkImage()));
-    EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
-    EXPECT_EQ(doc_.UndoStep().layer_index, kWorkImageIndex);
-    EXPECT_TRUE(SamePixels(original, doc_.UndoStep().image));
+    EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kEffect);
+    EXPECT_TRUE(SamePixels(original, testing::UndoTarget(doc_)));
     EXPECT_EQ(changes_, 1);
-    EXPECT_TRUE(doc_.DialogBackup().Empty());
   }
 }
 
@@ -113,7 +111,7 @@ TEST_F(EffectCommandsTest, MenuEffectOnALayerKeepsItsAlphaExactly) {
     ApplyMenuEffect(doc_, scratch_, c.effect);
     EXPECT_TRUE(SamePixels(Filtered(original, c.filter, true), doc_.EditTarget()));
     EXPECT_EQ(doc_.EditTarget().draw_mode(), DrawMode::kBlend);
-    EXPECT_EQ(doc_.UndoStep().layer_index, 0);
+    EXPECT_TRUE(SamePixels(original, testing::UndoTarget(doc_)));
     EXPECT_TRUE(SamePixels(work, doc_.WorkImage()));
   }
 }
@@ -130,7 +128,7 @@ TEST_F(EffectCommandsTest, MosaicTooNarrowChangesNothingButRecordsTheStep) {
   const Bitmap32 original = doc_.WorkImage();
   ApplyMenuEffect(doc_, scratch_, MenuEffect::kMosaic);
   EXPECT_TRUE(SamePixels(original, doc_.WorkImage()));
-  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+  EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kEffect);
 }
 
 TEST_F(EffectCommandsTest, NothingHappensWithoutAPicture) {
@@ -138,8 +136,9 @@ TEST_F(EffectCommandsTest, NothingHappensWithoutAPicture) {
   EffectDialogs dialogs;
   ApplyMenuEffect(empty, scratch_, MenuEffect::kInvert);
   ApplySepia(empty, scratch_, dialogs);
-  PreviewDialogEffect(empty, Tools(), SprayDialogParams{5});
-  CloseEffectDialog(empty, Tools(), SprayDialogParams{5});
+  Preview preview(empty);
+  PreviewDialogEffect(preview, Tools(), SprayDialogParams{5});
+  CloseEffectDialog(empty, preview, Tools(), SprayDialogParams{5});
   EXPECT_FALSE(empty.CanUndo());
   EXPECT_EQ(random_.seed(), 0u);
 }
@@ -149,10 +148,11 @@ TEST_F(EffectCommandsTest, NothingHappensWithoutAPicture) {
 TEST_F(EffectCommandsTest, PreviewsNeverAddUpAndCancelPutsThePictureBack) {
   SelectLayer();
   const Bitmap32 original = doc_.EditTarget();
-  PreviewDialogEffect(doc_, Tools(), SprayDialogParams{5});
+  Preview preview(doc_);
+  PreviewDialogEffect(preview, Tools(), SprayDialogParams{5});
   const Bitmap32 first = doc_.EditTarget();
   EXPECT_FALSE(SamePixels(original, first));
-  PreviewDialogEffect(doc_, Tools(), SprayDialogParams{9});
+  PreviewDialogEffect(preview, Tools(), SprayDialogParams{9});
   // The second preview starts from the picture before the dialog, with the draws after the
   // first preview's.
   RandomSource replay;
@@ -165,20 +165,21 @@ TEST_F(EffectCommandsTest, PreviewsNeverAddUpAndCancelPutsThePictureBack) {
       },
       true);
   EXPECT_TRUE(SamePixels(expected, doc_.EditTarget()));
-  CloseEffectDialog(doc_, Tools(), std::nullopt);
+  CloseEffectDialog(doc_, preview, Tools(), std::nullopt);
   EXPECT_TRUE(SamePixels(original, doc_.EditTarget()));
   EXPECT_FALSE(doc_.CanUndo());
-  EXPECT_TRUE(doc_.DialogBackup().Empty());
+  EXPECT_FALSE(preview.active());
 }
 
 TEST_F(EffectCommandsTest, OkRecordsOneStepAndRunsTheEffectAgainWithNewDraws) {
   const Bitmap32 original = doc_.WorkImage();
-  PreviewDialogEffect(doc_, Tools(), SprayDialogParams{5});
+  Preview dialog(doc_);
+  PreviewDialogEffect(dialog, Tools(), SprayDialogParams{5});
   const Bitmap32 preview = doc_.WorkImage();
   changes_ = 0;
-  CloseEffectDialog(doc_, Tools(), SprayDialogParams{5});
-  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
-  EXPECT_TRUE(SamePixels(original, doc_.UndoStep().image));
+  CloseEffectDialog(doc_, dialog, Tools(), SprayDialogParams{5});
+  EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kEffect);
+  EXPECT_TRUE(SamePixels(original, testing::UndoTarget(doc_)));
   EXPECT_FALSE(SamePixels(preview, doc_.WorkImage()));
   RandomSource replay;
   const Bitmap32 expected = Filtered(
@@ -191,7 +192,6 @@ TEST_F(EffectCommandsTest, OkRecordsOneStepAndRunsTheEffectAgainWithNewDraws) {
       false);
   EXPECT_TRUE(SamePixels(expected, doc_.WorkImage()));
   EXPECT_EQ(changes_, 1);
-  EXPECT_TRUE(doc_.DialogBackup().Empty());
   doc_.Undo();
   EXPECT_TRUE(SamePixels(original, doc_.WorkImage()));
 }
@@ -200,7 +200,8 @@ TEST_F(EffectCommandsTest, SprayOfOneChangesNothingButOkStillRecordsAStep) {
   Document::Edit(doc_).SetWorkImagePixels(SolidBitmap(5, 4, 0xFF405060));
   Document::Edit(doc_).WorkImage().SetPixel(2, 2, 0xFFFFFFFF);
   const Bitmap32 original = doc_.WorkImage();
-  CloseEffectDialog(doc_, Tools(), SprayDialogParams{1});
+  Preview preview(doc_);
+  CloseEffectDialog(doc_, preview, Tools(), SprayDialogParams{1});
   EXPECT_TRUE(SamePixels(original, doc_.WorkImage()));
   EXPECT_TRUE(doc_.CanUndo());
 }
@@ -214,7 +215,8 @@ TEST_F(EffectCommandsTest, WaveFrequencyItemIsTheModeAndInterferenceCountsOnlyWh
     for (int i = 0; i < 2; ++i) {
       const int interf = i == 0 ? 2 : 7;
       Document::Edit(doc_).SetWorkImagePixels(Bitmap32(original));
-      CloseEffectDialog(doc_, Tools(), WaveDialogParams{5, interf, nu});
+      Preview preview(doc_);
+      CloseEffectDialog(doc_, preview, Tools(), WaveDialogParams{5, interf, nu});
       EXPECT_TRUE(
           SamePixels(Filtered(
                          original, [&](Bitmap24& b) { WaveFilter(b, 5, interf, nu); }, false),
@@ -229,11 +231,9 @@ TEST_F(EffectCommandsTest, OpeningTheWaveDialogResetsOnlyItsFrequency) {
   EffectDialogs dialogs;
   dialogs.spray.value = 30;
   dialogs.wave = {12, 4, 2};
-  doc_.DialogBackup().Assign(doc_.WorkImage());
-  BeginEffectDialog(doc_, dialogs, EffectDialog::kWave);
+  BeginEffectDialog(dialogs, EffectDialog::kWave);
   EXPECT_EQ(dialogs.wave, (WaveDialogParams{12, 4, 0}));
   EXPECT_EQ(dialogs.spray.value, 30);
-  EXPECT_TRUE(doc_.DialogBackup().Empty());
   EXPECT_EQ(std::get<SprayDialogParams>(SettingsOf(dialogs, EffectDialog::kSpray)).value, 30);
 }
 
@@ -251,7 +251,7 @@ TEST_F(EffectCommandsTest, SepiaTintsThenBrightensAndLeavesItsColourInTheDialog)
   // 119 + 70 = 189.
   EXPECT_TRUE(SamePixels(MakeBitmap(2, 1, {0xFFFFFFBD, 0xFF000000}), doc_.WorkImage()));
   EXPECT_EQ(dialogs.colour, kSepiaColour);
-  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+  EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kEffect);
 }
 
 TEST_F(EffectCommandsTest, TintWithAChosenColourOnALayerKeepsAlpha) {
@@ -270,14 +270,19 @@ TEST_F(EffectCommandsTest, TintWithAChosenColourOnALayerKeepsAlpha) {
   }
 }
 
-TEST_F(EffectCommandsTest, CancelledTintChangesNothingButTheStepStays) {
+// A cancelled colour dialog changes nothing, the pending undo step included (an earlier
+// command stays undoable).
+TEST_F(EffectCommandsTest, CancelledTintChangesNothingNotEvenTheUndoStep) {
+  ApplyMenuEffect(doc_, scratch_, MenuEffect::kInvert);
+  const Bitmap32 before_invert = testing::UndoTarget(doc_);
   const Bitmap32 original = doc_.WorkImage();
   EffectDialogs dialogs;
   dialogs.colour = kSepiaColour;
+  changes_ = 0;
   ApplyTint(doc_, scratch_, dialogs, std::nullopt);
   EXPECT_TRUE(SamePixels(original, doc_.WorkImage()));
   EXPECT_EQ(dialogs.colour, kSepiaColour);
-  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+  EXPECT_TRUE(SamePixels(before_invert, testing::UndoTarget(doc_)));
   EXPECT_EQ(changes_, 0);
 }
 

@@ -99,8 +99,7 @@ TEST_F(CatalogApplyTest, ContrastAndInvertKeepAlphaTheOthersMakeTheLayerOpaque) 
     SCOPED_TRACE(CatalogFileNames()[static_cast<std::size_t>(index)]);
     Document::Edit(doc_).EditTarget().Assign(original);
     EXPECT_TRUE(ApplyCatalogEffect(doc_, {random_, scratch_}, index));
-    EXPECT_EQ(doc_.UndoStep().layer_index, 0);
-    EXPECT_TRUE(SamePixels(original, doc_.UndoStep().image));
+    EXPECT_TRUE(SamePixels(original, testing::UndoTarget(doc_)));
     const bool keeps_alpha = index == 2 || index == 4;
     for (int y = 0; y < 2; ++y) {
       for (int x = 0; x < 4; ++x) {
@@ -129,10 +128,11 @@ TEST(EffectsCatalog, TheAppliedWaveIsStrongerThanItsPreview) {
   EXPECT_TRUE(SamePixels(To32(expected), doc.WorkImage()));
 }
 
-TEST_F(CatalogApplyTest, OkRecordsAStepEvenWithNothingChosen) {
+// OK with nothing chosen changes nothing, not even the pending undo step.
+TEST_F(CatalogApplyTest, OkWithNothingChosenChangesNothing) {
   const Bitmap32 original = doc_.EditTarget();
   AcceptCatalog(doc_, {random_, scratch_}, std::nullopt);
-  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+  EXPECT_FALSE(doc_.CanUndo());
   EXPECT_TRUE(SamePixels(original, doc_.EditTarget()));
   EXPECT_FALSE(ApplyCatalogEffect(doc_, {random_, scratch_}, 9));
   EXPECT_FALSE(ApplyCatalogEffect(doc_, {random_, scratch_}, -1));

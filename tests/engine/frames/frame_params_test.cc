@@ -29,7 +29,6 @@ TEST(FrameParams, StartValuesOfThePanel) {
   EXPECT_EQ(p.background.kind, BackgroundSettings::kSolid);
   EXPECT_EQ(p.background.texture_name, "TeName");
   EXPECT_TRUE(p.selected_frame_file.empty());
-  EXPECT_TRUE(p.fit_to_window);
 }
 
 template <typename Params>

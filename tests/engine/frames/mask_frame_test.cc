@@ -168,10 +168,7 @@ TEST(MaskFrame, ContourBand) {
 // The render on a picture, from mask and background files.
 class MaskRenderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Document::Edit(doc_).SetWorkImagePixels(SolidBitmap(40, 20, 0xFF204060));
-    doc_.CopyWorkImageToBase();
-  }
+  void SetUp() override { testing::OpenPicture(doc_, SolidBitmap(40, 20, 0xFF204060)); }
   std::filesystem::path Write(const std::string& name, const Bitmap32& b) {
     Bytes bytes;
     EncodeBmp(b, 24, bytes);
@@ -239,9 +236,8 @@ TEST_F(MaskRenderTest, OpacityNinetyNineLetsThePhotoShowThrough) {
   }
 }
 
+// The renderer draws; the frame marker and the undo step are its command's (see the session).
 TEST_F(MaskRenderTest, StateAfterTheRender) {
-  doc_.RecordEffectUndo();
-  doc_.SetLastFrameKind("FRAME");
   MaskFrameParams p;
   p.contour = true;
   std::vector<int> positions;
@@ -258,9 +254,6 @@ TEST_F(MaskRenderTest, StateAfterTheRender) {
   EXPECT_EQ(doc_.Layers()[0].bitmap.Width(), 8);  // the contour keeps the mask's size
   EXPECT_EQ(doc_.Layers()[1].bitmap.Width(), 40);
   EXPECT_EQ(doc_.Selection(), -1);
-  EXPECT_EQ(doc_.CurrentFrame(), "MASK");
-  EXPECT_EQ(doc_.LastFrameKind(), "MASK");
-  EXPECT_FALSE(doc_.CanUndo());
   EXPECT_TRUE(SamePixels(doc_.BaseImage(), doc_.WorkImage()));
 }
 
@@ -283,7 +276,6 @@ TEST_F(MaskRenderTest, BackgroundKeepsTheSizeOfTheLastFrame) {
 TEST_F(MaskRenderTest, FailuresChangeNothing) {
   RenderMaskFrame({}, background_, Write("black.bmp", SolidBitmap(4, 4, kBlack32)), random_, doc_);
   const Bitmap32 back = doc_.Layers()[0].bitmap;
-  doc_.SetLastFrameKind("FRAME");
   testing::WriteFileBytes(dir_ / "bad.png", "no picture");
   testing::WriteFileBytes(dir_ / "texture.png", "no picture");
   struct Case {
@@ -312,7 +304,6 @@ TEST_F(MaskRenderTest, FailuresChangeNothing) {
     }
     ASSERT_EQ(doc_.Layers().size(), 1u);
     EXPECT_TRUE(SamePixels(back, doc_.Layers()[0].bitmap));
-    EXPECT_EQ(doc_.LastFrameKind(), "FRAME");
     EXPECT_EQ(random_.seed(), 0u);
   }
 }

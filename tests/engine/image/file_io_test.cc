@@ -1,19 +1,28 @@
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "dib_builder.h"
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/memory_limit.h"
 #include "support/test_support.h"
 
 namespace obramka {
@@ -53,6 +62,9 @@ TEST(FileIo, ReplacedFileKeepsItsPermissions) {
   const mode_t old_mask = umask(022);
   for (const mode_t mode : {0600u, 0640u, 0755u, 0444u}) {
     SCOPED_TRACE(mode);
+    // Only the superuser replaces a file without write permission (as cp does); an ordinary
+    // user is refused (see below).
+    if (mode == 0444u && geteuid() != 0) continue;
     const fs::path target = dir / "private.bin";
     testing::WriteFileBytes(target, "old");
     ASSERT_EQ(chmod(target.c_str(), mode), 0);
@@ -196,8 +208,174 @@ TEST(FileIo, MissingFolderAndMissingFileAreErrors) {
             0u);
   const fs::path missing = dir / "missing.bmp";
   EXPECT_EQ(testing::ErrorText([&] { ReadFileBytes(missing); }),
-            "Не удалось открыть файл «" + missing.string() + "»: No such file or directory");
+            "Не удалось открыть файл «" + missing.string() + "»: нет такого файла или папки");
   EXPECT_EQ(FilesIn(dir.path()), 0u);
+}
+
+}  // namespace
+}  // namespace obramka
+
+namespace obramka {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs `body` in a child process and returns how it ended: its exit status, or 1000 + the
+// signal that ended it.
+int InChildProcess(const std::function<int()>& body) {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+constexpr uid_t kOrdinaryUser = 65534;  // "nobody"
+
+// An ordinary user's view of the files: the superuser passes every permission check, so in a
+// child process it becomes "nobody" first.
+bool BecomeOrdinaryUser() {
+  if (geteuid() != 0) return true;
+  return setgroups(0, nullptr) == 0 && setgid(kOrdinaryUser) == 0 && setuid(kOrdinaryUser) == 0;
+}
+
+// Names as long as a folder entry may be (255 bytes) are saved: the temporary file's name does
+// not grow with the target's.
+TEST(FileIo, NamesOfTheLongestLengthAreSaved) {
+  TempDir dir;
+  std::string cyrillic;
+  for (int i = 0; i < 125; ++i) cyrillic += "ф";
+  const std::string names[] = {std::string(251, 'a') + ".jpg", cyrillic + ".jpg"};
+  for (const bool named : {false, true}) {
+    UseNamedTemporaryFilesOnly(named);
+    for (const std::string& name : names) {
+      SCOPED_TRACE(name.size());
+      ASSERT_LE(name.size(), 255u);
+      WriteFileAtomically(dir / name, Bytes{1, 2, 3});
+      WriteFileAtomically(dir / name, Bytes{4, 5});  // and replaced
+      EXPECT_EQ(testing::ReadFileBytes(dir / name), std::string("\x04\x05"));
+      fs::remove(dir / name);
+    }
+  }
+  UseNamedTemporaryFilesOnly(false);
+  EXPECT_TRUE(NamesIn(dir.path()).empty());
+}
+
+// A rename over a file asks only for the folder's permission; a file the user made read-only, or
+// one of another user in a shared folder, is still not replaced, as cp does not replace it.
+TEST(FileIo, AFileTheUserMayNotWriteIsNotReplaced) {
+  TempDir dir;
+  ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  const fs::path own = dir / "own.jpg";
+  const fs::path theirs = dir / "theirs.jpg";
+  testing::WriteFileBytes(own, "own photo");
+  testing::WriteFileBytes(theirs, "their photo");
+  ASSERT_EQ(chmod(own.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(theirs.c_str(), 0644), 0);
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(own.c_str(), kOrdinaryUser, kOrdinaryUser), 0);
+    ASSERT_EQ(chown(theirs.c_str(), 4321, 4321), 0);
+  }
+  struct Case {
+    fs::path file;
+    bool possible;
+  };
+  // Without the superuser, this test cannot make a file of another user.
+  for (const Case& c : {Case{own, true}, Case{theirs, root}}) {
+    if (!c.possible) continue;
+    SCOPED_TRACE(c.file.filename().string());
+    const int result = InChildProcess([&] {
+      if (!BecomeOrdinaryUser()) return 2;
+      const std::string message =
+          testing::ErrorText([&] { WriteFileAtomically(c.file, Bytes{9}); });
+      return message == "Не удалось записать файл «" + c.file.string() +
+                            "»: файл защищён от записи, его нельзя заменить"
+                 ? 0
+                 : 3;
+    });
+    EXPECT_EQ(result, 0);
+  }
+  EXPECT_EQ(testing::ReadFileBytes(own), "own photo");
+  EXPECT_EQ(testing::ReadFileBytes(theirs), "their photo");
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"own.jpg", "theirs.jpg"}));
+}
+
+TEST(FileIo, ALinkAtANameTheProgramMadeUpIsNotWrittenThrough) {
+  TempDir dir;
+  const fs::path photo = dir / "photo.jpg";
+  const fs::path link = dir / "result.jpg";
+  testing::WriteFileBytes(photo, "photo");
+  fs::create_symlink("photo.jpg", link);
+  EXPECT_EQ(testing::ErrorText([&] { WriteFileAtomically(link, Bytes{1}, LinkAtTarget::kRefuse); }),
+            "Не удалось записать файл «" + link.string() +
+                "»: на месте файла стоит символическая ссылка, через неё не записываю");
+  EXPECT_EQ(testing::ReadFileBytes(photo), "photo");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+}
+
+// A process ended during a save leaves the old file whole and nothing else: the unnamed
+// temporary file goes with the process whatever ends it; a named one (on file systems without
+// unnamed files) is removed on SIGINT, SIGTERM and SIGHUP.
+TEST(FileIo, ASaveEndedBySignalLeavesTheOldFileAndNoTemporary) {
+  struct Case {
+    bool named;
+    int signal;
+  };
+  const Case cases[] = {{false, SIGKILL}, {false, SIGINT}, {false, SIGTERM},
+                        {true, SIGINT},   {true, SIGTERM}, {true, SIGHUP}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} temporary, signal {}", c.named ? "named" : "unnamed", c.signal));
+    TempDir dir;
+    const fs::path target = dir / "photo.jpg";
+    testing::WriteFileBytes(target, "the old photo");
+    const int ended = InChildProcess([&] {
+      UseNamedTemporaryFilesOnly(c.named);
+      WriteFileAtomically(target, [&](std::FILE* file) {
+        const std::string half(100000, 'x');
+        std::fwrite(half.data(), 1, half.size(), file);
+        std::fflush(file);
+        raise(c.signal);
+        std::fwrite(half.data(), 1, half.size(), file);
+      });
+      return 0;
+    });
+    EXPECT_EQ(ended, 1000 + c.signal);
+    EXPECT_EQ(testing::ReadFileBytes(target), "the old photo");
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"photo.jpg"});
+  }
+}
+
+TEST(FileIo, OnlyRegularFilesWithinThePixelMemoryAreRead) {
+  TempDir dir;
+  const fs::path fifo = dir / "pipe.jpg";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // O_NONBLOCK is not ours to set: the fifo gets a writer so that opening it does not wait.
+  const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+  for (const fs::path& path : {fs::path("/dev/zero"), dir.path(), fifo}) {
+    SCOPED_TRACE(path.string());
+    EXPECT_EQ(testing::ErrorText([&] { ReadFileBytes(path); }),
+              "Не удалось открыть файл «" + path.string() + "»: это не обычный файл");
+  }
+  close(writer);
+  const fs::path big = dir / "big.bmp";
+  testing::WriteFileBytes(big, std::string(3 << 20, 'B'));
+  const std::size_t old_limit = SetPixelMemoryLimit(2 << 20);
+  EXPECT_EQ(testing::ErrorText([&] { ReadFileBytes(big); }),
+            "Файл «" + big.string() + "» слишком велик (3 МБ): для него не хватит памяти.");
+  SetPixelMemoryLimit(old_limit);
+  EXPECT_EQ(ReadFileBytes(big).size(), 3u << 20);
 }
 
 }  // namespace

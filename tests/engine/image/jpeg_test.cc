@@ -12,6 +12,7 @@
 #include "engine/image/codec_test_util.h"
 #include "engine/image/codecs/codecs.h"
 #include "engine/image/colour_profiles.h"
+#include "support/test_support.h"
 
 namespace obramka {
 namespace {
@@ -205,6 +206,44 @@ TEST(JpegRowReader, AFileCutShortFailsWhereItEnds) {
   std::vector<TColor32> rows(64 * 64);
   EXPECT_THROW(reader.Read(rows.data(), 64), Error);
   EXPECT_THROW(JpegRowReader(ByteSpan(file.data(), 10)), Error);
+}
+
+// A progressive file whose last scan is repeated until it has `scans` scans: each repetition
+// is one more pass of the decoder over the whole picture.
+Bytes WithRepeatedLastScan(const Bytes& file, int scans) {
+  std::vector<std::size_t> starts;  // the SOS markers (a scan's data never holds FF DA)
+  for (std::size_t i = 0; i + 1 < file.size(); ++i) {
+    if (file[i] == 0xFF && file[i + 1] == 0xDA) starts.push_back(i);
+  }
+  const std::size_t end = file.size() - 2;  // the EOI marker
+  const Bytes last(file.begin() + static_cast<std::ptrdiff_t>(starts.back()),
+                   file.begin() + static_cast<std::ptrdiff_t>(end));
+  Bytes out(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(end));
+  for (int i = static_cast<int>(starts.size()); i < scans; ++i) {
+    out.insert(out.end(), last.begin(), last.end());
+  }
+  out.insert(out.end(), file.end() - 2, file.end());
+  return out;
+}
+
+// A few kilobytes repeating one scan could keep the program busy for minutes on a large
+// picture; past a bound no real photo reaches, the file is refused.
+TEST(ReadJpeg, AFileOfEndlessScansIsRefused) {
+  const Bytes progressive =
+      Encode(testing::PhotoLike(48, 32), JpegOptions{.quality = 90, .progressive = true});
+  // Up to the bound such a file is read (its repeated scans decode as the damage they are).
+  EXPECT_EQ(ReadJpeg(WithRepeatedLastScan(progressive, 100)).Width(), 48);
+  const Bytes bomb = WithRepeatedLastScan(progressive, 101);
+  const std::string message =
+      "Не удалось прочитать файл JPEG: в файле больше 100 сканов, так много не бывает в "
+      "настоящих снимках";
+  EXPECT_EQ(testing::ErrorText([&] { ReadJpeg(bomb); }), message);
+  EXPECT_EQ(testing::ErrorText([&] {
+              JpegRowReader reader(bomb);
+              std::vector<TColor32> rows(48 * 32);
+              reader.Read(rows.data(), 32);
+            }),
+            message);
 }
 
 TEST(EncodeJpeg, QualityDecidesSizeAndFidelity) {

@@ -68,6 +68,55 @@ TEST(MetadataForOutput, WritesTheOrientationAsOneOnlyForTurnedPixels) {
   EXPECT_EQ(out.icc, source.icc);
 }
 
+// A profile whose header says `field` at `at` instead of the small display profile's.
+Bytes ProfileWith(std::size_t at, const char* field) {
+  Bytes icc = testing::SmallIccProfile();
+  std::copy(field, field + 4, icc.begin() + static_cast<std::ptrdiff_t>(at));
+  return icc;
+}
+
+// The pixels written are RGB: a profile of another colour space (a print shop's CMYK, a grey
+// scan) or a damaged one would make readers take them for something else, so it is left out.
+TEST(MetadataForOutput, KeepsOnlyAProfileThatDescribesRgbPixels) {
+  struct Case {
+    const char* what;
+    Bytes icc;
+    bool kept;
+  };
+  Bytes cut = testing::SmallIccProfile();
+  cut.resize(100);
+  const Case cases[] = {
+      {"display RGB", testing::SmallIccProfile(), true},
+      {"input RGB", ProfileWith(12, "scnr"), true},
+      {"CMYK", ProfileWith(16, "CMYK"), false},
+      {"grey", ProfileWith(16, "GRAY"), false},
+      {"device link", ProfileWith(12, "link"), false},
+      {"no signature", ProfileWith(36, "xxxx"), false},
+      {"cut short", cut, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const PictureMetadata out =
+        MetadataForOutput(PictureMetadata{.exif = {}, .icc = c.icc, .xmp = ""}, 8, 6, false);
+    EXPECT_EQ(out.icc, c.kept ? c.icc : Bytes{});
+  }
+}
+
+// libpng refuses some profiles outright (a rendering intent it does not know here, the sRGB
+// profile many cameras embed elsewhere): the profile is left out and the picture saved.
+TEST(PictureMetadata, AProfileThePngLibraryRefusesDoesNotStopTheSave) {
+  Bytes icc = testing::SmallIccProfile();
+  icc[65] = 1;  // the rendering intent: 65536
+  const PictureMetadata metadata{.exif = {}, .icc = icc, .xmp = testing::SmallXmp()};
+  BitmapRows rows(testing::PhotoLike(8, 6));
+  Bytes bytes;
+  EncodePng(rows, bytes, &metadata);
+  const PictureMetadata back = ReadMetadata(ByteSpan(bytes));
+  EXPECT_TRUE(back.icc.empty());
+  EXPECT_NE(back.xmp.find("Obramka test"), std::string::npos);
+  EXPECT_EQ(ReadPng(bytes).Width(), 8);
+}
+
 struct Written {
   const char* name;
   PictureFormat format;

@@ -331,7 +331,7 @@ TEST(PhoneFormats, OurFilesDecodeWithTheReferenceDecoders) {
     SCOPED_TRACE(fmt::format("{} {}", c.extension, c.decode));
     const std::filesystem::path out = dir / fmt::format("o{}.{}", n, c.extension);
     const std::filesystem::path ref = dir / fmt::format("r{}.png", n++);
-    SavePictureFile(out, c.format, source, source, {}, c.options);
+    SavePictureFile(out, c.format, source, Project{}, c.options);
     const Bitmap32 expected =
         ReferencePixels(fmt::format(fmt::runtime(c.decode), fmt::arg("out", out.string()),
                                     fmt::arg("ref", ref.string())),
@@ -381,7 +381,7 @@ TEST(PhoneFormats, WritersCarryExifXmpAndTheProfile) {
     SaveOptions options = c.options;
     options.metadata = metadata;
     const std::filesystem::path out = dir / "m.out";
-    SavePictureFile(out, c.format, source, source, {}, options);
+    SavePictureFile(out, c.format, source, Project{}, options);
     PictureMetadata read;
     c.read(FileBytes(out), &read);
     EXPECT_EQ(read.exif, metadata.exif);

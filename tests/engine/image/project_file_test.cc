@@ -61,10 +61,10 @@ TEST(ProjectFile, WithoutLayersHoldsTheImageTheSizeListAndTheTrailer) {
 TEST(ProjectFile, LayersComeFirstThenTheImageThenTheirRecords) {
   Bitmap32 work = SolidBitmap(4, 3, 0xFF102030);
   std::vector<BitmapLayer> layers;
-  layers.push_back(Layer(SolidBitmap(2, 2, 0x80FF0000), {1, 0.5f, 3, 2.5f}, 200,
-                         StretchFilter::kLinear));
-  layers.push_back(Layer(SolidBitmap(1, 3, 0xFF00FF00), {0, 0, 4, 3}, 255,
-                         StretchFilter::kNearest));
+  layers.push_back(
+      Layer(SolidBitmap(2, 2, 0x80FF0000), {1, 0.5f, 3, 2.5f}, 200, StretchFilter::kLinear));
+  layers.push_back(
+      Layer(SolidBitmap(1, 3, 0xFF00FF00), {0, 0, 4, 3}, 255, StretchFilter::kNearest));
   layers[1].scaled = false;
   layers[1].cropped = true;
   Bytes file;
@@ -72,14 +72,16 @@ TEST(ProjectFile, LayersComeFirstThenTheImageThenTheirRecords) {
 
   const Bytes l0 = Bmp(layers[0].bitmap), l1 = Bmp(layers[1].bitmap), w = Bmp(work);
   const std::size_t records_at = l0.size() + l1.size() + w.size();
-  const std::string list = std::to_string(l0.size()) + "\r\n" + std::to_string(l1.size()) +
-                           "\r\n" + std::to_string(w.size()) + "\r\n216\r\n";
+  const std::string list = std::to_string(l0.size()) + "\r\n" + std::to_string(l1.size()) + "\r\n" +
+                           std::to_string(w.size()) + "\r\n216\r\n";
   ASSERT_EQ(file.size(), records_at + 216 + list.size() + 4);
   EXPECT_TRUE(std::equal(w.begin(), w.end(), file.begin() + l0.size() + l1.size()));
   EXPECT_EQ(AsText(file, records_at + 216, list.size()), list);
 
   // Record 0: kind, master alpha, location, flags.
-  EXPECT_EQ(AsText(file, records_at, 7), "\x06" "bitmap");
+  EXPECT_EQ(AsText(file, records_at, 7),
+            "\x06"
+            "bitmap");
   EXPECT_EQ(U32(file, records_at + 72), 200u);
   float loc[4];
   std::memcpy(loc, file.data() + records_at + 76, 16);
@@ -113,18 +115,62 @@ TEST(ProjectFile, LayersComeFirstThenTheImageThenTheirRecords) {
 
 TEST(ProjectFile, RecordsOfOtherKindsAreSkipped) {
   std::vector<BitmapLayer> layers;
-  layers.push_back(Layer(SolidBitmap(1, 1, 0xFF0000FF), {0, 0, 1, 1}, 255,
-                         StretchFilter::kNearest));
-  layers.push_back(Layer(SolidBitmap(1, 1, 0xFFFF0000), {0, 0, 1, 1}, 255,
-                         StretchFilter::kNearest));
+  layers.push_back(
+      Layer(SolidBitmap(1, 1, 0xFF0000FF), {0, 0, 1, 1}, 255, StretchFilter::kNearest));
+  layers.push_back(
+      Layer(SolidBitmap(1, 1, 0xFFFF0000), {0, 0, 1, 1}, 255, StretchFilter::kNearest));
   Bytes file;
   EncodeProject(SolidBitmap(2, 2, 0xFFFFFFFF), layers, file);
   // Turn the first record's kind into "custom": it and the first size are then unused.
-  const std::size_t records_at = Bmp(layers[0].bitmap).size() * 2 + Bmp(SolidBitmap(2, 2, 0)).size();
-  std::memcpy(file.data() + records_at, "\x06" "custom", 7);
+  const std::size_t records_at =
+      Bmp(layers[0].bitmap).size() * 2 + Bmp(SolidBitmap(2, 2, 0)).size();
+  std::memcpy(file.data() + records_at,
+              "\x06"
+              "custom",
+              7);
   Project back = DecodeProject(file);
   ASSERT_EQ(back.layers.size(), 1u);
   EXPECT_EQ(back.layers[0].bitmap.Pixel(0, 0), 0xFFFF0000u);
+}
+
+// A framed picture keeps its photo without frame and the frame's family; a reader that knows
+// only layer records (played here by renaming the photo's record to a kind it skips) reads the
+// same layers and picture from the same file, as before.
+TEST(ProjectFile, APhotoWithoutFrameIsKeptWhereOlderReadersSkipIt) {
+  Project framed;
+  framed.work_image = SolidBitmap(6, 4, 0xFF808080);
+  framed.layers.push_back(
+      Layer(SolidBitmap(2, 2, 0xFF0000FF), {1, 1, 3, 3}, 255, StretchFilter::kLinear));
+  framed.layers.push_back(
+      Layer(SolidBitmap(6, 4, 0x80FF0000), {0, 0, 6, 4}, 200, StretchFilter::kNearest));
+  framed.photo = SolidBitmap(2, 2, 0xFF00FF00);
+  framed.frame = 3;
+  Bytes file;
+  EncodeProject(framed, file);
+  Project back = DecodeProject(file);
+  ASSERT_TRUE(back.photo.has_value());
+  EXPECT_TRUE(SamePixels(*framed.photo, *back.photo));
+  EXPECT_EQ(back.frame, 3);
+  EXPECT_TRUE(SamePixels(framed.work_image, back.work_image));
+  ASSERT_EQ(back.layers.size(), 2u);
+  EXPECT_EQ(back.selection, 1);
+
+  // The photo's record is the last one, its image the first part of the file.
+  const std::size_t records_at = Bmp(*framed.photo).size() + Bmp(framed.layers[0].bitmap).size() +
+                                 Bmp(framed.layers[1].bitmap).size() +
+                                 Bmp(framed.work_image).size();
+  std::memcpy(file.data() + records_at + 2 * kLayerRecordSize,
+              "\x05"
+              "other",
+              6);
+  Project older = DecodeProject(file);
+  EXPECT_FALSE(older.photo.has_value());
+  EXPECT_TRUE(SamePixels(framed.work_image, older.work_image));
+  ASSERT_EQ(older.layers.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(SamePixels(framed.layers[i].bitmap, older.layers[i].bitmap));
+    EXPECT_EQ(framed.layers[i].location, older.layers[i].location);
+  }
 }
 
 TEST(ProjectFile, ContentThatDoesNotFitIsRefused) {
@@ -165,15 +211,20 @@ TEST(ProjectFile, ContentThatDoesNotFitIsRefused) {
 
 TEST(ProjectFile, LayerPlacesThatAreNoNumbersOrAbsurdAreRefused) {
   std::vector<BitmapLayer> layers;
-  layers.push_back(Layer(SolidBitmap(1, 1, 0xFF0000FF), {0, 0, 1, 1}, 255,
-                         StretchFilter::kNearest));
+  layers.push_back(
+      Layer(SolidBitmap(1, 1, 0xFF0000FF), {0, 0, 1, 1}, 255, StretchFilter::kNearest));
   Bytes good;
   EncodeProject(SolidBitmap(2, 2, 0xFFFFFFFF), layers, good);
   const std::size_t records_at = Bmp(layers[0].bitmap).size() + Bmp(SolidBitmap(2, 2, 0)).size();
-  ASSERT_EQ(AsText(good, records_at, 7), "\x06" "bitmap");
+  ASSERT_EQ(AsText(good, records_at, 7),
+            "\x06"
+            "bitmap");
   const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
                        std::numeric_limits<float>::infinity(),
-                       -std::numeric_limits<float>::infinity(), 3e9f, -2e6f, 1e30f};
+                       -std::numeric_limits<float>::infinity(),
+                       3e9f,
+                       -2e6f,
+                       1e30f};
   for (int field = 0; field < 4; ++field) {
     for (const float v : bad) {
       SCOPED_TRACE(::testing::Message() << "field " << field << " = " << v);

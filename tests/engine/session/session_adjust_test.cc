@@ -59,7 +59,7 @@ TEST_F(SessionAdjustTest, PreviewsStartFromTheSnapshotAndCancelPutsEveryPixelBac
   dialogs_.balance = {40, 0, 0, 1};
   session_.BeginAdjustment(Adjustment::kBalance);
   EXPECT_EQ(dialogs_.balance, (BalanceParams{0, 0, 0, 1}));  // gauges to 0, the mode stays
-  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kEffect);
+  EXPECT_FALSE(doc_.CanUndo());  // a step only when the dialog closes with OK
   dialogs_.balance.red = 50;
   session_.PreviewAdjustment(Adjustment::kBalance);
   session_.PreviewAdjustment(Adjustment::kBalance);  // released again: the same, not twice
@@ -118,7 +118,7 @@ TEST_F(SessionAdjustTest, CropRendersTheClassicFrameAgainAroundTheCut) {
   EXPECT_EQ(cut.Width(), 30);
   EXPECT_EQ(cut.Height(), 20);
   EXPECT_EQ(cut.Pixel(0, 0), Photo().Pixel(10, 10));
-  EXPECT_EQ(doc_.CurrentFrame(), "FRAME");
+  EXPECT_EQ(doc_.Frame(), FrameKind::kClassic);
   ASSERT_EQ(doc_.Layers().size(), 1u);
   EXPECT_TRUE(SamePixels(cut, doc_.Layers()[0].bitmap));
   const Bitmap32 framed = BuildClassicFrame(Tile(), cut, session_.frame_panel().classic,
@@ -126,19 +126,49 @@ TEST_F(SessionAdjustTest, CropRendersTheClassicFrameAgainAroundTheCut) {
   EXPECT_TRUE(SamePixels(framed, doc_.WorkImage()));
 }
 
-// The frame is rendered again even after it was removed: the last family applied counts.
-TEST_F(SessionAdjustTest, CropAfterARemovedFrameStillFramesAndWithoutOneShowsTheCutAlone) {
-  session_.Crop({0, 0, 30, 20});
-  EXPECT_TRUE(doc_.Layers().empty());
-  EXPECT_TRUE(SamePixels(doc_.WorkImage(), doc_.BaseImage()));
-  EXPECT_EQ(doc_.UndoStep().kind, UndoKind::kCanvas);
-
+// Only the frame that is on the picture is drawn again: a removed one stays removed.
+TEST_F(SessionAdjustTest, CropAfterARemovedFrameShowsTheCutAlone) {
   session_.ApplyFrame(FrameKind::kClassic);
   session_.RemoveFrame();
-  session_.Crop({0, 0, 15, 10});
-  EXPECT_EQ(doc_.CurrentFrame(), "FRAME");
-  EXPECT_EQ(doc_.Layers().size(), 1u);
-  EXPECT_EQ(doc_.BaseImage().Width(), 15);
+  session_.Crop({0, 0, 30, 20});
+  EXPECT_TRUE(doc_.Layers().empty());
+  EXPECT_FALSE(doc_.Frame());
+  EXPECT_TRUE(SamePixels(doc_.WorkImage(), doc_.BaseImage()));
+  EXPECT_EQ(doc_.BaseImage().Width(), 30);
+}
+
+// Each family's frame is drawn again around the cut, and the crop with its frame is one step:
+// undo brings back the framed picture before the crop.
+TEST_F(SessionAdjustTest, CropDrawsTheFrameOnThePictureAgainAsOneUndoableStep) {
+  Bitmap32 mask = SolidBitmap(12, 8, kBlack32);
+  mask.FillRect(3, 2, 9, 6, kWhite32);
+  session_.frame_panel().selected_mask_file = WriteBmp(dir_, "mask.bmp", mask);
+  for (FrameKind kind : {FrameKind::kClassic, FrameKind::kOval, FrameKind::kMask,
+                         FrameKind::kBorder, FrameKind::kComplex}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    session_.Open(WriteBmp(dir_, "photo.bmp", Photo()));
+    session_.ApplyFrame(kind);
+    const Bitmap32 framed = doc_.BuildFlatImage();
+    session_.Crop({0, 0, 50, 36});
+    EXPECT_EQ(doc_.Frame(), kind);
+    EXPECT_FALSE(doc_.Layers().empty());
+    EXPECT_EQ(doc_.BaseImage().Width(), 50);
+    EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kPicture);
+    session_.Undo();
+    EXPECT_EQ(doc_.Frame(), kind);
+    EXPECT_TRUE(SamePixels(framed, doc_.BuildFlatImage()));
+  }
+  // A frame that cannot be drawn around the cut (an oval on a picture too small for it) refuses
+  // the whole crop: the picture stays as it was, its undo step too.
+  session_.Open(WriteBmp(dir_, "photo.bmp", Photo()));
+  session_.ApplyFrame(FrameKind::kOval);
+  const Bitmap32 framed = doc_.BuildFlatImage();
+  const std::string message = testing::ErrorText([&] { session_.Crop({0, 0, 20, 15}); });
+  EXPECT_NE(message.find("слишком мало для овальной рамки"), std::string::npos) << message;
+  EXPECT_TRUE(SamePixels(framed, doc_.BuildFlatImage()));
+  EXPECT_EQ(doc_.Frame(), FrameKind::kOval);
+  session_.Undo();
+  EXPECT_FALSE(doc_.Frame());
 }
 
 // Every command of the menu, undone and redone, with no frame and with a classic frame on.
@@ -188,17 +218,11 @@ TEST_F(SessionAdjustTest, EveryCommandUndoesAndRedoesWithAndWithoutFrame) {
       session.frame_panel() = session_.frame_panel();
       Document& doc = session.document();
       if (framed) session.ApplyFrame(FrameKind::kClassic);
-      const bool rotate_removes_frame = framed && std::string(c.name) == "rotate";
-      // What undo should bring back: the picture before, unframed when a turn took the frame.
-      const Bitmap32 before = rotate_removes_frame ? Photo() : doc.BuildFlatImage();
+      // Undo brings back the picture before the command, framed as it was.
+      const Bitmap32 before = doc.BuildFlatImage();
       c.command(session);
       const Bitmap32 after = doc.BuildFlatImage();
       EXPECT_FALSE(SamePixels(before, after));
-      if (framed && std::string(c.name) == "crop") {
-        // The classic frame rendered again drops the steps, as every classic render does.
-        EXPECT_FALSE(doc.CanUndo());
-        continue;
-      }
       ASSERT_TRUE(doc.CanUndo());
       session.Undo();
       EXPECT_TRUE(SamePixels(before, doc.BuildFlatImage()));

@@ -23,8 +23,8 @@ class SessionClipboardTest : public ::testing::Test {
     layer.bitmap = SolidBitmap(2, 1, 0xFF00FF00);
     layer.location = {1, 1, 3, 2};
     Document::Edit(doc_).SetSelection(Document::Edit(doc_).AddLayer(std::move(layer)));
-    doc_.SetCurrentFrame("FRAME");
-    doc_.SetModified(Modified::kUnchanged);
+    Document::Edit(doc_).SetFrame(FrameKind::kClassic);
+    doc_.MarkSaved();
   }
 
   TempDir dir_;
@@ -36,7 +36,7 @@ class SessionClipboardTest : public ::testing::Test {
 TEST_F(SessionClipboardTest, CopyTakesThePictureWithoutFrameAndCopyAllTheComposedOne) {
   Bitmap32 plain = session_.CopyPicture();
   EXPECT_TRUE(SamePixels(SolidBitmap(4, 3, 0xFF102030), plain));
-  EXPECT_TRUE(doc_.IsModified());  // the program has always counted a copy as a change
+  EXPECT_FALSE(doc_.IsModified());  // copying changes nothing
 
   Bitmap32 composed = session_.CopyComposed();
   Bitmap32 expected = SolidBitmap(4, 3, 0xFF102030);
@@ -46,14 +46,14 @@ TEST_F(SessionClipboardTest, CopyTakesThePictureWithoutFrameAndCopyAllTheCompose
 }
 
 TEST_F(SessionClipboardTest, PasteAsNewMakesAPictureWithoutFileOrFrame) {
-  doc_.RecordEffectUndo();
+  Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
   session_.PasteAsNew(SolidBitmap(2, 2, 0xFFABCDEF));
 
   EXPECT_TRUE(SamePixels(SolidBitmap(2, 2, 0xFFABCDEF), doc_.WorkImage()));
   EXPECT_TRUE(SamePixels(doc_.WorkImage(), doc_.BaseImage()));
   EXPECT_TRUE(doc_.Layers().empty());
   EXPECT_EQ(doc_.Selection(), -1);
-  EXPECT_TRUE(doc_.CurrentFrame().empty());
+  EXPECT_TRUE(!doc_.Frame());
   EXPECT_TRUE(doc_.open_file_name.empty());
   EXPECT_TRUE(doc_.save_file_name.empty());
   EXPECT_TRUE(doc_.IsModified());
@@ -73,12 +73,13 @@ TEST_F(SessionClipboardTest, PasteAsNewMakesAPictureWithoutFileOrFrame) {
   EXPECT_EQ(doc_.status_file_name, written);
 }
 
-TEST_F(SessionClipboardTest, PasteWithoutClipboardPictureOnlyClearsTheNamesAndFrame) {
+// The picture stays as it is, its frame included; only the file names go.
+TEST_F(SessionClipboardTest, PasteWithoutClipboardPictureOnlyClearsTheNames) {
   session_.PasteAsNew(std::nullopt);
   EXPECT_TRUE(SamePixels(SolidBitmap(4, 3, 0xFF102030), doc_.WorkImage()));
   EXPECT_EQ(doc_.Layers().size(), 1u);
   EXPECT_TRUE(doc_.open_file_name.empty());
-  EXPECT_TRUE(doc_.CurrentFrame().empty());
+  EXPECT_EQ(doc_.Frame(), FrameKind::kClassic);
   EXPECT_FALSE(doc_.IsModified());
   EXPECT_TRUE(session_.CanRevert());  // the picture is still the opened file's
 }

@@ -58,8 +58,7 @@ TEST(SessionEffects, EffectsLeaveTheBaseImageAndUndoRestoresIt) {
   TempDir dir;
   Session session(dir.path());
   Document& doc = session.document();
-  Document::Edit(doc).SetWorkImagePixels(Photo());
-  doc.CopyWorkImageToBase();
+  testing::OpenPicture(doc, Photo());
   session.ApplyEffect(MenuEffect::kInvert);
   EXPECT_TRUE(SamePixels(Photo(), doc.BaseImage()));
   EXPECT_FALSE(SamePixels(Photo(), doc.WorkImage()));

@@ -72,8 +72,8 @@ class SessionFramesTest : public ::testing::Test {
 
 TEST_F(SessionFramesTest, ClassicFrameState) {
   session_.frame_panel().classic.gap_percent = 10;
-  doc_.RecordEffectUndo();
-  EXPECT_TRUE(session_.ApplyFrame(FrameKind::kClassic));
+  Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
+  session_.ApplyFrame(FrameKind::kClassic);
   // P = 10 on 60 x 40: F = 6, E = 12, image at 6 + 6 = 12.
   EXPECT_EQ(session_.SizeText(), "84x64");
   ASSERT_EQ(doc_.Layers().size(), 1u);
@@ -82,13 +82,18 @@ TEST_F(SessionFramesTest, ClassicFrameState) {
   EXPECT_EQ(photo.location, (FloatRect{12, 12, 72, 52}));
   EXPECT_EQ(photo.bitmap.draw_mode(), DrawMode::kBlend);
   EXPECT_TRUE(SamePixels(Photo(), photo.bitmap));
-  EXPECT_EQ(doc_.CurrentFrame(), "FRAME");
-  EXPECT_EQ(doc_.LastFrameKind(), "FRAME");
-  EXPECT_FALSE(doc_.CanUndo());
+  EXPECT_EQ(doc_.Frame(), FrameKind::kClassic);
   EXPECT_TRUE(SamePixels(Photo(), doc_.BaseImage()));
   EXPECT_TRUE(doc_.IsModified());
-  session_.frame_panel().fit_to_window = false;
-  EXPECT_FALSE(session_.ApplyFrame(FrameKind::kClassic));
+  // One undoable command: the picture before it comes back whole.
+  EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kPicture);
+  session_.Undo();
+  EXPECT_TRUE(SamePixels(Photo(), doc_.WorkImage()));
+  EXPECT_TRUE(doc_.Layers().empty());
+  EXPECT_FALSE(doc_.Frame());
+  session_.Redo();
+  EXPECT_EQ(doc_.Frame(), FrameKind::kClassic);
+  EXPECT_EQ(session_.SizeText(), "84x64");
 }
 
 TEST_F(SessionFramesTest, ApplyingTwiceEqualsApplyingOnce) {
@@ -110,9 +115,9 @@ TEST_F(SessionFramesTest, ApplyingTwiceEqualsApplyingOnce) {
 }
 
 TEST_F(SessionFramesTest, OvalFrameState) {
-  doc_.RecordEffectUndo();
+  Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
   std::vector<int> positions;
-  EXPECT_TRUE(session_.ApplyFrame(FrameKind::kOval, [&](int p) { positions.push_back(p); }));
+  session_.ApplyFrame(FrameKind::kOval, [&](int p) { positions.push_back(p); });
   EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
   EXPECT_TRUE(SamePixels(Photo(), doc_.WorkImage()));
   ASSERT_EQ(doc_.Layers().size(), 1u);
@@ -121,9 +126,8 @@ TEST_F(SessionFramesTest, OvalFrameState) {
   EXPECT_EQ(ring.bitmap.draw_mode(), DrawMode::kBlend);
   EXPECT_EQ(ring.bitmap.stretch_filter(), StretchFilter::kLinear);
   EXPECT_EQ(doc_.Selection(), -1);
-  EXPECT_EQ(doc_.CurrentFrame(), "MASK");
-  EXPECT_EQ(doc_.LastFrameKind(), "NO");
-  EXPECT_TRUE(doc_.CanUndo());
+  EXPECT_EQ(doc_.Frame(), FrameKind::kOval);
+  EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kPicture);
 }
 
 TEST_F(SessionFramesTest, MaskFrameDrawsFromTheSessionsRandomSource) {
@@ -131,12 +135,12 @@ TEST_F(SessionFramesTest, MaskFrameDrawsFromTheSessionsRandomSource) {
   session_.frame_panel().mask.mask_effect = 4;  // "Разбрызгивание"
   session_.ApplyFrame(FrameKind::kMask);
   EXPECT_NE(session_.random().seed(), 0u);
-  EXPECT_EQ(doc_.LastFrameKind(), "MASK");
+  EXPECT_EQ(doc_.Frame(), FrameKind::kMask);
 }
 
 TEST_F(SessionFramesTest, ComplexFrameState) {
-  doc_.RecordEffectUndo();
-  doc_.SetCurrentFrame("FRAME");
+  Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
+  Document::Edit(doc_).SetFrame(FrameKind::kClassic);
   struct Case {
     int shape;
     std::vector<int> positions;  // the bar holds at 11
@@ -159,15 +163,14 @@ TEST_F(SessionFramesTest, ComplexFrameState) {
     EXPECT_EQ(photo.location, (FloatRect{0, 0, 60, 40}));
     EXPECT_EQ(photo.bitmap.draw_mode(), DrawMode::kBlend);
     EXPECT_EQ(photo.bitmap.stretch_filter(), StretchFilter::kNearest);
-    EXPECT_EQ(doc_.CurrentFrame(), "FRAME");
-    EXPECT_EQ(doc_.LastFrameKind(), "NO");
-    EXPECT_TRUE(doc_.CanUndo());
+    EXPECT_EQ(doc_.Frame(), FrameKind::kComplex);
+    EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kPicture);
   }
   // Another item of the list draws nothing.
   const Bitmap32 work = doc_.WorkImage();
   const std::vector<BitmapLayer> layers = doc_.Layers();
   session_.frame_panel().complex.shape = 3;
-  EXPECT_TRUE(session_.ApplyFrame(FrameKind::kComplex));
+  session_.ApplyFrame(FrameKind::kComplex);
   ExpectSameState(work, layers);
 }
 
@@ -215,15 +218,13 @@ TEST_F(SessionFramesTest, RemoveFrameAfterEachFamily) {
   session_.frame_panel().mask.contour = true;
   for (FrameKind kind : {FrameKind::kOval, FrameKind::kMask, FrameKind::kComplex}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    doc_.SetLastFrameKind("NO");
     session_.ApplyFrame(kind);
-    doc_.RecordEffectUndo();
+    Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
     session_.RemoveFrame();
     EXPECT_TRUE(SamePixels(Photo(), doc_.WorkImage()));
     EXPECT_TRUE(doc_.Layers().empty());
-    EXPECT_TRUE(doc_.CurrentFrame().empty());
-    EXPECT_FALSE(doc_.CanUndo());
-    EXPECT_EQ(doc_.LastFrameKind(), kind == FrameKind::kMask ? "MASK" : "NO");
+    EXPECT_TRUE(!doc_.Frame());
+    EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kPicture);
   }
 }
 
@@ -255,6 +256,29 @@ TEST_F(SessionFramesTest, ProjectFileRoundTrip) {
   }
 }
 
+// A project exists to come back to: opened again, "Снять рамку" gives the photo and a new frame
+// frames the photo, not the old frame.
+TEST_F(SessionFramesTest, AReopenedProjectCanChangeItsFrame) {
+  session_.ApplyFrame(FrameKind::kClassic);
+  const std::string project = (dir_ / "framed.kdr").string();
+  session_.SaveAs(project, SaveAsFormat::kProject);
+  Session other(dir_.path());
+  other.Open(project);
+  const Document& again = other.document();
+  EXPECT_EQ(again.Frame(), FrameKind::kClassic);
+  EXPECT_FALSE(again.IsModified());
+  EXPECT_TRUE(SamePixels(doc_.BuildFlatImage(), again.BuildFlatImage()));
+  // A border instead: as on the picture that was never saved.
+  session_.frame_panel().border.side_margin_percent = 20;
+  other.frame_panel() = session_.frame_panel();
+  other.ApplyFrame(FrameKind::kBorder);
+  session_.ApplyFrame(FrameKind::kBorder);
+  EXPECT_TRUE(SamePixels(doc_.BuildFlatImage(), again.BuildFlatImage()));
+  other.RemoveFrame();
+  EXPECT_TRUE(SamePixels(Photo(), again.WorkImage()));
+  EXPECT_TRUE(again.Layers().empty());
+}
+
 // A frame of the same size is drawn into the last one's memory: nothing of the last shows.
 TEST_F(SessionFramesTest, AFrameAppliedAgainLeavesNothingOfTheLastOne) {
   FramePanelState& panel = session_.frame_panel();
@@ -280,7 +304,7 @@ TEST_F(SessionFramesTest, AFrameAppliedAgainLeavesNothingOfTheLastOne) {
 TEST_F(SessionFramesTest, EffectsAfterAClassicFrameChangeOnlyThePhoto) {
   session_.ApplyFrame(FrameKind::kClassic);
   const Bitmap32 frame = doc_.WorkImage();
-  doc_.RecordEffectUndo();
+  Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
   InvertRGB(Document::Edit(doc_).EditTarget(), doc_.EditTarget());
   EXPECT_TRUE(SamePixels(frame, doc_.WorkImage()));
   Bitmap32 inverted;
@@ -294,18 +318,17 @@ TEST_F(SessionFramesTest, EffectsAfterAClassicFrameChangeOnlyThePhoto) {
   EXPECT_TRUE(SamePixels(Photo(), doc_.Layers()[0].bitmap));
 }
 
-TEST_F(SessionFramesTest, BorderKeepsTheFrameMarkersAndTheUndoStep) {
-  doc_.SetCurrentFrame("FRAME");
-  doc_.RecordEffectUndo();
+TEST_F(SessionFramesTest, BorderState) {
+  Document::Edit(doc_).SetFrame(FrameKind::kClassic);
+  Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
   session_.frame_panel().border.relief = 3;
   session_.ApplyFrame(FrameKind::kBorder);
   EXPECT_EQ(session_.SizeText(), "72x52");  // a = b = 6
   EXPECT_EQ(doc_.Layers()[0].location, (FloatRect{6, 6, 66, 46}));
   EXPECT_EQ(doc_.Layers()[0].bitmap.stretch_filter(), StretchFilter::kLinear);
   EXPECT_EQ(doc_.Selection(), 0);
-  EXPECT_EQ(doc_.CurrentFrame(), "FRAME");
-  EXPECT_EQ(doc_.LastFrameKind(), "NO");
-  EXPECT_TRUE(doc_.CanUndo());
+  EXPECT_EQ(doc_.Frame(), FrameKind::kBorder);
+  EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kPicture);
 }
 
 TEST_F(SessionFramesTest, RemoveFrame) {
@@ -313,10 +336,12 @@ TEST_F(SessionFramesTest, RemoveFrame) {
   session_.RemoveFrame();
   EXPECT_TRUE(SamePixels(Photo(), doc_.WorkImage()));
   EXPECT_TRUE(doc_.Layers().empty());
-  EXPECT_TRUE(doc_.CurrentFrame().empty());
-  EXPECT_EQ(doc_.LastFrameKind(), "FRAME");
-  EXPECT_FALSE(doc_.CanUndo());
+  EXPECT_TRUE(!doc_.Frame());
   EXPECT_FALSE(doc_.CanRedo());
+  session_.Undo();  // the frame back, as it was
+  EXPECT_EQ(doc_.Frame(), FrameKind::kClassic);
+  EXPECT_EQ(doc_.Layers().size(), 1u);
+  EXPECT_EQ(session_.SizeText(), "72x52");
 }
 
 // The new families refuse what they cannot draw and leave the picture as it was: a ring too
@@ -324,7 +349,7 @@ TEST_F(SessionFramesTest, RemoveFrame) {
 TEST_F(SessionFramesTest, FailedNewFramesChangeNothing) {
   UseMask();
   session_.ApplyFrame(FrameKind::kComplex);
-  doc_.RecordEffectUndo();
+  Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
   const Bitmap32 work = doc_.WorkImage();
   const std::vector<BitmapLayer> layers = doc_.Layers();
   FramePanelState& panel = session_.frame_panel();
@@ -367,9 +392,8 @@ TEST_F(SessionFramesTest, FailedNewFramesChangeNothing) {
     }
     ExpectSameState(work, layers);
     EXPECT_EQ(doc_.Selection(), 0);
-    EXPECT_TRUE(doc_.CurrentFrame().empty());
-    EXPECT_EQ(doc_.LastFrameKind(), "NO");
-    EXPECT_TRUE(doc_.CanUndo());
+    EXPECT_EQ(doc_.Frame(), FrameKind::kComplex);
+    EXPECT_EQ(testing::PendingUndoKind(doc_), UndoKind::kEffect);
   }
 }
 
@@ -399,7 +423,7 @@ TEST_F(SessionFramesTest, AFailedFrameChangesNothing) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
     ExpectSameState(work, layers);
-    EXPECT_TRUE(doc_.CurrentFrame().empty());
+    EXPECT_EQ(doc_.Frame(), FrameKind::kBorder);
   }
 }
 
@@ -414,10 +438,9 @@ TEST_F(SessionFramesTest, AFrameRenderedElsewhereIsTakenAsApplyFrameLeavesIt) {
     Session direct(other_dir.path());
     const std::string photo = WriteBmp(other_dir, "photo.bmp", Photo());
     direct.Open(photo);
-    session_.Open(photo, OpenOptions{.drop_undo_steps = true});
+    session_.Open(photo);
     direct.frame_panel() = session_.frame_panel();
     while (direct.random().seed() != session_.random().seed()) direct.random().Random(1);
-    direct.document().SetLastFrameKind(doc_.LastFrameKind());  // outlives the opening
     direct.ApplyFrame(kind);
 
     std::optional<Session::FrameRenderJob> job = session_.PrepareFrameRender(kind);
@@ -431,9 +454,8 @@ TEST_F(SessionFramesTest, AFrameRenderedElsewhereIsTakenAsApplyFrameLeavesIt) {
     EXPECT_TRUE(session_.FinishFrameRender(std::move(*job)));
     ExpectSameState(direct.document().WorkImage(), direct.document().Layers());
     EXPECT_TRUE(SamePixels(direct.document().BaseImage(), doc_.BaseImage()));
-    EXPECT_EQ(direct.document().CurrentFrame(), doc_.CurrentFrame());
-    EXPECT_EQ(direct.document().LastFrameKind(), doc_.LastFrameKind());
-    EXPECT_EQ(direct.document().UndoStep().kind, doc_.UndoStep().kind);
+    EXPECT_EQ(direct.document().Frame(), doc_.Frame());
+    EXPECT_EQ(testing::PendingUndoKind(direct.document()), testing::PendingUndoKind(doc_));
     EXPECT_EQ(direct.random().seed(), session_.random().seed());
     EXPECT_TRUE(doc_.IsModified());
   }
@@ -454,7 +476,7 @@ TEST(SessionFrames, NothingHappensWithoutAPicture) {
   TempDir dir;
   Session session(dir.path());
   EXPECT_FALSE(session.PrepareFrameRender(FrameKind::kClassic).has_value());
-  EXPECT_FALSE(session.ApplyFrame(FrameKind::kClassic));
+  session.ApplyFrame(FrameKind::kClassic);
   session.RemoveFrame();
   EXPECT_FALSE(session.document().HasPicture());
 }

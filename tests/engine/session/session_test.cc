@@ -33,7 +33,7 @@ class SessionTest : public ::testing::Test {
 
 TEST_F(SessionTest, OpeningFillsThePictureStateAndTheLists) {
   std::string a = WritePicture(dir_, "a.bmp", MakeBitmap(3, 2, {1, 2, 3, 4, 5, 6}));
-  doc_.SetCurrentFrame("FRAME");
+  Document::Edit(doc_).SetFrame(FrameKind::kClassic);
   session_.Open(a);
   EXPECT_TRUE(SamePixels(
       MakeBitmap(3, 2, {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006}),
@@ -43,7 +43,7 @@ TEST_F(SessionTest, OpeningFillsThePictureStateAndTheLists) {
   EXPECT_TRUE(doc_.save_file_name.empty());
   EXPECT_EQ(doc_.status_file_name, a);
   EXPECT_EQ(session_.SizeText(), "3x2");
-  EXPECT_TRUE(doc_.CurrentFrame().empty());
+  EXPECT_TRUE(!doc_.Frame());
   EXPECT_FALSE(doc_.IsModified());
   EXPECT_TRUE(session_.save_enabled());
   EXPECT_EQ(session_.recent_files().items(), (std::vector<std::string>{a}));
@@ -73,7 +73,8 @@ TEST_F(SessionTest, UnknownExtensionsAreReportedAsThePictureLoaderDoes) {
     session_.Open((dir_ / "picture.xyz").string());
     FAIL();
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Unknown picture file extension (.xyz)");
+    EXPECT_STREQ(e.what(),
+                 "Неизвестный тип файла «picture.xyz»: расширение .xyz программа не читает.");
   }
 }
 
@@ -132,21 +133,23 @@ TEST_F(SessionTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   EXPECT_EQ(ReadFileBytes(a), before);
 }
 
+// The picture is the file's again: no layers, no frame, no steps, nothing to save.
 TEST_F(SessionTest, RevertReloadsTheFileAndDropsLayersAndSteps) {
   std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
   session_.Open(a);
-  doc_.RecordEffectUndo();
+  Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
   Document::Edit(doc_).WorkImage().Clear(0xFF000000);
   BitmapLayer layer;
   layer.bitmap = SolidBitmap(1, 1, 0xFF00FF00);
   Document::Edit(doc_).AddLayer(std::move(layer));
-  doc_.SetCurrentFrame("FRAME");
+  Document::Edit(doc_).SetFrame(FrameKind::kClassic);
   session_.Revert();
   EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, 0xFF123456), doc_.WorkImage()));
   EXPECT_TRUE(SamePixels(doc_.WorkImage(), doc_.BaseImage()));
   EXPECT_TRUE(doc_.Layers().empty());
   EXPECT_FALSE(doc_.CanUndo());
-  EXPECT_EQ(doc_.CurrentFrame(), "FRAME");
+  EXPECT_FALSE(doc_.Frame());
+  EXPECT_FALSE(doc_.IsModified());
 }
 
 TEST_F(SessionTest, RecentPlaceholderDoesNothingAndARecentOpenDropsTheSteps) {
@@ -156,7 +159,7 @@ TEST_F(SessionTest, RecentPlaceholderDoesNothingAndARecentOpenDropsTheSteps) {
   std::string b = WritePicture(dir_, "b.bmp", SolidBitmap(2, 2, 0xFF654321));
   session_.Open(a);
   session_.Open(b);
-  doc_.RecordEffectUndo();
+  Document::Edit(doc_).RecordUndo(UndoKind::kEffect);
   session_.OpenRecent(1);  // a
   EXPECT_EQ(doc_.WorkImage().Width(), 3);
   EXPECT_EQ(session_.recent_files().marked(), 1);

@@ -27,8 +27,11 @@ struct PictureMetadata;  // engine/image/metadata.h
 using ByteSpan = std::span<const std::uint8_t>;
 using Bytes = std::vector<std::uint8_t>;
 
-// Whole file into memory; throws Error naming the file and the system's reason.
+// Whole file into memory; throws Error naming the file and the system's reason. Only a regular
+// file is read (not a device, a pipe or a folder), and only one that fits the pixel memory limit.
 Bytes ReadFileBytes(const std::filesystem::path& path);
+// The first `count` bytes of a regular file (fewer when it is shorter).
+Bytes ReadFileStart(const std::filesystem::path& path, std::size_t count);
 
 // ---- Readers --------------------------------------------------------------------------------
 
@@ -67,6 +70,12 @@ Bitmap32 ReadPng(ByteSpan bytes);
 Bitmap32 ReadGif(ByteSpan bytes);
 // TIFF (strips, tiles, the usual compressions): colour channels, alpha 255.
 Bitmap32 ReadTiff(ByteSpan bytes);
+struct PictureSize {
+  int width = 0;
+  int height = 0;
+};
+// The size of the picture ReadTiff would read, from the file's first directory.
+PictureSize ReadTiffSize(ByteSpan bytes);
 // ICO: the best entry (largest, then deepest), BMP or PNG inside, AND mask applied:
 // straight RGBA, alpha 0 where the icon is transparent.
 Bitmap32 ReadIco(ByteSpan bytes);
@@ -167,11 +176,21 @@ std::size_t CountColours(const Bitmap32& bitmap);
 
 // ---- Files ----------------------------------------------------------------------------------
 
+// What a save does with a symbolic link at the name it writes: a file the user names is
+// written through its link; a name the program made up (a batch's output) never is.
+enum class LinkAtTarget { kFollow, kRefuse };
+
 // Writes a file by writing a temporary file beside the target and renaming it over the target,
-// so a failure (thrown by `write` or by the disk) leaves any old file intact and no partial
-// file behind. `write` receives the open temporary file.
+// so a failure (thrown by `write` or by the disk) or the end of the process leaves any old file
+// intact and no partial file behind. `write` receives the open temporary file. An existing file
+// the user may not write is refused, as is a link at the target with LinkAtTarget::kRefuse.
 void WriteFileAtomically(const std::filesystem::path& target,
-                         const std::function<void(std::FILE*)>& write);
-void WriteFileAtomically(const std::filesystem::path& target, ByteSpan bytes);
+                         const std::function<void(std::FILE*)>& write,
+                         LinkAtTarget links = LinkAtTarget::kFollow);
+void WriteFileAtomically(const std::filesystem::path& target, ByteSpan bytes,
+                         LinkAtTarget links = LinkAtTarget::kFollow);
+// Makes every temporary file a named one, as on file systems that cannot make unnamed files
+// (for tests of that way).
+void UseNamedTemporaryFilesOnly(bool named_only);
 
 }  // namespace obramka

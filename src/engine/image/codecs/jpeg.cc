@@ -42,6 +42,15 @@ void EmitMessage(j_common_ptr cinfo, int msg_level) {
 
 void OutputMessage(j_common_ptr) {}  // nothing goes to stderr
 
+void LimitScans(j_common_ptr cinfo) {
+  if (!cinfo->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number <= kMaxJpegScans) return;
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  std::snprintf(err->message, sizeof err->message,
+                "в файле больше %d сканов, так много не бывает в настоящих снимках", kMaxJpegScans);
+  std::longjmp(err->jump, 1);
+}
+
 }  // namespace
 
 void InstallErrorManager(ErrorManager& err) {
@@ -132,6 +141,8 @@ bool ReadHeader(j_decompress_ptr cinfo, void (*install_source)(j_decompress_ptr,
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   if (setjmp(err->jump)) return false;
   jpeg_create_decompress(cinfo);
+  err->progress.progress_monitor = LimitScans;
+  cinfo->progress = &err->progress;
   install_source(cinfo, source_context);
   jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);  // the ICC profile, for CMYK files
   jpeg_read_header(cinfo, TRUE);

@@ -32,7 +32,12 @@ struct ErrorManager {
   jpeg_error_mgr pub;  // first, so libjpeg's pointer to it is a pointer to the whole
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
+  jpeg_progress_mgr progress;  // the decompressor's scan count check
 };
+
+// A progressive file may repeat its scans without end, each a pass over the whole picture;
+// a real photo has about ten. Past this many the file is refused.
+inline constexpr int kMaxJpegScans = 100;
 
 void InstallErrorManager(ErrorManager& err);
 

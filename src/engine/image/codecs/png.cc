@@ -97,8 +97,15 @@ void SetMetadataChunks(png_structp png, png_infop info, const PictureMetadata& m
                    const_cast<png_bytep>(metadata.exif.data()));
   }
   if (!metadata.icc.empty() && metadata.icc.size() <= 0x7FFFFFFF) {
+    // libpng refuses some profiles that are in wide use, among them an sRGB profile many
+    // cameras embed, and wide-gamut ones whose white is not D50. The known sRGB profiles are
+    // let through; any other it objects to is left out with a warning rather than failing
+    // the save: metadata never costs the picture.
+    png_set_option(png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
+    png_set_benign_errors(png, 1);
     png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, metadata.icc.data(),
                  static_cast<png_uint_32>(metadata.icc.size()));
+    png_set_benign_errors(png, 0);
   }
   if (!metadata.xmp.empty()) {
     png_text text{};

@@ -329,6 +329,23 @@ void WriteTiffImage(TIFF* tif, RowSource& bitmap, const TiffMessages& messages) 
 
 }  // namespace
 
+PictureSize ReadTiffSize(ByteSpan bytes) {
+  TiffMessages messages;
+  auto options = MakeOptions(messages);
+  TiffSource src{bytes.data(), bytes.size(), 0};
+  TiffPtr tif(TIFFClientOpenExt("TIFF", "r", &src, SourceRead, SourceWrite, SourceSeek, NoClose,
+                                SourceSize, SourceMap, NoUnmap, options.get()));
+  if (!tif) ReadFailed(messages.error);
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  if (!TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width) ||
+      !TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height)) {
+    ReadFailed("нет размеров изображения");
+  }
+  CheckPictureSize(width, height);
+  return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 Bitmap32 ReadTiff(ByteSpan bytes) {
   TiffMessages messages;
   auto options = MakeOptions(messages);

@@ -280,6 +280,22 @@ TEST(PhoneFormats, DamagedFilesFailInRussianWithTheLibrarysReason) {
   }
 }
 
+TEST(PhoneFormats, AFileOfAnotherKindIsRefusedByItsFirstBytes) {
+  TempDir dir;
+  Bytes png;
+  EncodePng(PhotoLike(4, 4), png);
+  for (const char* name : {"not.heic", "not.avif", "not.webp", "not.jxl"}) {
+    SCOPED_TRACE(name);
+    WriteBytes(dir / name, png);
+    try {
+      LoadPictureFile(dir / name);
+      ADD_FAILURE() << "a PNG was read as " << name;
+    } catch (const Error& e) {
+      EXPECT_NE(std::string(e.what()).find("не является файлом"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(PhoneFormats, TwelveBitJpegIsRefusedWithARussianMessage) {
   Bytes jpeg;
   EncodeJpeg(PhotoLike(16, 16), JpegOptions{.quality = 90}, jpeg);

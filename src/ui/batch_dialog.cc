@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <system_error>
@@ -28,6 +30,23 @@ constexpr char kEmptyList[] =
     "Список файлов пуст. Пожалуйста, добавьте несколько изображений в список.";
 constexpr char kStartCaption[] = "Начать обработку";
 constexpr char kRunningCaption[] = "Идёт обработка...";
+constexpr char kStillRunning[] =
+    "Обработка ещё идёт. Дождитесь её окончания или нажмите «Остановить».";
+
+// Selects the whole text of an editable list when it gets the focus, so that typing replaces
+// it.
+class SelectOnFocus : public QObject {
+ public:
+  using QObject::QObject;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->lineEdit()) {
+        QTimer::singleShot(0, combo->lineEdit(), &QLineEdit::selectAll);
+      }
+    }
+    return false;
+  }
+};
 // A message box lists at most this many failures and numbered names.
 constexpr std::size_t kListedInSummary = 20;
 
@@ -94,6 +113,7 @@ BatchDialog::BatchDialog(std::filesystem::path app_folder,
   words_->addItems({"Фото", "Фото №", "Рисунок", "Рисунок №", "Кадр", "Кадр №", "Картинка"});
   words_->setCurrentText(kDefaultBatchWord);
   words_->setEnabled(false);
+  words_->installEventFilter(new SelectOnFocus(words_));
   types_ = new QComboBox;
   types_->setObjectName("Typos");
   types_->addItems({"Bitmap (*.bmp)", "JPEG Image File (*.jpg)", "PNG Image File (*.png)"});
@@ -113,10 +133,13 @@ BatchDialog::BatchDialog(std::filesystem::path app_folder,
   choose_button_->setDefault(true);
   start_button_ = MakeButton("Button7", kStartCaption);
   start_button_->setEnabled(false);
+  stop_button_ = MakeButton("StopButton", "Остановить");
+  stop_button_->setEnabled(false);
   QPushButton* close = MakeButton("Button6", "Закрыть");
   auto* buttons = new QHBoxLayout;
   buttons->addWidget(choose_button_);
   buttons->addWidget(start_button_);
+  buttons->addWidget(stop_button_);
   buttons->addStretch(1);
   buttons->addWidget(close);
 
@@ -156,6 +179,7 @@ BatchDialog::BatchDialog(std::filesystem::path app_folder,
   connect(names_, &QComboBox::currentIndexChanged, this, &BatchDialog::NamingChanged);
   connect(choose_button_, &QPushButton::clicked, this, &BatchDialog::ChooseFrame);
   connect(start_button_, &QPushButton::clicked, this, &BatchDialog::Start);
+  connect(stop_button_, &QPushButton::clicked, this, &BatchDialog::Stop);
   connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -227,8 +251,18 @@ bool BatchDialog::OutputFolderReady(const std::filesystem::path& folder) {
   return true;
 }
 
+void BatchDialog::Stop() {
+  if (!running()) return;
+  stop_ = true;
+  stop_button_->setEnabled(false);
+}
+
 void BatchDialog::Start() {
-  if (running() || !HasFiles()) return;
+  if (running()) {
+    prompts_.show_message(kStillRunning);
+    return;
+  }
+  if (!HasFiles()) return;
   BatchSettings settings;
   const BatchFrame frame = frame_();
   settings.family = frame.family;
@@ -241,6 +275,7 @@ void BatchDialog::Start() {
   if (!OutputFolderReady(settings.out_dir)) return;
   try {
     CheckBatchSettings(settings);
+    CheckBatchFrame(settings);  // one message, not one failure per file
   } catch (const Error& e) {
     prompts_.show_error(QString::fromUtf8(e.what()));
     return;
@@ -250,8 +285,8 @@ void BatchDialog::Start() {
 
   progress_->setRange(0, static_cast<int>(files.size()));
   progress_->setValue(0);
-  start_button_->setEnabled(false);
   start_button_->setText(kRunningCaption);
+  stop_button_->setEnabled(true);
   stop_ = false;
   worker_ = std::thread([this, files = std::move(files), settings = std::move(settings)] {
     BatchSummary summary;
@@ -277,12 +312,13 @@ void BatchDialog::Start() {
 
 void BatchDialog::FileDone() { progress_->setValue(progress_->value() + 1); }
 
+// The bar stays where the run left it (full when every file was framed), so that even a run of
+// a few files shows its end; the next run starts it again.
 void BatchDialog::RunEnded(const BatchSummary& summary) {
   if (worker_.joinable()) worker_.join();
-  progress_->setRange(0, 100);
-  progress_->setValue(0);
   start_button_->setText(kStartCaption);
   start_button_->setEnabled(true);
+  stop_button_->setEnabled(false);
   const QString text = QString::fromStdString(DescribeBatchSummary(summary, kListedInSummary));
   if (summary.failures.empty()) {
     prompts_.show_message(text);

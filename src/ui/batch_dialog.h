@@ -7,6 +7,7 @@
 // is made once and keeps its list and choices between openings.
 
 #include <QDialog>
+#include <QObject>
 #include <QStringList>
 #include <atomic>
 #include <functional>
@@ -70,6 +71,7 @@ class BatchDialog : public QDialog {
   void NamingChanged(int index);
   void ChooseFrame();
   void Start();
+  void Stop();
   void FileDone();
   void RunEnded(const BatchSummary& summary);
   // Whether the list has files; says so when it has none.
@@ -90,6 +92,7 @@ class BatchDialog : public QDialog {
   QProgressBar* progress_ = nullptr;      // PBA
   QPushButton* choose_button_ = nullptr;  // Button5
   QPushButton* start_button_ = nullptr;   // Button7
+  QPushButton* stop_button_ = nullptr;    // "Остановить"
 
   std::thread worker_;
   std::atomic<bool> stop_ = false;

@@ -5,7 +5,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "engine/image/picture_files.h"
@@ -59,14 +61,43 @@ void AddPreview(QFileDialog& dialog) {
 
 // The position of the dialog's chosen type in `filters`. With HideNameFilterDetails the dialog
 // may report the type as it shows it, without the patterns at the end, so both are matched.
-int ChosenFilter(const QFileDialog& dialog, const QStringList& filters) {
+std::optional<int> ChosenFilter(const QFileDialog& dialog, const QStringList& filters) {
   const QString chosen = dialog.selectedNameFilter();
   for (int i = 0; i < filters.size(); ++i) {
     const QString& f = filters[i];
     if (f == chosen || f.left(f.lastIndexOf(" (")).trimmed() == chosen.trimmed()) return i;
   }
-  return 0;
+  return std::nullopt;
 }
+
+// The type of "Сохранить как..." a file name's extension names, if the program writes it.
+std::optional<SaveAsFormat> SaveAsFormatOf(const QString& name) {
+  switch (FormatOfExtension(name.toStdString())) {
+    case PictureFormat::kBmp:
+      return SaveAsFormat::kBmp;
+    case PictureFormat::kJpeg:
+      return SaveAsFormat::kJpeg;
+    case PictureFormat::kGif:
+      return SaveAsFormat::kGif;
+    case PictureFormat::kPng:
+      return SaveAsFormat::kPng;
+    case PictureFormat::kTiff:
+      return SaveAsFormat::kTiff;
+    case PictureFormat::kWebp:
+      return SaveAsFormat::kWebp;
+    case PictureFormat::kAvif:
+      return SaveAsFormat::kAvif;
+    case PictureFormat::kJxl:
+      return SaveAsFormat::kJxl;
+    case PictureFormat::kProject:
+      return SaveAsFormat::kProject;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The type last chosen in "Сохранить как...": the list opens on it the next time.
+std::optional<SaveAsFormat> last_save_format;
 
 // The save dialogs ask about replacing the file that will really be written: the program
 // appends the type's extension to the typed name, so the dialog's own question (about the
@@ -87,13 +118,29 @@ class SavePictureDialog : public QFileDialog {
     setNameFilters(filters_);
   }
 
-  SaveAsFormat Format() const {
-    return formats_.at(static_cast<std::size_t>(ChosenFilter(*this, filters_)));
+  // The type chosen in the list; should the dialog report one the list does not hold, the type
+  // the typed name's extension names (never a type the user did not ask for).
+  std::optional<SaveAsFormat> Format() const {
+    if (const std::optional<int> i = ChosenFilter(*this, filters_)) {
+      return formats_.at(static_cast<std::size_t>(*i));
+    }
+    const std::optional<SaveAsFormat> typed = SaveAsFormatOf(selectedFiles().value(0));
+    if (typed && std::find(formats_.begin(), formats_.end(), *typed) != formats_.end()) {
+      return typed;
+    }
+    return std::nullopt;
+  }
+
+  // Opens on `format` when the list holds it.
+  void ChooseFormat(SaveAsFormat format) {
+    const auto found = std::find(formats_.begin(), formats_.end(), format);
+    if (found != formats_.end()) selectNameFilter(filters_.at(found - formats_.begin()));
   }
 
   // The file the program writes for the typed name and the chosen type.
   QString WrittenName() const {
-    return QString::fromStdString(SaveAsFileName(selectedFiles().front().toStdString(), Format()));
+    return QString::fromStdString(
+        SaveAsFileName(selectedFiles().front().toStdString(), Format().value()));
   }
 
   void accept() override {
@@ -101,6 +148,10 @@ class SavePictureDialog : public QFileDialog {
     // An empty name or a folder: the dialog itself stays open or goes into the folder.
     if (typed.isEmpty() || typed.front().isEmpty() || QFileInfo(typed.front()).isDir()) {
       QFileDialog::accept();
+      return;
+    }
+    if (!Format()) {
+      QMessageBox::information(this, "Obramka", "Выберите тип файла в списке «Тип файла».");
       return;
     }
     const QFileInfo written(WrittenName());
@@ -184,12 +235,15 @@ std::optional<SaveAsChoice> AskSaveFileName(QWidget* parent, const QString& fold
                            {SaveAsFormat::kBmp, SaveAsFormat::kJpeg, SaveAsFormat::kGif,
                             SaveAsFormat::kPng, SaveAsFormat::kTiff, SaveAsFormat::kWebp,
                             SaveAsFormat::kAvif, SaveAsFormat::kJxl, SaveAsFormat::kProject});
+  if (last_save_format) dialog.ChooseFormat(*last_save_format);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;
   }
   const QString name = dialog.selectedFiles().front();
-  if (name.isEmpty()) return std::nullopt;
-  return SaveAsChoice{name, dialog.Format()};
+  const std::optional<SaveAsFormat> format = dialog.Format();
+  if (name.isEmpty() || !format) return std::nullopt;
+  last_save_format = format;
+  return SaveAsChoice{name, *format};
 }
 
 std::optional<QString> AskSaveJpegFileName(QWidget* parent, const QString& folder) {

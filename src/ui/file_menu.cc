@@ -82,6 +82,7 @@ void MainWindow::Open() {
 }
 
 void MainWindow::OpenDropped(const QString& name) {
+  BeforePictureCommand();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   if (OpenFile(name)) AfterOpen();
 }
@@ -103,6 +104,7 @@ void MainWindow::OpenRecent(int index) {
 void MainWindow::OpenCommandLine(const QStringList& arguments) {
   const QString name = arguments.join(' ');
   if (name.isEmpty()) return;
+  BeforePictureCommand();
   if (OpenFile(name)) AfterOpen();
 }
 
@@ -161,7 +163,11 @@ bool MainWindow::SaveAs() {
 
 bool MainWindow::AskSaveChanges() {
   if (!session_.document().IsModified()) return true;
-  switch (prompts_.save_changes()) {
+  // "Сохранить..." writes its file when it has one it can write, else it asks for a name.
+  const std::string target = session_.SaveTarget();
+  const bool writable =
+      session_.save_enabled() && !target.empty() && HasWriter(FormatOfExtension(target));
+  switch (prompts_.save_changes(writable ? QString::fromStdString(target) : QString())) {
     case QMessageBox::Yes:
       // Only a written file lets the caller go on: a cancelled or failed save keeps the
       // picture and its changes.
@@ -174,8 +180,9 @@ bool MainWindow::AskSaveChanges() {
 }
 
 void MainWindow::OptimiseJpeg() {
+  const Bitmap32 flat = session_.document().BuildFlatImage();
   const std::optional<JpegSaveRequest> save =
-      jpeg_optimisation_->Run(session_.document().BuildFlatImage(), DialogFolder());
+      jpeg_optimisation_->Run(flat, session_.OutputMetadata(), DialogFolder());
   view_->viewport()->update();
   if (save) {
     RunCommand([&] { WriteFileAtomically(save->file_name.toStdString(), save->trial->file); });

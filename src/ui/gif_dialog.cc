@@ -29,7 +29,14 @@ GifDialog::GifDialog(QWidget* parent) : QDialog(parent) {
   save->setObjectName("SaveButton");
   save->setDefault(true);
   connect(save, &QPushButton::clicked, this, &QDialog::accept);
-  layout->addWidget(save, 0, Qt::AlignRight);
+  auto* cancel = new QPushButton("Отмена");
+  cancel->setObjectName("CancelButton");
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(save);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
 }
 
 void GifDialog::ShowColourCount(const Bitmap32& picture) {

@@ -17,13 +17,14 @@ JpegCompressor::~JpegCompressor() {
   thread_.join();
 }
 
-void JpegCompressor::Request(const Bitmap32& picture, const JpegOptimisationParams& params) {
+void JpegCompressor::Request(const Bitmap32& picture, const JpegOptimisationParams& params,
+                             std::shared_ptr<const PictureMetadata> metadata) {
   ++newest_;
   busy_ = true;
   {
     std::lock_guard lock(mutex_);
     // The copy shares the picture's pixels; nothing writes them while the dialog shows them.
-    waiting_ = Job{newest_, picture, params};
+    waiting_ = Job{newest_, picture, params, std::move(metadata)};
     running_.request_stop();
   }
   wake_.notify_one();
@@ -64,7 +65,8 @@ void JpegCompressor::Work() {
       stop = running_.get_token();
     }
     try {
-      std::optional<JpegTrial> trial = TryToSave(job.picture, job.params, stop);
+      std::optional<JpegTrial> trial =
+          TryToSave(job.picture, job.params, stop, job.metadata.get());
       job.picture.Free();    // the window may write its picture again
       if (!trial) continue;  // a newer request came
       auto shared = std::make_shared<const JpegTrial>(std::move(*trial));

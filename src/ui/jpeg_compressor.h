@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "engine/image/jpeg_optimisation.h"
+#include "engine/image/metadata.h"
 
 namespace obramka {
 
@@ -25,7 +26,9 @@ class JpegCompressor : public QObject {
   explicit JpegCompressor(QObject* parent = nullptr);
   ~JpegCompressor() override;
 
-  void Request(const Bitmap32& picture, const JpegOptimisationParams& params);
+  // `metadata` goes into the file (may be null).
+  void Request(const Bitmap32& picture, const JpegOptimisationParams& params,
+               std::shared_ptr<const PictureMetadata> metadata = {});
   // Nothing more arrives from any request made so far.
   void Cancel();
   // A request was made whose result has not arrived yet.
@@ -40,6 +43,7 @@ class JpegCompressor : public QObject {
     std::uint64_t number = 0;
     Bitmap32 picture;
     JpegOptimisationParams params;
+    std::shared_ptr<const PictureMetadata> metadata;
   };
   void Work();
   // Runs `deliver` on the window's thread if request `number` is still the newest by then.

@@ -32,7 +32,15 @@ JpegDialog::JpegDialog(QWidget* parent) : QDialog(parent) {
   save->setObjectName("SaveButton");
   save->setDefault(true);
   connect(save, &QPushButton::clicked, this, &QDialog::accept);
-  layout->addWidget(save, 0, Qt::AlignRight);
+  // A way back that saves nothing, besides the window's own close box and Esc.
+  auto* cancel = new QPushButton("Отмена");
+  cancel->setObjectName("CancelButton");
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(save);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
   setMinimumWidth(420);  // the whole caption shows in the title bar
 }
 

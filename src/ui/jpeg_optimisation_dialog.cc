@@ -121,8 +121,10 @@ JpegOptimisationParams JpegOptimisationDialog::Params() const {
 bool JpegOptimisationDialog::compressing() const { return compressor_->busy(); }
 
 std::optional<JpegSaveRequest> JpegOptimisationDialog::Run(const Bitmap32& picture,
+                                                           const PictureMetadata& metadata,
                                                            const QString& folder) {
   picture_ = picture;
+  metadata_ = std::make_shared<const PictureMetadata>(metadata);
   folder_ = folder;
   save_.reset();
   shown_.reset();
@@ -145,6 +147,7 @@ void JpegOptimisationDialog::done(int result) {
   compressor_->Cancel();
   save_when_compressed_ = false;
   picture_.Free();
+  metadata_.reset();
   shown_.reset();
   source_view_->SetPicture({});
   compressed_view_->SetPicture({});
@@ -153,7 +156,7 @@ void JpegOptimisationDialog::done(int result) {
 
 void JpegOptimisationDialog::TryToSave() {
   if (picture_.Empty()) return;
-  compressor_->Request(picture_, Params());
+  compressor_->Request(picture_, Params(), metadata_);
 }
 
 void JpegOptimisationDialog::OnCompressed(std::shared_ptr<const JpegTrial> trial) {
@@ -171,7 +174,10 @@ void JpegOptimisationDialog::OnCompressed(std::shared_ptr<const JpegTrial> trial
 }
 
 void JpegOptimisationDialog::OnSaveClicked() {
-  // What is saved is what the view shows: a compression still on its way is waited for.
+  // What is saved is what the controls say: settings changed since the last "Просмотр" are
+  // compressed first, and a compression still on its way is waited for; the view shows the
+  // file that is written.
+  if (!compressor_->busy() && (!shown_ || shown_->params != Params())) TryToSave();
   if (compressor_->busy()) {
     save_when_compressed_ = true;
     return;

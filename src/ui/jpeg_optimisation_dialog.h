@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "engine/image/jpeg_optimisation.h"
+#include "engine/image/metadata.h"
 #include "ui/picture_pane.h"
 
 class QCheckBox;
@@ -40,9 +41,10 @@ class JpegOptimisationDialog : public QDialog {
   ~JpegOptimisationDialog() override;
 
   // Shows `picture`, compresses it with the current settings and runs the dialog. Returns the
-  // file to write when it was closed with "Сохранить" and a name; `folder` is where the save
-  // dialog opens.
-  std::optional<JpegSaveRequest> Run(const Bitmap32& picture, const QString& folder);
+  // file to write when it was closed with "Сохранить" and a name; `metadata` (the photo's EXIF,
+  // XMP and ICC profile) goes into it; `folder` is where the save dialog opens.
+  std::optional<JpegSaveRequest> Run(const Bitmap32& picture, const PictureMetadata& metadata,
+                                     const QString& folder);
 
   JpegOptimisationParams Params() const;
   // The compression shown in `DS`, if one has arrived.
@@ -79,6 +81,7 @@ class JpegOptimisationDialog : public QDialog {
   QPushButton* save_button_;
 
   Bitmap32 picture_;
+  std::shared_ptr<const PictureMetadata> metadata_;
   std::shared_ptr<const JpegTrial> shown_;
   PaneLook look_;  // both views look at the same place
   double fit_scale_ = 1;

@@ -1,5 +1,6 @@
 #include "ui/live_preview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -87,6 +88,7 @@ void LivePreview::Start() {
   }
   running_ = true;
   pool_.start([this, render, progress] {
+    if (render_hook_) render_hook_();
     try {
       Session::RunFrameRender(render->job, progress);
       const Bitmap32& framed = render->job.picture->WorkImage();
@@ -110,6 +112,9 @@ void LivePreview::Start() {
 void LivePreview::Finished(const std::shared_ptr<Render>& render) {
   running_ = false;
   bool taken = false;
+  // A dialog open over the window is a command under way: the render of the picture it found
+  // is not put under it.
+  if (QApplication::activeModalWidget() != nullptr) ++change_count_;
   if (render->change == change_count_ && check_->isChecked()) {
     if (!render->error.empty()) {
       main_->statusBar()->showMessage(QString::fromStdString(render->error), 5000);

@@ -12,6 +12,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -38,6 +39,8 @@ class LivePreview : public QObject {
   void Cancel();
   // Whether a render is running on the other thread.
   bool rendering() const { return running_; }
+  // Runs on the render's thread before each render (tests hold a render there).
+  void set_render_hook(std::function<void()> hook) { render_hook_ = std::move(hook); }
 
  signals:
   void RenderStarted();
@@ -57,6 +60,7 @@ class LivePreview : public QObject {
   bool running_ = false;
   bool wanted_again_ = false;  // the pause ended while a render ran
   std::uint64_t change_count_ = 0;
+  std::function<void()> render_hook_;
   QThreadPool pool_;  // last: destroyed first, it waits for a running render
 };
 

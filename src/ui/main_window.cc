@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -103,9 +104,11 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   batch_dialog_ = new BatchDialog(
       app_folder_, [this](const QString& first) { return ChooseBatchFrame(first); },
       [this] {
-        frame_commands_->TakeControls();
-        return BatchFrame{frame_commands_->panel()->kind(), session_.frame_panel(),
-                          session_.exif_orientation()};
+        // The frame "Просмотр изменений" would draw: the oval and shaped frames take the
+        // catalog's selection when none was applied.
+        const FrameKind kind = frame_commands_->panel()->kind();
+        frame_commands_->ReadyToRender(kind, /*tell=*/false);
+        return BatchFrame{kind, session_.frame_panel(), session_.exif_orientation()};
       },
       this);
   all_color_ = new QColorDialog(this);
@@ -267,14 +270,33 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // A number field would undo its own typing; its numbers are the frame's settings, and
+  // Ctrl+Z and Ctrl+Y there undo and redo the picture, as everywhere else in the window.
+  const bool number_field = qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
+                            qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) != nullptr;
+  if (number_field) {
+    for (const QAction* action : {actions_.undo, actions_.redo}) {
+      if (action->shortcut() == pressed) {
+        event->ignore();
+        return true;
+      }
+    }
+  }
   return false;
 }
 
 void MainWindow::SetCommand(QAction* action, std::function<void()> command,
                             Availability availability) {
   disconnect(action, &QAction::triggered, nullptr, nullptr);
-  // Whatever the command did, every action's state is brought up to date after it.
-  connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+  // Whatever the command did, every action's state is brought up to date after it. A command
+  // that may change the picture first ends a live frame render of the picture before it.
+  const MainActions& all = actions_;
+  const bool view_only = action == all.zoom_100 || action == all.fit_to_window ||
+                         action == all.full_screen || action == all.exif_orientation ||
+                         action == all.print_setup || action == all.help || action == all.support ||
+                         action == all.site || action == all.about;
+  connect(action, &QAction::triggered, this, [this, view_only, command = std::move(command)] {
+    if (!view_only) BeforePictureCommand();
     RunCommand(command);
     UpdateActions();
   });
@@ -287,6 +309,10 @@ void MainWindow::SetCommand(QAction* action, std::function<void()> command,
   }
   if (!found) availability_.emplace_back(action, availability);
   UpdateActions();
+}
+
+void MainWindow::BeforePictureCommand() {
+  if (frame_commands_ != nullptr) frame_commands_->live_preview()->Cancel();
 }
 
 bool MainWindow::RunCommand(const std::function<void()>& command) {

@@ -54,8 +54,9 @@ class WaveDialog;
 struct Prompts {
   std::function<QString()> open_file_name;  // empty: cancelled
   std::function<std::optional<SaveAsChoice>()> save_file_name;
-  // "Изображение было изменено. Сохранить?": Yes, No or Cancel.
-  std::function<QMessageBox::StandardButton()> save_changes;
+  // "Изображение было изменено. Сохранить?": Yes, No or Cancel. `target` is the file "Да"
+  // writes, empty when it asks for a name first.
+  std::function<QMessageBox::StandardButton(const QString& target)> save_changes;
   std::function<std::optional<int>()> jpeg_quality;                       // `TCompress`
   std::function<std::optional<GifColours>(const Bitmap32&)> gif_colours;  // `TGifType`
   // The settings of the WebP, AVIF or JPEG XL writer.
@@ -104,6 +105,9 @@ class MainWindow : public QMainWindow {
                   Availability availability = Availability::kWithPicture);
   // Runs a command; a failure is reported in a message box and false returned.
   bool RunCommand(const std::function<void()>& command);
+  // Called before any command that may change the picture: a live frame render of the picture
+  // as it was is dropped, so it can never replace what the command does.
+  void BeforePictureCommand();
   // The one place that decides every action's enabled state.
   void UpdateActions();
   // Shows the file name and the picture size in the status bar.

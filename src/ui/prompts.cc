@@ -12,10 +12,18 @@ namespace obramka {
 void MainWindow::SetDefaultPrompts() {
   prompts_.open_file_name = [this] { return AskOpenFileName(this, DialogFolder()); };
   prompts_.save_file_name = [this] { return AskSaveFileName(this, DialogFolder()); };
-  prompts_.save_changes = [this] {
-    return QMessageBox::question(this, "Obramka", "Изображение было изменено. Сохранить?",
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                                 QMessageBox::Yes);
+  // The box says which file "Да" replaces, and Enter answers "Отмена": a keystroke never
+  // writes over the photo the picture came from.
+  prompts_.save_changes = [this](const QString& target) {
+    QMessageBox box(QMessageBox::Question, "Obramka", "Изображение было изменено. Сохранить?",
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    box.setObjectName("SaveChanges");
+    box.setInformativeText(
+        target.isEmpty() ? QString("«Да» спросит имя нового файла.")
+                         : QString("«Да» заменит файл «%1» изменённым изображением.").arg(target));
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
   };
   prompts_.jpeg_quality = [this] { return jpeg_dialog_->Ask(); };
   prompts_.gif_colours = [this](const Bitmap32& picture) { return gif_dialog_->Ask(picture); };

@@ -15,6 +15,7 @@
 #include "engine/batch/batch_run.h"
 #include "engine/image/picture_files.h"
 #include "ui/batch_dialog.h"
+#include "ui/catalog_panel.h"
 #include "ui/frame_commands.h"
 #include "ui/frame_panel.h"
 #include "ui/preset_load_dialog.h"
@@ -233,13 +234,18 @@ class BatchTest : public QObject {
     start->click();
     // The click came back before the run ended: the run is not on this thread.
     QCOMPARE(start->text(), QString("Идёт обработка..."));
-    QVERIFY(!start->isEnabled());
+    QVERIFY(Find<QPushButton>(r.d, "StopButton")->isEnabled());
+    // "Начать обработку" again while it runs says so and starts nothing.
+    start->click();
+    QCOMPARE(r.messages.size(), 1);
+    QVERIFY(r.messages[0].startsWith("Обработка ещё идёт."));
     QCOMPARE(bar->maximum(), 60);
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
     QVERIFY(ticks > 0);
     QVERIFY(values.contains(1));
     QVERIFY(values.contains(60));  // one step per file, the failed ones too
-    QCOMPARE(bar->value(), 0);
+    QCOMPARE(bar->value(), 60);    // and the bar shows the end until the next run
+    QVERIFY(!Find<QPushButton>(r.d, "StopButton")->isEnabled());
     QCOMPARE(start->text(), QString("Начать обработку"));
     QVERIFY(start->isEnabled());
     QCOMPARE(r.errors.size(), 1);
@@ -275,6 +281,69 @@ class BatchTest : public QObject {
     QCOMPARE(FilesIn(out), std::size_t{2});
     QVERIFY(r.errors.isEmpty());
     QVERIFY(r.messages.last().contains("Обработано файлов: 2 из 2."));
+  }
+
+  // "Остановить" stops the run after the files in hand; the dialog stays open.
+  void TheStopButtonStopsTheRun() {
+    Run r;
+    r.List(r.Photos(300, 160, 120));
+    r.ChooseBorder();
+    Find<QComboBox>(r.d, "Typos")->setCurrentIndex(2);
+    const fs::path out = r.Output("out");
+    fs::create_directories(out);
+    r.d->show();
+    QSignalSpy finished(r.d, &BatchDialog::Finished);
+    connect(Find<QProgressBar>(r.d, "PBA"), &QProgressBar::valueChanged, r.d, [&](int v) {
+      if (v == 2) Find<QPushButton>(r.d, "StopButton")->click();
+    });
+    Find<QPushButton>(r.d, "Button7")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+    QVERIFY(r.d->isVisible());
+    QVERIFY(FilesIn(out) < 300);
+    QVERIFY(r.messages.last().contains("прервана"));
+  }
+
+  // The frame is checked once before anything is framed: without a chosen mask there is one
+  // message and no run. On "Овальные" and "Сложные" the catalog's selection is the frame, as for
+  // "Просмотр изменений", when none was applied.
+  void TheFrameIsCheckedBeforeTheRun() {
+    Run r;
+    r.List(r.Photos(3, 16, 12));
+    r.ChooseBorder();
+    const fs::path out = r.Output("out");
+    fs::create_directories(out);
+    r.w.session().frame_panel().selected_mask_file.clear();
+    r.w.frame_commands()->panel()->SetKind(FrameKind::kMask);
+    r.d->show();
+    Find<QPushButton>(r.d, "Button7")->click();
+    QVERIFY(!r.d->running());
+    QCOMPARE(r.errors, QStringList{"Пожалуйста, выберите маску из каталога"});
+    QCOMPARE(FilesIn(out), std::size_t{0});
+    // A frame picture that cannot be read: one message naming it.
+    r.h.WriteFile("broken.png", "not a picture");
+    r.w.frame_commands()->panel()->SetKind(FrameKind::kClassic);
+    r.w.frame_commands()->catalogs()->frame_grid()->clearSelection();
+    r.w.session().frame_panel().selected_frame_file = r.h.Path("broken.png");
+    Find<QPushButton>(r.d, "Button7")->click();
+    QVERIFY(!r.d->running());
+    QCOMPARE(r.errors.size(), 2);
+    QVERIFY2(r.errors[1].contains("broken.png"), qPrintable(r.errors[1]));
+  }
+
+  // The word's text is selected as it gets the focus, so typing replaces it.
+  void TheWordIsSelectedOnFocus() {
+    Run r;
+    r.d->show();
+    r.d->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(r.d));
+    auto* names = Find<QComboBox>(r.d, "Names");
+    names->setCurrentIndex(2);
+    auto* word = Find<QComboBox>(r.d, "Words");
+    word->setFocus();
+    QTRY_COMPARE(word->lineEdit()->selectedText(), QString("Фото №"));
+    QTest::keyClicks(word->lineEdit(), "Party");
+    QCOMPARE(word->currentText(), QString("Party"));
+    r.d->reject();
   }
 
   void ClosingTheDialogDuringARunStopsItAfterTheFilesInHand() {

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,7 +18,9 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "engine/frames/border.h"
@@ -565,6 +568,159 @@ class FramesTest : public QObject {
     QCOMPARE(h.doc().Selection(), 0);
     QCOMPARE(w.status_panel(1)->text(), QString::fromStdString(h.window().session().SizeText()));
     QVERIFY(h.errors.isEmpty());
+  }
+
+  // Every change of the picture can be undone: a frame applied again after an effect brings
+  // the effect back with "Отменить", and so does "Снять рамку" for the frame.
+  void FramesAndTheirRemovalAreUndoableSteps() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    ThumbnailGrid* grid = Frames(w).catalogs()->frame_grid();
+    QVERIFY(WaitForThumbnails(grid));
+    grid->Select(0);
+    FramePanel* panel = Frames(w).panel();
+    Click(panel, "ClassicApply");
+    w.actions().sepia->trigger();
+    const Bitmap32 with_sepia = h.doc().BuildFlatImage();
+    Click(panel, "ClassicApply");  // the sepia is gone from the new frame...
+    QVERIFY(!SamePixels(with_sepia, h.doc().BuildFlatImage()));
+    QVERIFY(w.actions().undo->isEnabled());
+    w.actions().undo->trigger();  // ...and comes back
+    QVERIFY(SamePixels(with_sepia, h.doc().BuildFlatImage()));
+    w.actions().redo->trigger();
+    const Bitmap32 framed = h.doc().BuildFlatImage();
+    w.actions().remove_frame->trigger();
+    QVERIFY(SamePixels(Photo(), h.doc().WorkImage()));
+    QCOMPARE(w.status_panel(1)->text(), QString("40x30"));
+    w.actions().undo->trigger();
+    QVERIFY(SamePixels(framed, h.doc().BuildFlatImage()));
+    QCOMPARE(w.status_panel(1)->text(), QString("%1x%2").arg(framed.Width()).arg(framed.Height()));
+  }
+
+  // A frame taken off stays off through a crop; a frame on the picture is drawn again around
+  // the cut, and the whole crop is one step.
+  void CropDrawsAgainOnlyTheFrameThatIsOn() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    ThumbnailGrid* grid = Frames(w).catalogs()->frame_grid();
+    QVERIFY(WaitForThumbnails(grid));
+    grid->Select(0);
+    Click(Frames(w).panel(), "ClassicApply");
+    w.actions().remove_frame->trigger();
+    WhenDialogShows("TCropLa", [](QWidget* dialog) { Click(dialog, "Button2"); });
+    w.actions().crop->trigger();
+    QVERIFY(h.doc().Layers().empty());
+    QVERIFY(!h.doc().Frame());
+    QVERIFY(SamePixels(h.doc().WorkImage(), h.doc().BaseImage()));
+
+    Frames(w).panel()->SetKind(FrameKind::kBorder);
+    Click(Frames(w).panel(), "BorderApply");
+    const Bitmap32 bordered = h.doc().BuildFlatImage();
+    WhenDialogShows("TCropLa", [](QWidget* dialog) { Click(dialog, "Button2"); });
+    w.actions().crop->trigger();
+    QCOMPARE(h.doc().Frame(), std::optional(FrameKind::kBorder));
+    QCOMPARE(h.doc().Layers().size(), std::size_t{1});
+    w.actions().undo->trigger();
+    QVERIFY(SamePixels(bordered, h.doc().BuildFlatImage()));
+  }
+
+  // A framed picture saved as a project and opened again: "Снять рамку" gives the photo, and a
+  // new frame frames the photo rather than the old frame.
+  void AReopenedProjectCanChangeItsFrame() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    ThumbnailGrid* grid = Frames(w).catalogs()->frame_grid();
+    QVERIFY(WaitForThumbnails(grid));
+    grid->Select(0);
+    Click(Frames(w).panel(), "ClassicApply");
+    h.save_as_answer =
+        SaveAsChoice{QString::fromStdString(h.Path("framed")), SaveAsFormat::kProject};
+    QVERIFY(w.SaveAs());
+    w.OpenCommandLine({QString::fromStdString(h.Path("framed.kdr"))});
+    QCOMPARE(h.doc().Frame(), std::optional(FrameKind::kClassic));
+    QVERIFY(!h.doc().IsModified());
+    Frames(w).panel()->SetKind(FrameKind::kBorder);
+    Click(Frames(w).panel(), "BorderApply");
+    QVERIFY(SamePixels(h.doc().WorkImage(), BuildBorder(Photo(), {}, {})));
+    w.actions().remove_frame->trigger();
+    QVERIFY(SamePixels(Photo(), h.doc().WorkImage()));
+    QVERIFY(h.doc().Layers().empty());
+  }
+
+  // A render held half-way while a dialog opens over the window: it finishes while the dialog
+  // is open and is not put under it; Cancel then leaves the picture as the dialog found it.
+  // (A menu command drops the render as it starts; the background dialog of the panel is no
+  // menu command, so only the open dialog keeps its render out.)
+  void ALiveRenderIsNeverTakenUnderAnOpenDialog() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    LivePreview* live = Frames(w).live_preview();
+    panel->SetKind(FrameKind::kBorder);
+    live->check()->setChecked(true);
+    QSignalSpy ended(live, &LivePreview::RenderEnded);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);  // the first render, taken
+    Click(panel, "BorderApply");
+    const Bitmap32 before = h.doc().BuildFlatImage();
+    const std::size_t layers = h.doc().Layers().size();
+    struct Case {
+      const char* dialog;
+      std::function<void()> open;
+      const char* cancel;
+    };
+    const Case cases[] = {
+        {"TGamma", [&] { w.actions().colour_balance->trigger(); }, "Button2"},
+        {"TBackg", [&] { Click(panel, "BorderBackground"); }, "CancelButton"},
+    };
+    auto* margin = panel->findChild<QSpinBox*>("UpDown1");
+    for (const Case& c : cases) {
+      qInfo("%s", c.dialog);
+      auto release = std::make_shared<std::promise<void>>();
+      std::shared_future<void> released = release->get_future().share();
+      std::atomic<bool> held = false;
+      live->set_render_hook([&held, released] {
+        held = true;
+        released.wait();
+      });
+      margin->setValue(margin->value() + 5);  // a change: a render starts after the pause
+      QTRY_VERIFY_WITH_TIMEOUT(held.load(), 5000);
+      const qsizetype ended_before = ended.size();
+      bool finished_inside = false;
+      WhenDialogShows(c.dialog, [&](QWidget* dialog) {
+        release->set_value();
+        QTRY_VERIFY_WITH_TIMEOUT(ended.size() > ended_before && !live->rendering(), 5000);
+        finished_inside = true;
+        Click(dialog, c.cancel);
+      });
+      c.open();
+      live->set_render_hook({});
+      QVERIFY(finished_inside);
+      QCOMPARE(ended[ended_before][0].toBool(), false);
+      QCOMPARE(h.doc().Layers().size(), layers);
+      QVERIFY(SamePixels(before, h.doc().BuildFlatImage()));
+      live->Cancel();  // the background dialog asks for a new render as it closes
+    }
+  }
+
+  // With the focus in a number field of the panel, after its arrows were used, Ctrl+Z and
+  // Ctrl+Y undo and redo the picture, not the field's typing.
+  void UndoKeysReachThePictureFromANumberField() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    FramePanel* panel = Frames(w).panel();
+    panel->SetKind(FrameKind::kBorder);
+    auto* margin = panel->findChild<QSpinBox*>("UpDown1");
+    Click(panel, "BorderApply");
+    const Bitmap32 framed = h.doc().BuildFlatImage();
+    margin->setFocus();
+    QTest::keyClick(margin, Qt::Key_Up);
+    QTest::keyClick(margin, Qt::Key_Up);
+    const int value = margin->value();
+    QTest::keyClick(margin->findChild<QLineEdit*>(), Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(SamePixels(Photo(), h.doc().WorkImage()));
+    QCOMPARE(margin->value(), value);
+    QTest::keyClick(margin->findChild<QLineEdit*>(), Qt::Key_Y, Qt::ControlModifier);
+    QVERIFY(SamePixels(framed, h.doc().BuildFlatImage()));
   }
 
   // A command given while a render runs wins: the render of the older picture is dropped.

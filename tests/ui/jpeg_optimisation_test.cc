@@ -22,6 +22,9 @@
 #include <QWheelEvent>
 
 #include "engine/image/codecs/codecs.h"
+#include "../support/metadata_fixtures.h"
+#include "engine/image/metadata.h"
+#include "engine/image/row_source.h"
 #include "ui/jpeg_optimisation_dialog.h"
 #include "ui/picture_pane.h"
 #include "ui_test_support.h"
@@ -208,23 +211,51 @@ class JpegOptimisationTest : public QObject {
         d->findChild<QSlider*>("Compress")->setValue(40);
         Click(d, "sButton1");
         QVERIFY(WaitShown(d));
-        shown = d->findChild<PicturePane*>("DS")->picture();
-        // Moved after "Просмотр", the slider does not change what is saved.
+        // Moved after "Просмотр", the slider is what is saved: the picture is compressed
+        // again and shown before the name is asked for.
         d->findChild<QSlider*>("Compress")->setValue(90);
         WhenDialogShows("SaveJpeg", [&](QWidget* save) {
+          shown = d->findChild<PicturePane*>("DS")->picture();
           TypeName(save, QString::fromStdString(h.folder().string()), c.typed);
         });
         Click(d, "sButton2");
+        QVERIFY(QTest::qWaitFor([d] { return !d->isVisible(); }, 20000));
       }));
       const std::string written = h.Path(c.written);
       QVERIFY2(std::filesystem::exists(written), c.written);
-      QVERIFY(ReadFileBytes(written) == Encode(flat, {.quality = 40}));
+      QVERIFY(ReadFileBytes(written) == Encode(flat, {.quality = 90}));
       QVERIFY(SamePixels(shown, ReadJpeg(ReadFileBytes(written))));
       QCOMPARE(FilesIn(h.folder()), 2);  // the source and the one written, no "photo.jpg.jpg"
       QVERIFY(!h.doc().IsModified());
       QCOMPARE(w.actions().recent->actions().size(), 1);
       QVERIFY(h.errors.isEmpty());
     }
+  }
+
+  // The photo's EXIF, XMP and ICC profile go into the optimised file, as into "Сохранить как".
+  void ThePhotosMetadataIsKept() {
+    Harness h;
+    MainWindow& w = h.Start();
+    const PictureMetadata camera = testing::CameraMetadata(1);
+    BitmapRows rows(Pattern(64, 48));
+    Bytes bytes;
+    EncodeJpeg(rows, JpegOptions{.quality = 90}, bytes, &camera);
+    WriteFileAtomically(h.folder() / "camera.jpg", bytes);
+    w.OpenCommandLine({QString::fromStdString(h.Path("camera.jpg"))});
+    w.SetDefaultPrompts();
+    QVERIFY(RunDialog(w, [&](JpegOptimisationDialog* d) {
+      QVERIFY(WaitShown(d));
+      WhenDialogShows("SaveJpeg", [&](QWidget* save) {
+        TypeName(save, QString::fromStdString(h.folder().string()), "small");
+      });
+      Click(d, "sButton2");
+      QVERIFY(QTest::qWaitFor([d] { return !d->isVisible(); }, 20000));
+    }));
+    const PictureMetadata written = ReadMetadata(h.folder() / "small.jpg");
+    QVERIFY(written.icc == camera.icc);
+    QVERIFY(written.xmp.find("Obramka test") != std::string::npos);
+    QCOMPARE(ExifOrientation(written), 1);
+    QVERIFY(!written.exif.empty());
   }
 
   void AnExistingFileIsReplacedOnlyAfterTheQuestion() {

@@ -262,9 +262,12 @@ class OpenSaveTest : public QObject {
         {0, "photo", "photo.bmp", "BM"},
         {1, "photo", "photo.jpg", "\xFF\xD8\xFF"},
         {1, "photo.jpg", "photo.jpg", "\xFF\xD8\xFF"},
+        {1, "photo.jpeg", "photo.jpeg", "\xFF\xD8\xFF"},  // any extension of the type counts
+        {1, "photo.JPE", "photo.JPE", "\xFF\xD8\xFF"},
         {2, "photo", "photo.gif", "GIF8"},
         {3, "photo", "photo.png", "\x89PNG"},
         {4, "photo", "photo.tif", "II*"},
+        {4, "photo.tiff", "photo.tiff", "II*"},
         {5, "photo", "photo.webp", "RIFF"},
         {6, "photo", "photo.avif", QByteArray("\0\0\0", 3)},
         {7, "photo", "photo.jxl", "\xFF\x0A"},  // a bare codestream: no metadata to box
@@ -295,7 +298,7 @@ class OpenSaveTest : public QObject {
         } else if (c.type == 2) {
           WhenDialogShows("TGifType", [](QWidget* gif) {
             gif->findChildren<QRadioButton*>().at(1)->click();  // "16"
-            gif->findChild<QPushButton*>()->click();
+            gif->findChild<QPushButton*>("SaveButton")->click();
           });
         } else if (c.type >= 5 && c.type <= 7) {
           // WebP and JPEG XL without loss, AVIF at its quality.
@@ -333,6 +336,32 @@ class OpenSaveTest : public QObject {
       }
       QVERIFY(!h.doc().IsModified());
     }
+  }
+
+  // The type list opens on the type used last, and the JPEG dialog's "Отмена" saves nothing.
+  void SaveAsOpensOnTheLastTypeAndTheQualityDialogCancels() {
+    Harness h;
+    const std::string source = h.WritePicture("source.bmp", Pattern(6, 5));
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(source)});
+    Document::Edit{h.doc()};
+    w.SetDefaultPrompts();
+    WhenDialogShows("SavePictureDialog", [&](QWidget* dialog) {
+      WhenDialogShows("TCompress", [](QWidget* jpeg) {
+        jpeg->findChild<QPushButton*>("CancelButton")->click();
+      });
+      ChooseTypeAndName(dialog, 1, QString::fromStdString(h.Path("photo")));
+    });
+    QVERIFY(!w.SaveAs());
+    QVERIFY(!std::filesystem::exists(h.Path("photo.jpg")));
+    QVERIFY(h.doc().IsModified());
+    QString opened_on;
+    WhenDialogShows("SavePictureDialog", [&](QWidget* dialog) {
+      opened_on = dialog->findChild<QComboBox*>("fileTypeCombo")->currentText();
+      qobject_cast<QFileDialog*>(dialog)->reject();
+    });
+    QVERIFY(!w.SaveAs());
+    QCOMPARE(opened_on, QString("JPEG Image File (*.jpg)"));
   }
 
   void AProjectSavedAsComesBackThroughTheRealOpenDialog() {
@@ -500,6 +529,40 @@ class OpenSaveTest : public QObject {
     QCOMPARE(buttons, (QStringList{"Да", "Нет", "Отмена"}));
   }
 
+  // The real question names the file "Да" would replace, and Enter answers "Отмена": a
+  // keystroke never writes over the camera's photo.
+  void TheSaveQuestionNamesTheFileAndEnterKeepsIt() {
+    Harness h;
+    const std::string photo = h.WritePicture("camera.jpg", Pattern(40, 30));
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(photo)});
+    const std::string before = h.ReadFile("camera.jpg");
+    w.actions().invert->trigger();
+    w.SetDefaultPrompts();
+    QString informative;
+    bool cancel_is_default = false;
+    WhenDialogShows("SaveChanges", [&](QWidget* modal) {
+      auto* box = static_cast<QMessageBox*>(modal);
+      informative = box->informativeText();
+      cancel_is_default = box->defaultButton() == box->button(QMessageBox::Cancel);
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    QVERIFY(!w.close());
+    QVERIFY(cancel_is_default);
+    QCOMPARE(informative,
+             QString("«Да» заменит файл «%1» изменённым изображением.").arg(photo.c_str()));
+    QCOMPARE(h.ReadFile("camera.jpg"), before);
+    QVERIFY(h.doc().IsModified());
+    // A picture without a file it can write: "Да" asks for a name first.
+    w.session().PasteAsNew(Solid(2, 2, 0xFF010203));
+    WhenDialogShows("SaveChanges", [&](QWidget* modal) {
+      informative = static_cast<QMessageBox*>(modal)->informativeText();
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    QVERIFY(!w.AskSaveChanges());
+    QCOMPARE(informative, QString("«Да» спросит имя нового файла."));
+  }
+
   // The two format dialogs as the user first meets them: their texts, their starting choices
   // (quality 70, "Auto") and the colour count of the picture being saved.
   void WebpAvifAndJpegXlAskTheirOwnDialogsWhichKeepTheirValues() {
@@ -549,7 +612,8 @@ class OpenSaveTest : public QObject {
         if (auto* lossless = modal->findChild<QCheckBox*>("Lossless")) {
           QVERIFY(lossless->isChecked());
         }
-        modal->close();
+        QCOMPARE(modal->findChild<QPushButton*>("CancelButton")->text(), QString("Отмена"));
+        modal->findChild<QPushButton*>("CancelButton")->click();
       });
       QVERIFY(!w.SaveAs());
     }

@@ -125,8 +125,9 @@ MainWindow& Harness::Start() {
     ++save_as_asked;
     return save_as_answer;
   };
-  p.save_changes = [this] {
+  p.save_changes = [this](const QString& target) {
     ++save_changes_asked;
+    save_changes_target = target;
     return save_changes_answer;
   };
   p.jpeg_quality = [this] { return jpeg_answer; };

@@ -60,6 +60,7 @@ class Harness {
   int open_asked = 0;
   int save_as_asked = 0;
   int save_changes_asked = 0;
+  QString save_changes_target;  // the file the question said "Да" would write
   QStringList errors;
   QStringList messages;
   QList<QUrl> opened_urls;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "engine/error.h"
+#include "engine/image/picture_files.h"
 #include "engine/session/session.h"
 #include "engine/session/streamed_run.h"
 
@@ -116,6 +117,27 @@ void CheckBatchSettings(const BatchSettings& settings) {
     throw Error(fmt::format("Папка для результатов не найдена: {}", settings.out_dir.string()));
   }
   CheckBatchWord(settings.names);
+}
+
+void CheckBatchFrame(const BatchSettings& settings) {
+  const FramePanelState& p = settings.panel;
+  switch (settings.family) {
+    case FrameKind::kMask:
+      if (p.selected_mask_file.empty()) throw Error("Пожалуйста, выберите маску из каталога");
+      LoadThroughPicture(p.selected_mask_file);
+      break;
+    case FrameKind::kBorder:
+      break;
+    default:
+      if (p.selected_frame_file.empty()) throw Error("Пожалуйста, выберите рамку из каталога.");
+      LoadThroughPicture(p.selected_frame_file);
+      break;
+  }
+  std::error_code error;
+  if (settings.family != FrameKind::kOval && p.background.kind == BackgroundSettings::kTexture &&
+      std::filesystem::is_regular_file(p.background.texture_name, error)) {
+    LoadThroughPicture(p.background.texture_name);
+  }
 }
 
 void FrameFileTo(const std::filesystem::path& source, const std::filesystem::path& output,

@@ -55,6 +55,11 @@ using BatchProgress = std::function<void(const BatchFileResult&)>;
 // file names. Throws Error with the message for the user.
 void CheckBatchSettings(const BatchSettings& settings);
 
+// What the family's frame needs is there before anything is framed: the frame or mask picture
+// chosen and readable, and a texture of the background that exists readable. Throws Error with
+// the one message the user reads, instead of the same failure for every file.
+void CheckBatchFrame(const BatchSettings& settings);
+
 // Frames one file and writes `output` by its extension, as the single-file command does.
 // `cores` is how many cores the file may use. Throws Error; a failed write leaves no file.
 void FrameFileTo(const std::filesystem::path& source, const std::filesystem::path& output,

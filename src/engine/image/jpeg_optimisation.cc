@@ -27,9 +27,9 @@ JpegOptions JpegOptionsOf(const JpegOptimisationParams& params) {
 }
 
 std::optional<JpegTrial> TryToSave(const Bitmap32& picture, const JpegOptimisationParams& params,
-                                   std::stop_token stop) {
+                                   std::stop_token stop, const PictureMetadata* metadata) {
   std::optional<JpegRoundTrip> trip =
-      CompressAndDecodeJpeg(picture, JpegOptionsOf(params), std::move(stop));
+      CompressAndDecodeJpeg(picture, JpegOptionsOf(params), std::move(stop), metadata);
   if (!trip) return std::nullopt;
   return JpegTrial{params, std::move(trip->file), std::move(trip->decoded)};
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // "Оптимизация JPEG": the settings its controls hold and the sizes it shows. The picture is
-// compressed in memory and decoded back (CompressAndDecodeJpeg); saving writes those very
-// bytes, so the size shown is the size of the file.
+// compressed in memory, with the photo's metadata, and decoded back (CompressAndDecodeJpeg);
+// saving writes those very bytes, so the size shown is the size of the file.
 
 #include <cstddef>
 #include <optional>
@@ -35,10 +35,12 @@ struct JpegTrial {
   Bytes file;        // exactly what "Сохранить" writes
   Bitmap32 decoded;  // the file read back
 };
-// Compresses the picture in memory with the settings and decodes it back; nothing once `stop`
-// is requested. May run on any thread.
+// Compresses the picture in memory with the settings, and the photo's EXIF, XMP and ICC
+// profile when given (see MetadataForOutput), and decodes it back; nothing once `stop` is
+// requested. May run on any thread.
 std::optional<JpegTrial> TryToSave(const Bitmap32& picture, const JpegOptimisationParams& params,
-                                   std::stop_token stop = {});
+                                   std::stop_token stop = {},
+                                   const PictureMetadata* metadata = nullptr);
 
 // "Размер 3840 Kb": the picture at 24 bits per pixel, in KiB rounded half to even.
 std::string SourceSizeText(int width, int height);

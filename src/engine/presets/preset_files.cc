@@ -1,6 +1,9 @@
 #include "engine/presets/preset_files.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -88,6 +91,31 @@ const PresetFamily& PresetFamilyOf(FrameKind kind) {
   return PresetFamilies()[static_cast<std::size_t>(kind)];
 }
 
+namespace {
+
+// A list is read, grown and written again as a whole; two programs doing it at once would each
+// write the list they read and one preset would be lost. The family's preview folder is held
+// locked (an advisory lock, released with the descriptor) from the reading to the writing.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder)
+      : fd_(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_ < 0) return;  // no lock to be had: as before, unguarded
+    while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
 fs::path PresetListFile(const fs::path& app_folder, FrameKind kind) {
   return app_folder / PresetFamilyOf(kind).list_file;
 }
@@ -151,6 +179,7 @@ int AppendPreset(const fs::path& app_folder, FrameKind kind, const PresetRecord&
   const fs::path list = PresetListFile(app_folder, kind);
   const fs::path folder = PresetPreviewFolder(app_folder, kind);
   CreateFolder(folder);
+  const FolderLock lock(folder);
   Bytes bytes = ReadListBytes(list);
   const std::size_t count = ParseList(list, bytes).size();
   CheckWritable(list);
@@ -174,6 +203,7 @@ int AppendPreset(const fs::path& app_folder, FrameKind kind, const PresetRecord&
 
 void DeletePreset(const fs::path& app_folder, FrameKind kind, int index) {
   const fs::path list = PresetListFile(app_folder, kind);
+  const FolderLock lock(PresetPreviewFolder(app_folder, kind));
   std::vector<PresetRecord> records = ParseList(list, ReadListBytes(list));
   if (index < 0 || static_cast<std::size_t>(index) >= records.size()) {
     NoSuchRecord(list, index, records.size());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "engine/error.h"
 
@@ -68,10 +69,25 @@ const char* ExtensionOf(SaveAsFormat format) {
   return ".bmp";
 }
 
+// The extensions that name a file of the format; the first is the one "Сохранить как..."
+// appends.
+std::vector<const char*> ExtensionsOf(SaveAsFormat format) {
+  switch (format) {
+    case SaveAsFormat::kJpeg:
+      return {".jpg", ".jpeg", ".jpe"};
+    case SaveAsFormat::kTiff:
+      return {".tif", ".tiff"};
+    default:
+      return {ExtensionOf(format)};
+  }
+}
+
 }  // namespace
 
 std::string SaveAsFileName(const std::string& typed, SaveAsFormat format) {
-  if (EndsWithIgnoringCase(typed, ExtensionOf(format))) return typed;
+  for (const char* extension : ExtensionsOf(format)) {
+    if (EndsWithIgnoringCase(typed, extension)) return typed;
+  }
   return typed + ExtensionOf(format);
 }
 
@@ -214,6 +230,11 @@ void Session::Revert() {
   TakeProjectPhoto(edit, project);
   edit.ClearUndoRedo();
   edit.KeepUnmodified();
+}
+
+PictureMetadata Session::OutputMetadata() const {
+  const Bitmap32& work = document_.WorkImage();
+  return MetadataForOutput(metadata_, work.Width(), work.Height(), turned_);
 }
 
 std::string Session::SizeText() const {

@@ -97,6 +97,8 @@ class Session {
   // The EXIF, XMP and ICC profile of the opened photo, written into the JPEG, PNG and TIFF
   // files saved from it; nothing for a pasted picture or a project.
   const PictureMetadata& metadata() const { return metadata_; }
+  // That metadata as the picture shown now is written with it (see MetadataForOutput).
+  PictureMetadata OutputMetadata() const;
 
   // ---- saving ----
   // Whether "Сохранить..." is enabled.

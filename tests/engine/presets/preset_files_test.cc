@@ -3,7 +3,10 @@
 #include "engine/presets/preset_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -153,6 +156,46 @@ TEST(PresetFilesTest, DeletingAPresetRenumbersTheLaterPreviews) {
   }
   EXPECT_FALSE(fs::exists(app.path() / "Pre_data/Mask/11.bmp"));
   EXPECT_THROW(DeletePreset(app.path(), FrameKind::kMask, 11), Error);
+}
+
+}  // namespace
+}  // namespace obramka
+
+namespace obramka {
+namespace {
+
+// Two programs saving presets at once: each saving reads, grows and writes the whole list, and
+// none of them is lost.
+TEST(PresetFilesTest, ProgramsSavingAtOnceLoseNoPreset) {
+  testing::TempDir app;
+  constexpr int kPrograms = 4;
+  constexpr int kEach = 15;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kPrograms; ++p) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (int n = 0; n < kEach; ++n) {
+        PresetRecord r;
+        r.int_512 = p * 100 + n;
+        AppendPreset(app.path(), FrameKind::kBorder, r, testing::SolidBitmap(2, 1, kBlack32));
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::vector<PresetRecord> records = ReadPresetList(app.path(), FrameKind::kBorder);
+  ASSERT_EQ(records.size(), std::size_t{kPrograms * kEach});
+  std::vector<int> seen;
+  for (const PresetRecord& r : records) seen.push_back(r.int_512);
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+  EXPECT_EQ(ListPresetPreviews(app.path(), FrameKind::kBorder).size(),
+            std::size_t{kPrograms * kEach});
 }
 
 }  // namespace

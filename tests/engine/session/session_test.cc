@@ -89,7 +89,10 @@ TEST_F(SessionTest, SaveAsAppendsTheExtensionOnlyWhenMissing) {
                         {"photo.PNG", SaveAsFormat::kPng, "photo.PNG"},
                         {"photo.png", SaveAsFormat::kBmp, "photo.png.bmp"},
                         {"p.gif", SaveAsFormat::kGif, "p.gif"},
-                        {"p", SaveAsFormat::kTiff, "p.tif"}};
+                        {"p", SaveAsFormat::kTiff, "p.tif"},
+                        {"photo.jpeg", SaveAsFormat::kJpeg, "photo.jpeg"},
+                        {"scan.TIFF", SaveAsFormat::kTiff, "scan.TIFF"},
+                        {"photo.jpe", SaveAsFormat::kJpeg, "photo.jpe"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Document::Edit{doc_};

@@ -129,9 +129,11 @@ struct JpegRoundTrip {
   Bytes file;
   Bitmap32 decoded;
 };
+// With metadata, its EXIF, XMP and ICC profile go into the file as EncodeJpeg puts them.
 std::optional<JpegRoundTrip> CompressAndDecodeJpeg(const Bitmap32& bitmap,
                                                    const JpegOptions& options,
-                                                   std::stop_token stop = {});
+                                                   std::stop_token stop = {},
+                                                   const PictureMetadata* metadata = nullptr);
 // 24-bit RGB PNG (alpha ignored).
 // With metadata, its EXIF, ICC profile and XMP go into eXIf, iCCP and iTXt chunks.
 void EncodePng(RowSource& rows, Bytes& out, const PictureMetadata* metadata = nullptr);

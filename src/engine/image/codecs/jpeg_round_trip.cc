@@ -242,7 +242,8 @@ class DecoderThread {
 
 std::optional<JpegRoundTrip> CompressAndDecodeJpeg(const Bitmap32& bitmap,
                                                    const JpegOptions& options,
-                                                   std::stop_token stop) {
+                                                   std::stop_token stop,
+                                                   const PictureMetadata* metadata) {
   if (bitmap.Empty()) jpeg::WriteFailed("изображение пусто.");
   jpeg::ErrorManager err;
   jpeg::InstallErrorManager(err);
@@ -260,7 +261,7 @@ std::optional<JpegRoundTrip> CompressAndDecodeJpeg(const Bitmap32& bitmap,
   jpeg::Outcome outcome;
   {
     CompressGuard guard{&cinfo};
-    outcome = jpeg::Compress(&cinfo, &dest.pub, &memory, &rows, &options, &stop);
+    outcome = jpeg::Compress(&cinfo, &dest.pub, &memory, &rows, &options, &stop, metadata);
   }
   decoder.Finish(outcome == jpeg::Outcome::kDone);
   if (outcome == jpeg::Outcome::kFailed) jpeg::WriteFailed(err.message);

@@ -666,6 +666,19 @@ class OpenSaveTest : public QObject {
     QCOMPARE(w.view()->colour_profile(), p3);
     w.view()->grab();  // paints, converting for the screen
     QVERIFY(w.view()->ShowsConverted());
+    // The full-screen view shows the same sRGB colours: P3's red is redder than sRGB can show.
+    QRgb centre = 0;
+    WhenDialogShows("TFull", [&](QWidget* modal) {
+      const QImage image = modal->grab().toImage();
+      centre = image.pixel(image.width() / 2, image.height() / 2);
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    w.actions().full_screen->trigger();
+    const TColor32 expected = ConvertToSrgb(picture, p3).Pixel(4, 3);
+    QVERIFY2(std::abs(qRed(centre) - static_cast<int>(RedOf(expected))) <= 2 &&
+                 std::abs(qGreen(centre) - static_cast<int>(GreenOf(expected))) <= 2,
+             qPrintable(QString::number(centre, 16)));
+    QVERIFY(qRed(centre) > 0xC0);  // not the stored colour
     // "Вид → Управление цветом" off: shown as stored.
     QAction* management = w.findChild<QAction*>("ColourManagement1");
     QVERIFY(management != nullptr && management->isChecked());

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "../tests/engine/image/dib_builder.h"
+#include "../tests/engine/image/dng_builder.h"
 #include "engine/image/codecs/codecs.h"
 #include "engine/image/project_file.h"
 
@@ -153,6 +155,50 @@ void Pictures(const fs::path& out) {
   Write(out / "tiff", "p.tif", b);
 }
 
+// The phone, camera and web formats, made by their own encoders from a PNG (a seed is left out
+// when its encoder is missing), and a DNG written with libtiff.
+void PhonePictures(const fs::path& out) {
+  const fs::path work = out / "phone-work";
+  fs::create_directories(work);
+  Bytes png;
+  obramka::EncodePng(Pattern(24, 16), png);
+  Write(work, "p.png", png);
+  const std::string in = (work / "p.png").string();
+  struct Seed {
+    const char* target;
+    const char* name;
+    const char* command;  // {in}, {out}
+  };
+  static constexpr Seed kSeeds[] = {
+      {"heif", "p.heic", "heif-enc -q 50 {in} -o {out}"},
+      {"heif", "p.avif", "heif-enc -A -q 50 {in} -o {out}"},
+      {"heif", "avifenc.avif", "avifenc -s 10 {in} {out}"},
+      {"webp", "lossy.webp", "cwebp -q 50 {in} -o {out}"},
+      {"webp", "lossless.webp", "cwebp -lossless {in} -o {out}"},
+      {"webp", "anim.webp", "img2webp -lossy {in} {in} -o {out}"},
+      {"jxl", "lossy.jxl", "cjxl {in} {out} -d 2"},
+      {"jxl", "lossless.jxl", "cjxl {in} {out} -d 0"},
+  };
+  for (const Seed& seed : kSeeds) {
+    const fs::path folder = out / seed.target;
+    fs::create_directories(folder);
+    std::string command = seed.command;
+    command.replace(command.find("{in}"), 4, in);
+    if (const std::size_t again = command.find("{in}"); again != std::string::npos) {
+      command.replace(again, 4, in);
+    }
+    command.replace(command.find("{out}"), 5, (folder / seed.name).string());
+    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) {
+      std::error_code ignored;
+      fs::remove(folder / seed.name, ignored);
+    }
+  }
+  fs::create_directories(out / "raw");
+  obramka::testing::WriteDng(out / "raw" / "bayer.dng", Pattern(16, 12), 6);
+  std::error_code ignored;
+  fs::remove_all(work, ignored);
+}
+
 void Icons(const fs::path& out) {
   Bytes png;
   obramka::EncodePng(Pattern(4, 4), png);
@@ -248,6 +294,7 @@ int main(int argc, char** argv) {
   PresetLists(source, out / "presets");
   ProgramOptionFiles(out / "program_options");
   Pictures(out);
+  PhonePictures(out);
   Icons(out / "ico");
   Wmfs(out / "wmf");
   Emfs(out / "emf");

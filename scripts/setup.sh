@@ -9,6 +9,8 @@ packages=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
   libimagequant-dev libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-urw-base35 libcairo2-dev libuemf-dev libexiv2-dev
+  libheif-dev libheif-examples libavif-bin libwebp-dev webp libjxl-dev libjxl-tools
+  libraw-dev libraw-bin liblcms2-dev liblcms2-utils
   xvfb xauth x11-apps imagemagick poppler-utils pngcheck libtiff-tools libjpeg-turbo-progs
   libimage-exiftool-perl parallel strace
   fonts-dejavu-core adwaita-icon-theme

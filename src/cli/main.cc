@@ -30,18 +30,22 @@ std::string Usage() {
   return fmt::format(
       "Запуск:\n"
       "  obramka-cli [--app-dir ПАПКА] ВХОД [--do ОПЕРАЦИЯ[:КЛЮЧ=ЗНАЧЕНИЕ,...]]... [-o ВЫХОД]\n"
-      "              [--quality N] [--exif-orientation 0|1] [--]\n"
+      "              [--quality N] [--lossless 0|1] [--exif-orientation 0|1] [--]\n"
       "  obramka-cli --info ФАЙЛ\n"
       "{}"
       "  obramka-cli --help | --version\n"
       "\n"
-      "ВХОД — изображение (BMP, JPEG, PNG, GIF, TIFF, ICO, WMF, EMF) или проект (.kdr).\n"
-      "Шаги выполняются по порядку, каждый — как команда программы. -o сохраняет итоговое\n"
-      "изображение по расширению ВЫХОДА (.bmp .jpg .jpeg .png .gif .tif .tiff .kdr);\n"
-      "--quality задаёт качество JPEG (1..100, по умолчанию 100). Цвета — #RRGGBB, флаги — 0/1.\n"
+      "ВХОД — изображение (BMP, JPEG, PNG, GIF, TIFF, ICO, WMF, EMF, HEIC/HEIF, AVIF, WebP,\n"
+      "JPEG XL, RAW-файл камеры: DNG, CR2, CR3, NEF, ARW, RAF, ORF, RW2, PEF и другие) или\n"
+      "проект (.kdr). Шаги выполняются по порядку, каждый — как команда программы. -o сохраняет\n"
+      "итоговое изображение по расширению ВЫХОДА (.bmp .jpg .jpeg .png .gif .tif .tiff .webp\n"
+      ".avif .jxl .kdr); --quality задаёт качество JPEG (1..100, по умолчанию 100), а если\n"
+      "задано — и качество WebP, AVIF и JPEG XL (иначе 90, 80 и 90); --lossless 1 сохраняет\n"
+      "WebP и JPEG XL без потерь. Цвета — #RRGGBB, флаги — 0/1.\n"
       "Снимок, который по EXIF снят повёрнутой камерой, открывается повёрнутым как надо;\n"
       "с --exif-orientation 0 — так, как хранятся его точки. EXIF, XMP и цветовой профиль\n"
-      "снимка переходят в JPEG, PNG и TIFF. После -- все слова — имена файлов.\n"
+      "снимка переходят в JPEG, PNG, TIFF, WebP, AVIF и JPEG XL. После -- все слова — имена\n"
+      "файлов.\n"
       "\n"
       "Операции:\n{}"
       "\n"
@@ -62,9 +66,25 @@ struct Request {
   std::string input;
   std::vector<Step> steps;
   std::optional<std::string> output;
-  int quality = 100;
+  std::optional<int> quality;  // JPEG 100 when not given
+  bool lossless = false;
   bool exif_orientation = true;
 };
+
+// The writers' settings of -o: --quality for every lossy format when it is given; without it
+// JPEG takes 100 and the others their dialogs' defaults.
+SaveOptions OutputOptions(const Request& r) {
+  SaveOptions options;
+  options.jpeg.quality = r.quality.value_or(100);
+  if (r.quality) {
+    options.webp.quality = *r.quality;
+    options.avif.quality = *r.quality;
+    options.jxl.quality = *r.quality;
+  }
+  options.webp.lossless = r.lossless;
+  options.jxl.lossless = r.lossless;
+  return options;
+}
 
 std::string NextValue(int& i, int argc, char** argv, const std::string& option) {
   if (i + 1 >= argc) throw UsageError(fmt::format("после {} нужно значение", option));
@@ -95,6 +115,10 @@ Request Parse(int argc, char** argv) {
       const ParamSpec quality{
           .key = "--quality", .kind = ParamKind::kInt, .min = 1, .max = 100, .default_value = 100};
       r.quality = static_cast<int>(CheckValue(quality, NextValue(i, argc, argv, a)).number);
+    } else if (a == "--lossless") {
+      const ParamSpec lossless{
+          .key = "--lossless", .kind = ParamKind::kBool, .max = 1, .default_value = 0};
+      r.lossless = CheckValue(lossless, NextValue(i, argc, argv, a)).number != 0;
     } else if (a == "--exif-orientation") {
       const ParamSpec orientation{
           .key = "--exif-orientation", .kind = ParamKind::kBool, .max = 1, .default_value = 1};
@@ -160,9 +184,7 @@ int Run(const Request& r) {
   const std::filesystem::path app =
       r.app_dir ? std::filesystem::path(*r.app_dir) : ApplicationFolder();
   if (const std::optional<StreamedSteps> plan = PlanStreamed(r, app)) {
-    SaveOptions options;
-    options.jpeg.quality = r.quality;
-    if (RunStreamed(r.input, *plan, *r.output, options)) return 0;
+    if (RunStreamed(r.input, *plan, *r.output, OutputOptions(r))) return 0;
   }
   Session session(app);
   session.set_exif_orientation(r.exif_orientation);
@@ -173,9 +195,7 @@ int Run(const Request& r) {
     Document& doc = session.document();
     doc.open_file_name.clear();
     doc.save_file_name = *r.output;
-    SaveOptions options;
-    options.jpeg.quality = r.quality;
-    session.Save(options);
+    session.Save(OutputOptions(r));
   }
   return 0;
 }

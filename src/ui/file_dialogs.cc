@@ -86,6 +86,12 @@ std::optional<SaveAsFormat> SaveAsFormatOf(const QString& name) {
       return SaveAsFormat::kPng;
     case PictureFormat::kTiff:
       return SaveAsFormat::kTiff;
+    case PictureFormat::kWebp:
+      return SaveAsFormat::kWebp;
+    case PictureFormat::kAvif:
+      return SaveAsFormat::kAvif;
+    case PictureFormat::kJxl:
+      return SaveAsFormat::kJxl;
     case PictureFormat::kProject:
       return SaveAsFormat::kProject;
     default:
@@ -169,10 +175,21 @@ class SavePictureDialog : public QFileDialog {
 
 }  // namespace
 
+namespace {
+
+QStringList ExtensionList(PictureFormat format) {
+  QStringList list;
+  for (const std::string& e : ExtensionsOf(format)) list << QString::fromStdString(e);
+  return list;
+}
+
+}  // namespace
+
 QStringList OpenFilters() {
+  QStringList all;
+  for (const std::string& e : ReadableExtensions()) all << QString::fromStdString(e);
   return {
-      Filter("Все форматы", {"gif", "jpg", "jpeg", "bmp", "ico", "emf", "wmf", "png", "jpe", "tif",
-                             "tiff", "kdr"}),
+      Filter("Все форматы", all),
       Filter("GIF Image (*.gif)", {"gif"}),
       Filter("JPEG Image File (*.jpg)", {"jpg", "jpeg", "jpe"}),
       Filter("Bitmaps (*.bmp)", {"bmp"}),
@@ -181,15 +198,27 @@ QStringList OpenFilters() {
       Filter("Metafiles (*.wmf)", {"wmf"}),
       Filter("TIFF Image (*.tif;*.tiff)", {"tif", "tiff"}),
       Filter("PNG Image (*.png)", {"png"}),
+      Filter("HEIF/HEIC Image (*.heic;*.heif)", ExtensionList(PictureFormat::kHeif)),
+      Filter("AVIF Image (*.avif)", {"avif"}),
+      Filter("WebP Image (*.webp)", {"webp"}),
+      Filter("JPEG XL Image (*.jxl)", {"jxl"}),
+      Filter("Camera RAW (*.dng;*.cr2;*.cr3;*.nef;*.arw;*.raf;*.orf;*.rw2;*.pef)",
+             ExtensionList(PictureFormat::kRaw)),
       Filter(kProjectFilter, {"kdr"}),
   };
 }
 
 QStringList SaveFilters() {
   return {
-      Filter("Bitmaps (*.bmp)", {"bmp"}),           Filter("JPEG Image File (*.jpg)", {"jpg"}),
-      Filter("GIF Image (*.gif)", {"gif"}),         Filter("PNG Image (*.png)", {"png"}),
-      Filter("TIFF Image (*.tiff:*.tif)", {"tif"}), Filter(kProjectFilter, {"kdr"}),
+      Filter("Bitmaps (*.bmp)", {"bmp"}),
+      Filter("JPEG Image File (*.jpg)", {"jpg"}),
+      Filter("GIF Image (*.gif)", {"gif"}),
+      Filter("PNG Image (*.png)", {"png"}),
+      Filter("TIFF Image (*.tiff:*.tif)", {"tif"}),
+      Filter("WebP Image (*.webp)", {"webp"}),
+      Filter("AVIF Image (*.avif)", {"avif"}),
+      Filter("JPEG XL Image (*.jxl)", {"jxl"}),
+      Filter(kProjectFilter, {"kdr"}),
   };
 }
 
@@ -207,7 +236,8 @@ QString AskOpenFileName(QWidget* parent, const QString& folder, bool exif_orient
 std::optional<SaveAsChoice> AskSaveFileName(QWidget* parent, const QString& folder) {
   SavePictureDialog dialog(parent, "SavePictureDialog", folder, SaveFilters(),
                            {SaveAsFormat::kBmp, SaveAsFormat::kJpeg, SaveAsFormat::kGif,
-                            SaveAsFormat::kPng, SaveAsFormat::kTiff, SaveAsFormat::kProject});
+                            SaveAsFormat::kPng, SaveAsFormat::kTiff, SaveAsFormat::kWebp,
+                            SaveAsFormat::kAvif, SaveAsFormat::kJxl, SaveAsFormat::kProject});
   if (last_save_format) dialog.ChooseFormat(*last_save_format);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
     return std::nullopt;

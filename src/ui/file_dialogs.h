@@ -15,7 +15,7 @@ class QWidget;
 namespace obramka {
 
 QStringList OpenFilters();
-// In the order of SaveAsFormat: BMP, JPEG, GIF, PNG, TIFF, the project file.
+// BMP, JPEG, GIF, PNG, TIFF, WebP, AVIF, JPEG XL, the project file.
 QStringList SaveFilters();
 
 // The chosen file name, or empty when the dialog was cancelled.

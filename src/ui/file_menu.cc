@@ -1,6 +1,14 @@
 // The "Файл" menu: opening, the recent files, saving, printing and leaving the program.
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPageSetupDialog>
+#include <QProgressDialog>
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <thread>
 
 #include "engine/image/codecs/codecs.h"
 #include "ui/batch_dialog.h"
@@ -15,17 +23,68 @@
 
 namespace obramka {
 
+bool MainWindow::OpenFile(const QString& name, const OpenOptions& options) {
+  const std::string file = name.toStdString();
+  // What the reading thread and the window share.
+  struct Reading {
+    std::atomic<int> percent{-1};
+    std::atomic<bool> done{false};
+    std::optional<Session::OpenedPicture> picture;
+    std::exception_ptr failure;
+  };
+  auto reading = std::make_shared<Reading>();
+  std::thread reader([this, file, reading] {
+    try {
+      reading->picture =
+          session_.ReadPicture(file, [reading](int percent) { reading->percent = percent; });
+    } catch (...) {
+      reading->failure = std::current_exception();
+    }
+    reading->done = true;
+  });
+  // The window keeps painting meanwhile. A read that takes a moment shows a progress window,
+  // which holds the user's input off the main window; until it shows, input waits.
+  QProgressDialog progress("Чтение файла...", QString(), 0, 0, this);
+  progress.setObjectName("OpenProgress");
+  progress.setWindowTitle("Obramka");
+  progress.setWindowModality(Qt::WindowModal);
+  progress.setCancelButton(nullptr);
+  progress.setMinimumDuration(0);
+  progress.setAutoReset(false);
+  progress.hide();
+  QElapsedTimer clock;
+  clock.start();
+  constexpr int kShowAfterMs = 300;
+  while (!reading->done) {
+    if (!progress.isVisible() && clock.elapsed() >= kShowAfterMs) progress.show();
+    const int percent = reading->percent;
+    if (percent >= 0) {
+      if (progress.maximum() != 100) progress.setRange(0, 100);
+      progress.setValue(percent);
+    }
+    QCoreApplication::processEvents(
+        progress.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents, 10);
+    if (!reading->done) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  reader.join();
+  progress.hide();
+  if (reading->failure) {
+    return RunCommand([&] { std::rethrow_exception(reading->failure); });
+  }
+  return RunCommand([&] { session_.Open(file, std::move(*reading->picture), options); });
+}
+
 void MainWindow::Open() {
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
   const QString name = prompts_.open_file_name();
   if (name.isEmpty()) return;  // cancelled: nothing changes
-  if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
+  if (OpenFile(name)) AfterOpen();
 }
 
 void MainWindow::OpenDropped(const QString& name) {
   BeforePictureCommand();
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
-  if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
+  if (OpenFile(name)) AfterOpen();
 }
 
 void MainWindow::OpenRecent(int index) {
@@ -36,21 +95,24 @@ void MainWindow::OpenRecent(int index) {
     return;
   }
   if (session_.document().HasPicture() && !AskSaveChanges()) return;
-  if (RunCommand([&] { session_.OpenRecent(index); })) AfterOpen();
+  if (OpenFile(QString::fromStdString(recent.items()[static_cast<std::size_t>(index)]),
+               OpenOptions{.recent_item = index})) {
+    AfterOpen();
+  }
 }
 
 void MainWindow::OpenCommandLine(const QStringList& arguments) {
   const QString name = arguments.join(' ');
   if (name.isEmpty()) return;
   BeforePictureCommand();
-  if (RunCommand([&] { session_.Open(name.toStdString()); })) AfterOpen();
+  if (OpenFile(name)) AfterOpen();
 }
 
 void MainWindow::Batch() { batch_dialog_->exec(); }
 
 bool MainWindow::ChooseBatchFrame(const QString& first_file) {
   if (session_.document().HasPicture() && !AskSaveChanges()) return false;
-  if (!RunCommand([&] { session_.Open(first_file.toStdString()); })) return false;
+  if (!OpenFile(first_file)) return false;
   AfterOpen();
   // "Загрузить параметры": a preset loaded there is rendered on this picture as a preview. A
   // preview left selected, even when the dialog was cancelled, lets the run start; the run then
@@ -82,6 +144,13 @@ bool MainWindow::SaveAs() {
         prompts_.gif_colours(session_.document().BuildFlatImage());
     if (!colours) return false;
     options.gif = *colours;
+  } else if (choice->format == SaveAsFormat::kWebp || choice->format == SaveAsFormat::kAvif ||
+             choice->format == SaveAsFormat::kJxl) {
+    const std::optional<WriterSettings> settings = prompts_.writer_settings(choice->format);
+    if (!settings) return false;
+    options.webp = {.quality = settings->quality, .lossless = settings->lossless};
+    options.avif = {.quality = settings->quality};
+    options.jxl = {.quality = settings->quality, .lossless = settings->lossless};
   }
   if (!RunCommand([&] { session_.SaveAs(choice->name.toStdString(), choice->format, options); })) {
     return false;

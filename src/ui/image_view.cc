@@ -7,6 +7,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "engine/image/colour_profiles.h"
 #include "engine/image/reduce.h"
 #include "ui/qimage_adapter.h"
 
@@ -25,6 +26,64 @@ ImageView::ImageView(Document& document, QWidget* parent)
   viewport()->setMouseTracking(true);
   horizontalScrollBar()->setSingleStep(20);
   verticalScrollBar()->setSingleStep(20);
+  conversion_poll_.setInterval(15);
+  connect(&conversion_poll_, &QTimer::timeout, this, &ImageView::TakeConverted);
+}
+
+ImageView::~ImageView() {
+  if (converter_.joinable()) converter_.join();
+}
+
+void ImageView::SetColourProfile(const Bytes& icc) {
+  if (icc == profile_) return;
+  profile_ = icc;
+  stale_ = true;
+  viewport()->update();
+}
+
+void ImageView::ConvertShown(const Bitmap32& source) {
+  shows_converted_ = false;
+  converted_.Free();
+  conversion_.reset();
+  conversion_poll_.stop();
+  if (profile_.empty() || source.Empty()) return;
+  if (static_cast<std::int64_t>(source.Width()) * source.Height() < kConvertElsewhereFrom) {
+    try {
+      converted_ = ConvertToSrgb(source, profile_);
+    } catch (const std::exception&) {
+      return;  // an unusable profile: the picture shows as stored
+    }
+    shown_ = ImageOver(converted_, true);
+    shown_bits_ = nullptr;
+    shows_converted_ = true;
+    return;
+  }
+  // A large picture: converted from a share of its pixels on another thread; the document may
+  // change meanwhile (it copies on write), and a result no longer wanted is dropped.
+  if (converter_.joinable()) converter_.join();
+  auto conversion = std::make_shared<Conversion>();
+  conversion_ = conversion;
+  converter_ = std::thread([conversion, source, icc = profile_] {
+    try {
+      conversion->result = ConvertToSrgb(source, icc);
+    } catch (const std::exception&) {
+      conversion->result.Free();
+    }
+    conversion->done = true;
+  });
+  conversion_poll_.start();
+}
+
+void ImageView::TakeConverted() {
+  if (!conversion_ || !conversion_->done) return;
+  conversion_poll_.stop();
+  const std::shared_ptr<Conversion> conversion = std::move(conversion_);
+  if (conversion->result.Empty() || stale_) return;
+  converted_ = std::move(conversion->result);
+  shown_ = ImageOver(converted_, true);
+  shown_bits_ = nullptr;
+  shows_converted_ = true;
+  viewport()->update();
 }
 
 void ImageView::PictureChanged() {
@@ -91,6 +150,7 @@ void ImageView::RebuildIfStale() {
     offered_factor_ = 0;
     shown_ = ImageOver(composed_, true);
     shown_bits_ = nullptr;
+    ConvertShown(composed_);
     return;
   }
   composed_ = document_.BuildFlatImage();
@@ -100,9 +160,11 @@ void ImageView::RebuildIfStale() {
     composed_.Free();
     shown_ = ImageOver(work, true);
     shown_bits_ = work.Bits();
+    ConvertShown(work);
   } else {
     shown_ = ImageOver(composed_, true);
     shown_bits_ = nullptr;
+    ConvertShown(composed_);
   }
 }
 

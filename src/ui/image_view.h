@@ -8,10 +8,15 @@
 #include <QAbstractScrollArea>
 #include <QImage>
 #include <QPointF>
+#include <QTimer>
+#include <atomic>
+#include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "engine/document/document.h"
+#include "engine/image/codecs/codecs.h"
 
 namespace obramka {
 
@@ -26,6 +31,15 @@ class ImageView : public QAbstractScrollArea {
   // The zoom: 1 is 100 %.
   float scale() const { return scale_; }
   void SetScale(float scale);
+  // The colour profile the picture's pixels are in: with one, the view shows them converted to
+  // sRGB (a large picture converted on another thread, shown as stored until that is done);
+  // empty shows them as stored.
+  void SetColourProfile(const Bytes& icc);
+  const Bytes& colour_profile() const { return profile_; }
+  // Whether what is shown now is converted (false while a conversion is still running).
+  bool ShowsConverted() const { return shows_converted_; }
+  ~ImageView() override;
+
   // "Интерполяция": linear filtering when zooming, else nearest pixel.
   void SetSmooth(bool smooth);
   bool smooth() const { return smooth_; }
@@ -69,6 +83,9 @@ class ImageView : public QAbstractScrollArea {
   QSizeF ScaledSize() const;
   void UpdateScrollBars();
   void RebuildIfStale();
+  // What RebuildIfStale chose to show (the working image or composed_), converted to sRGB.
+  void ConvertShown(const Bitmap32& source);
+  void TakeConverted();
 
   Document& document_;
   // Far below 100 %, a large picture is shown reduced by this whole factor (a power of two).
@@ -95,6 +112,20 @@ class ImageView : public QAbstractScrollArea {
   bool smooth_ = true;
   QSize announced_size_;  // the view's size when Resized() was last emitted
   int wheel_remainder_ = 0;
+
+  // The colour-managed view. A conversion running on another thread hands its result over
+  // through `Conversion`; the timer looks for it.
+  struct Conversion {
+    std::atomic<bool> done{false};
+    Bitmap32 result;
+  };
+  static constexpr std::int64_t kConvertElsewhereFrom = std::int64_t{1} << 20;  // pixels
+  Bytes profile_;
+  Bitmap32 converted_;  // what shown_ wraps while converted
+  bool shows_converted_ = false;
+  std::shared_ptr<Conversion> conversion_;
+  std::thread converter_;
+  QTimer conversion_poll_;
 };
 
 }  // namespace obramka

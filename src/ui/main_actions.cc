@@ -93,6 +93,8 @@ const ActionDef kActions[] = {
      "Полноэкранный просмотр", "view-fullscreen", QStyle::SP_DesktopIcon},
     {&MainActions::exif_orientation, "ExifOrientation1", "Поворачивать по EXIF", "", nullptr,
      nullptr, kNoIcon},
+    {&MainActions::colour_management, "ColourManagement1", "Управление цветом", "", nullptr,
+     nullptr, kNoIcon},
     {&MainActions::help, "Help1", "Справка", "F1", nullptr, nullptr, kNoIcon},
     {&MainActions::support, "Support1", "Техническая поддержка", "", nullptr, nullptr, kNoIcon},
     {&MainActions::site, "Site1", "Сайт Obramka", "", nullptr, nullptr, kNoIcon},
@@ -168,6 +170,7 @@ void MainWindow::CreateMenus() {
   view->addAction(a.full_screen);
   view->addSeparator();
   view->addAction(a.exif_orientation);
+  view->addAction(a.colour_management);
 
   QMenu* help = add_menu("Справка", "mnHelp");
   help->addActions({a.help, a.support, a.site, a.about});
@@ -244,6 +247,16 @@ void MainWindow::ConnectCommands() {
       [this] {
         options_.exif_orientation = actions_.exif_orientation->isChecked();
         session_.set_exif_orientation(options_.exif_orientation);
+      },
+      A::kAlways);
+  // A photo tagged with a colour profile is shown converted to sRGB; the picture and what is
+  // saved stay in the photo's own colours either way.
+  a.colour_management->setCheckable(true);
+  SetCommand(
+      a.colour_management,
+      [this] {
+        options_.colour_managed_view = actions_.colour_management->isChecked();
+        UpdateViewProfile();
       },
       A::kAlways);
   SetCommand(

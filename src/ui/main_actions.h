@@ -56,7 +56,8 @@ struct MainActions {
   QAction* zoom_100 = nullptr;
   QAction* fit_to_window = nullptr;
   QAction* full_screen = nullptr;
-  QAction* exif_orientation = nullptr;  // checkable
+  QAction* exif_orientation = nullptr;   // checkable
+  QAction* colour_management = nullptr;  // checkable
   // "Справка"
   QAction* help = nullptr;
   QAction* support = nullptr;

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include "engine/image/colour_profiles.h"
 #include "ui/about_dialog.h"
 #include "ui/balance_dialog.h"
 #include "ui/batch_dialog.h"
@@ -86,6 +87,9 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   // The dialogs, in the program's start-up order.
   gif_dialog_ = new GifDialog(this);
   jpeg_dialog_ = new JpegDialog(this);
+  webp_dialog_ = new QualityDialog("WebpSettings", "Настройка сжатия WebP", 90, true, this);
+  avif_dialog_ = new QualityDialog("AvifSettings", "Настройка сжатия AVIF", 80, false, this);
+  jxl_dialog_ = new QualityDialog("JxlSettings", "Настройка сжатия JPEG XL", 90, true, this);
   jpeg_optimisation_ = new JpegOptimisationDialog(this);
   balance_dialog_ = new BalanceDialog(this);
   brightness_contrast_dialog_ = new BrightnessContrastDialog(this);
@@ -144,6 +148,7 @@ void MainWindow::LoadSettings() {
   options_ = ReadProgramOptions(AppFile(kProgramOptionsFile));
   session_.set_exif_orientation(options_.exif_orientation);
   actions_.exif_orientation->setChecked(options_.exif_orientation);
+  actions_.colour_management->setChecked(options_.colour_managed_view);
   frame_commands_->live_preview()->check()->setChecked(options_.live_preview);
 }
 
@@ -380,9 +385,19 @@ void MainWindow::OnPictureChanged() {
     picture_size_ = size;
     if (!work.Empty() && (side_panel_->fit_check()->isChecked() || fitted_)) FitToWindow();
   }
+  UpdateViewProfile();
   view_->PictureChanged();
   ShowStatus();
   UpdateActions();
+}
+
+void MainWindow::UpdateViewProfile() {
+  const Bytes& icc = session_.metadata().icc;
+  if (icc != checked_profile_) {
+    checked_profile_ = icc;
+    checked_profile_differs_ = DiffersFromSrgb(icc);
+  }
+  view_->SetColourProfile(options_.colour_managed_view && checked_profile_differs_ ? icc : Bytes{});
 }
 
 void MainWindow::AfterOpen() {

@@ -20,6 +20,7 @@
 #include "engine/settings/settings_files.h"
 #include "ui/file_dialogs.h"
 #include "ui/main_actions.h"
+#include "ui/quality_dialog.h"
 
 class QColorDialog;
 class QLabel;
@@ -42,6 +43,7 @@ class ImageView;
 class JpegDialog;
 class JpegOptimisationDialog;
 class PrintPreviewDialog;
+class QualityDialog;
 class ResizeDialog;
 class SidePanel;
 class SprayDialog;
@@ -57,10 +59,12 @@ struct Prompts {
   std::function<QMessageBox::StandardButton(const QString& target)> save_changes;
   std::function<std::optional<int>()> jpeg_quality;                       // `TCompress`
   std::function<std::optional<GifColours>(const Bitmap32&)> gif_colours;  // `TGifType`
-  std::function<bool(QPrinter*)> choose_printer;                          // print dialog
-  std::function<void(const QString&)> show_error;                         // a command failed
-  std::function<void(const QString&)> show_message;                       // a plain notice
-  std::function<bool(const QUrl&)> open_url;  // the system's mail program or browser
+  // The settings of the WebP, AVIF or JPEG XL writer.
+  std::function<std::optional<WriterSettings>(SaveAsFormat)> writer_settings;
+  std::function<bool(QPrinter*)> choose_printer;     // print dialog
+  std::function<void(const QString&)> show_error;    // a command failed
+  std::function<void(const QString&)> show_message;  // a plain notice
+  std::function<bool(const QUrl&)> open_url;         // the system's mail program or browser
   // "Для поворота рамка будет снята. Продолжить?" (Yes, No, Cancel): true for Yes.
   std::function<bool()> remove_frame_for_turn;
 };
@@ -199,6 +203,12 @@ class MainWindow : public QMainWindow {
   void RebuildRecentMenu();
   // After a picture arrived: lists, status bar, side panel, fitting a large picture.
   void AfterOpen();
+  // Opens a file as Session::Open does, reading it on another thread while the window stays
+  // live; a slow reader (camera RAW) shows its progress. Returns whether the file was opened.
+  bool OpenFile(const QString& name, const OpenOptions& options = {});
+  // Gives the view the open photo's colour profile when the colour-managed view is on and the
+  // profile is not sRGB-like (checked once per profile).
+  void UpdateViewProfile();
   void OnPictureChanged();
   // The view changed size: with "Уместить в окне" ticked, or when the picture is shown fitted,
   // it is fitted to the new size.
@@ -220,6 +230,8 @@ class MainWindow : public QMainWindow {
   MainActions actions_;
   std::vector<std::pair<QAction*, Availability>> availability_;
   int change_listener_ = 0;
+  Bytes checked_profile_;  // the last profile UpdateViewProfile looked at
+  bool checked_profile_differs_ = false;
   // The last zoom was a fit to the view (not the user's own zoom).
   bool fitted_ = false;
   QSize picture_size_;  // the working image's size at the last change seen
@@ -238,6 +250,9 @@ class MainWindow : public QMainWindow {
   // The dialogs, created once and kept with their control values until the program ends.
   GifDialog* gif_dialog_ = nullptr;
   JpegDialog* jpeg_dialog_ = nullptr;
+  QualityDialog* webp_dialog_ = nullptr;
+  QualityDialog* avif_dialog_ = nullptr;
+  QualityDialog* jxl_dialog_ = nullptr;
   JpegOptimisationDialog* jpeg_optimisation_ = nullptr;             // `TVisualJPEG`
   BalanceDialog* balance_dialog_ = nullptr;                         // `TGamma`
   BrightnessContrastDialog* brightness_contrast_dialog_ = nullptr;  // `TBrid`

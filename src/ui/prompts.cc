@@ -29,6 +29,18 @@ void MainWindow::SetDefaultPrompts() {
   };
   prompts_.jpeg_quality = [this] { return jpeg_dialog_->Ask(); };
   prompts_.gif_colours = [this](const Bitmap32& picture) { return gif_dialog_->Ask(picture); };
+  prompts_.writer_settings = [this](SaveAsFormat format) -> std::optional<WriterSettings> {
+    switch (format) {
+      case SaveAsFormat::kWebp:
+        return webp_dialog_->Ask();
+      case SaveAsFormat::kAvif:
+        return avif_dialog_->Ask();
+      case SaveAsFormat::kJxl:
+        return jxl_dialog_->Ask();
+      default:
+        return WriterSettings{};
+    }
+  };
   prompts_.choose_printer = [this](QPrinter* printer) {
     QPrintDialog dialog(printer, this);
     return dialog.exec() == QDialog::Accepted;

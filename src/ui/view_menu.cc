@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "engine/image/colour_profiles.h"
 #include "ui/full_screen_window.h"
 #include "ui/image_view.h"
 #include "ui/main_window.h"
@@ -75,7 +76,15 @@ void MainWindow::InterpolationChanged() {
 }
 
 void MainWindow::FullScreen() {
-  const Bitmap32 flat = session_.document().BuildFlatImage();
+  Bitmap32 flat = session_.document().BuildFlatImage();
+  // Shown in sRGB as the main view shows it, when the picture has a profile unlike sRGB.
+  if (!view_->colour_profile().empty()) {
+    try {
+      flat = ConvertToSrgb(flat, view_->colour_profile());
+    } catch (const std::exception&) {
+      // an unusable profile: shown as stored
+    }
+  }
   full_screen_->ShowPicture(ImageOver(flat, true));
   view_->viewport()->update();
 }

@@ -59,6 +59,52 @@ TEST(Cli, QualityReachesTheJpegWriter) {
   EXPECT_LT(ReadFileBytes(dir / "lo.jpg").size(), ReadFileBytes(dir / "hi.jpg").size());
 }
 
+TEST(Cli, WritesAndReadsThePhoneAndWebFormats) {
+  TempDir dir;
+  Bitmap32 noisy(48, 32);
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 48; ++x)
+      noisy.SetPixel(x, y, 0xFF000000u | ((x * 977 + y * 131) * 2654435761u >> 8));
+  }
+  std::string in = WriteBmp(dir, "a.bmp", noisy);
+  struct Case {
+    const char* name;
+    const char* options;
+    bool exact;
+  };
+  const Case cases[] = {
+      {"lossless.webp", " --lossless 1", true},
+      {"lossy.webp", " --quality 60", false},
+      {"photo.AVIF", " --quality 60", false},
+      {"lossless.jxl", " --lossless 1", true},
+      {"lossy.jxl", "", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = Quote((dir / c.name).string());
+    CliResult r = RunCli(dir, in + " -o " + out + c.options);
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (c.exact) {
+      EXPECT_TRUE(SamePixels(noisy, LoadPictureFile(dir / c.name).work_image));
+    }
+    // Read back as an input, and converted on again.
+    r = RunCli(dir, "--info " + out);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("48x32 layers=0 format=", 0), 0u) << r.out;
+    r = RunCli(dir, out + " -o " + Quote((dir / "again.png").string()));
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  // The save step's quality reaches every lossy writer.
+  ASSERT_EQ(RunCli(dir, in + " --do save:file=" + Quote((dir / "lo.webp").string()) +
+                            ",quality=5 --do save:file=" + Quote((dir / "hi.webp").string()) +
+                            ",quality=100")
+                .status,
+            0);
+  EXPECT_LT(ReadFileBytes(dir / "lo.webp").size(), ReadFileBytes(dir / "hi.webp").size());
+  EXPECT_EQ(RunCli(dir, in + " -o " + Quote((dir / "x.webp").string()) + " --lossless 2").status,
+            2);
+}
+
 TEST(Cli, SaveStepsAndUndoRedoRevert) {
   TempDir dir;
   std::string in = WriteBmp(dir, "a.bmp", SolidBitmap(3, 2, 0xFF102030));

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
@@ -15,16 +16,21 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 
+#include "../engine/image/dng_builder.h"
 #include "../support/metadata_fixtures.h"
+#include "engine/image/colour_profiles.h"
+#include "engine/image/metadata.h"
 #include "engine/image/picture_files.h"
 #include "engine/image/row_source.h"
 #include "ui/gif_dialog.h"
+#include "ui/image_view.h"
 #include "ui/jpeg_dialog.h"
 #include "ui/side_panel.h"
 #include "ui_test_support.h"
@@ -264,7 +270,10 @@ class OpenSaveTest : public QObject {
         {3, "photo", "photo.png", "\x89PNG"},
         {4, "photo", "photo.tif", "II*"},
         {4, "photo.tiff", "photo.tiff", "II*"},
-        {5, "photo", "photo.kdr", "BM"},  // the project begins with its first layer's bitmap
+        {5, "photo", "photo.webp", "RIFF"},
+        {6, "photo", "photo.avif", QByteArray("\0\0\0", 3)},
+        {7, "photo", "photo.jxl", "\xFF\x0A"},  // a bare codestream: no metadata to box
+        {8, "photo", "photo.kdr", "BM"},        // the project begins with its first layer's bitmap
     };
     for (const Case& c : cases) {
       qInfo("typed %s, type %d", c.typed, c.type);
@@ -293,6 +302,15 @@ class OpenSaveTest : public QObject {
             gif->findChildren<QRadioButton*>().at(1)->click();  // "16"
             gif->findChild<QPushButton*>("SaveButton")->click();
           });
+        } else if (c.type >= 5 && c.type <= 7) {
+          // WebP and JPEG XL without loss, AVIF at its quality.
+          static const char* const kSettings[] = {"WebpSettings", "AvifSettings", "JxlSettings"};
+          WhenDialogShows(kSettings[c.type - 5], [](QWidget* settings) {
+            if (auto* lossless = settings->findChild<QCheckBox*>("Lossless")) {
+              lossless->setChecked(true);
+            }
+            settings->findChild<QPushButton*>("SaveButton")->click();
+          });
         }
         ChooseTypeAndName(dialog, c.type, QString::fromStdString(h.Path(c.typed)));
       });
@@ -313,9 +331,9 @@ class OpenSaveTest : public QObject {
         Bytes expected;
         EncodeJpeg(flat, JpegOptions{.quality = 40}, expected);
         QCOMPARE(ReadFileBytes(written), expected);
-      } else if (c.type == 5) {
+      } else if (c.type == 8) {
         QCOMPARE(back.layers.size(), std::size_t{2});
-      } else if (c.type != 2) {
+      } else if (c.type != 2 && c.type != 6) {
         QVERIFY(SamePixels(flat, back.work_image));
       }
       QVERIFY(!h.doc().IsModified());
@@ -582,6 +600,135 @@ class OpenSaveTest : public QObject {
 
   // The two format dialogs as the user first meets them: their texts, their starting choices
   // (quality 70, "Auto") and the colour count of the picture being saved.
+  void WebpAvifAndJpegXlAskTheirOwnDialogsWhichKeepTheirValues() {
+    struct Case {
+      SaveAsFormat format;
+      const char* dialog;
+      const char* title;
+      int initial;
+      bool lossless;  // has "Без потерь", ticked here
+      const char* written;
+    };
+    const Case cases[] = {
+        {SaveAsFormat::kWebp, "WebpSettings", "Настройка сжатия WebP", 90, true, "out.webp"},
+        {SaveAsFormat::kAvif, "AvifSettings", "Настройка сжатия AVIF", 80, false, "out.avif"},
+        {SaveAsFormat::kJxl, "JxlSettings", "Настройка сжатия JPEG XL", 90, true, "out.jxl"},
+    };
+    Harness h;
+    const Bitmap32 picture = Pattern(6, 5);
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(h.WritePicture("source.bmp", picture))});
+    for (const Case& c : cases) {
+      h.save_as_answer = SaveAsChoice{QString::fromStdString(h.Path("out")), c.format};
+      WhenModalShows([&](QWidget* modal) {
+        QCOMPARE(modal->objectName(), QString(c.dialog));
+        QCOMPARE(modal->windowTitle(), QString(c.title));
+        auto* number = modal->findChild<QSpinBox*>("Quality");
+        QCOMPARE(number->value(), c.initial);
+        number->setValue(55);
+        auto* lossless = modal->findChild<QCheckBox*>("Lossless");
+        QCOMPARE(lossless != nullptr, c.lossless);
+        if (lossless != nullptr) {
+          QCOMPARE(lossless->text(), QString("Без потерь"));
+          lossless->setChecked(true);
+        }
+        modal->findChild<QPushButton*>("SaveButton")->click();
+      });
+      QVERIFY(w.SaveAs());
+      QVERIFY2(std::filesystem::exists(h.Path(c.written)), c.written);
+      const Bitmap32 back = LoadPictureFile(h.Path(c.written)).work_image;
+      QCOMPARE(back.Width(), 6);
+      if (c.lossless) {
+        QVERIFY2(SamePixels(picture, back), c.written);
+      }
+      // The next time the dialog shows what was chosen; closing it writes nothing.
+      WhenModalShows([&](QWidget* modal) {
+        QCOMPARE(modal->findChild<QSpinBox*>("Quality")->value(), 55);
+        if (auto* lossless = modal->findChild<QCheckBox*>("Lossless")) {
+          QVERIFY(lossless->isChecked());
+        }
+        QCOMPARE(modal->findChild<QPushButton*>("CancelButton")->text(), QString("Отмена"));
+        modal->findChild<QPushButton*>("CancelButton")->click();
+      });
+      QVERIFY(!w.SaveAs());
+    }
+  }
+
+  void ASlowFileIsReadWhileTheWindowStaysLiveAndShowsItsProgress() {
+    Harness h;
+    // A camera RAW file of 12 megapixels takes a second or so to develop.
+    QVERIFY(testing::WriteDng(h.Path("big.dng"), Pattern(4000, 3000), 1));
+    MainWindow& w = h.Start();
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    QString shown_text;
+    WhenDialogShows("OpenProgress", [&](QWidget* dialog) {
+      shown_text = qobject_cast<QProgressDialog*>(dialog)->labelText();
+    });
+    w.OpenCommandLine({QString::fromStdString(h.Path("big.dng"))});
+    ticker.stop();
+    QCOMPARE(shown_text, QString("Чтение файла..."));
+    QVERIFY2(ticks >= 10, qPrintable(QString::number(ticks)));  // the window's events ran
+    QCOMPARE(h.doc().WorkImage().Width(), 4000);
+    QVERIFY(h.errors.isEmpty());
+  }
+
+  void TheOpenFiltersListEveryFormatTheProgramReads() {
+    const QString all = OpenFilters().front();
+    for (const char* pattern : {"*.heic", "*.HEIF", "*.avif", "*.webp", "*.jxl", "*.dng", "*.CR3",
+                                "*.nef", "*.arw", "*.raf", "*.orf", "*.rw2", "*.pef", "*.tif"}) {
+      QVERIFY2(all.contains(QString(pattern) + " ") || all.endsWith(QString(pattern) + ")"),
+               pattern);
+    }
+    const QStringList save = SaveFilters();
+    QVERIFY(save.join(";").contains("*.webp"));
+    QVERIFY(save.join(";").contains("*.avif"));
+    QVERIFY(save.join(";").contains("*.jxl"));
+  }
+
+  void AP3PhotoIsShownInSrgbAndSavedWithItsOwnProfile() {
+    Harness h;
+    Bitmap32 picture(8, 6);
+    picture.Clear(0xFFC03020);
+    const Bytes p3 = ProfileFromColourDescription(12, 13);
+    SaveOptions options;
+    options.metadata.icc = p3;
+    SavePictureFile(h.Path("p3.png"), PictureFormat::kPng, picture, Project{}, options);
+    MainWindow& w = h.Start();
+    w.OpenCommandLine({QString::fromStdString(h.Path("p3.png"))});
+    QCOMPARE(w.view()->colour_profile(), p3);
+    w.view()->grab();  // paints, converting for the screen
+    QVERIFY(w.view()->ShowsConverted());
+    // The full-screen view shows the same sRGB colours: P3's red is redder than sRGB can show.
+    QRgb centre = 0;
+    WhenDialogShows("TFull", [&](QWidget* modal) {
+      const QImage image = modal->grab().toImage();
+      centre = image.pixel(image.width() / 2, image.height() / 2);
+      QTest::keyClick(modal, Qt::Key_Escape);
+    });
+    w.actions().full_screen->trigger();
+    const TColor32 expected = ConvertToSrgb(picture, p3).Pixel(4, 3);
+    QVERIFY2(std::abs(qRed(centre) - static_cast<int>(RedOf(expected))) <= 2 &&
+                 std::abs(qGreen(centre) - static_cast<int>(GreenOf(expected))) <= 2,
+             qPrintable(QString::number(centre, 16)));
+    QVERIFY(qRed(centre) > 0xC0);  // not the stored colour
+    // "Вид → Управление цветом" off: shown as stored.
+    QAction* management = w.findChild<QAction*>("ColourManagement1");
+    QVERIFY(management != nullptr && management->isChecked());
+    management->trigger();
+    QVERIFY(w.view()->colour_profile().empty());
+    w.view()->grab();
+    QVERIFY(!w.view()->ShowsConverted());
+    management->trigger();
+    // The pixels and the profile saved are the photo's own.
+    h.save_as_answer = SaveAsChoice{QString::fromStdString(h.Path("again")), SaveAsFormat::kPng};
+    QVERIFY(w.SaveAs());
+    QCOMPARE(ReadMetadata(std::filesystem::path(h.Path("again.png"))).icc, p3);
+    QVERIFY(SamePixels(picture, LoadPictureFile(h.Path("again.png")).work_image));
+  }
+
   void GifAndJpegDialogsShowTheirTextsAndDefaults() {
     GifDialog gif;
     QCOMPARE(gif.windowTitle(), QString("Настройка GIF"));

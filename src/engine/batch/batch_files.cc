@@ -1,20 +1,14 @@
 #include "engine/batch/batch_files.h"
 
 #include <algorithm>
-#include <cctype>
-#include <string>
 #include <system_error>
+
+#include "engine/image/picture_files.h"
 
 namespace obramka {
 
 bool IsBatchPictureName(const std::filesystem::path& file) {
-  std::string extension = file.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (const char* known : {".bmp", ".kdr", ".jpg", ".jpeg", ".gif", ".png"}) {
-    if (extension == known) return true;
-  }
-  return false;
+  return FormatOfExtension(file) != PictureFormat::kUnknown;
 }
 
 std::vector<std::filesystem::path> BatchPicturesIn(const std::filesystem::path& folder) {

@@ -8,7 +8,7 @@
 
 namespace obramka {
 
-// Whether the name ends with one of .bmp .kdr .jpg .jpeg .gif .png (any letter case).
+// Whether the name has the extension of a format the program reads (any letter case).
 bool IsBatchPictureName(const std::filesystem::path& file);
 
 // The regular files of `folder` with such names, sorted by name; a folder that cannot be read

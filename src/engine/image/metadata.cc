@@ -1,8 +1,11 @@
 #include "engine/image/metadata.h"
 
 #include <algorithm>
+#include <exiv2/bmffimage.hpp>
 #include <exiv2/exiv2.hpp>
 #include <mutex>
+
+#include "engine/image/colour_profiles.h"
 
 namespace obramka {
 
@@ -13,6 +16,8 @@ void InitialiseOnce() {
   static std::once_flag once;
   std::call_once(once, [] {
     Exiv2::XmpParser::initialize();
+    // ISO base media files: HEIF, AVIF and Canon's CR3.
+    Exiv2::enableBMFF(true);
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
   });
 }
@@ -57,6 +62,9 @@ PictureMetadata ReadMetadataOf(const Open& open) {
     if (image->iccProfileDefined()) {
       const Exiv2::DataBuf* icc = image->iccProfile();
       metadata.icc.assign(icc->pData_, icc->pData_ + icc->size_);
+      // The program's pictures are RGB: the profile of a CMYK or grey file describes none of
+      // its pixels (a CMYK photo is converted through it when read) and is not carried on.
+      if (SpaceOfProfile(metadata.icc) != ProfileSpace::kRgb) metadata.icc.clear();
     }
     metadata.xmp = image->xmpPacket();
   } catch (const std::exception&) {  // the library's errors derive from it too
@@ -75,6 +83,40 @@ PictureMetadata ReadMetadata(ByteSpan file) {
   if (file.empty()) return {};
   return ReadMetadataOf(
       [&] { return Exiv2::ImageFactory::open(file.data(), static_cast<long>(file.size())); });
+}
+
+PictureMetadata CameraMetadata(ByteSpan raw_file) {
+  PictureMetadata source = ReadMetadata(raw_file);
+  PictureMetadata out;
+  Exiv2::ByteOrder order;
+  Exiv2::ExifData exif = DecodeExif(source, &order);
+  if (exif.empty()) return out;
+  // What describes the photo; the main directory of a raw file otherwise describes the sensor
+  // data or a preview.
+  static constexpr const char* kImageTags[] = {
+      "Make",        "Model",       "Orientation",   "DateTime",
+      "Software",    "Artist",      "Copyright",     "ImageDescription",
+      "XResolution", "YResolution", "ResolutionUnit"};
+  Exiv2::ExifData kept;
+  for (const Exiv2::Exifdatum& d : exif) {
+    const std::string group = d.groupName();
+    bool keep = group == "Photo" || group == "GPSInfo" || group == "Iop";
+    if (group == "Image") {
+      keep = std::any_of(std::begin(kImageTags), std::end(kImageTags),
+                         [&](const char* tag) { return d.tagName() == tag; });
+    }
+    if (d.key() == "Exif.Photo.MakerNote") keep = false;
+    if (keep) kept.add(d);
+  }
+  if (kept.empty()) return out;
+  try {
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, order, kept);
+    out.exif = BytesOf(blob);
+  } catch (const Exiv2::AnyError&) {
+    out.exif.clear();
+  }
+  return out;
 }
 
 int ExifOrientation(const PictureMetadata& metadata) {

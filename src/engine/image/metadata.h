@@ -27,6 +27,10 @@ struct PictureMetadata {
 PictureMetadata ReadMetadata(const std::filesystem::path& file);
 PictureMetadata ReadMetadata(ByteSpan file);  // the same from the file's bytes
 
+// The photo's EXIF of a camera RAW file: the camera's and the picture's tags without those that
+// describe the raw data (its strips, sub-images, sensor and maker notes); no profile or XMP.
+PictureMetadata CameraMetadata(ByteSpan raw_file);
+
 // The EXIF orientation: 1 as stored, 2 mirrored, 3 half turn, 4 flipped, 5 transposed, 6 to be
 // turned right, 7 transversed, 8 to be turned left. 1 when there is none or it is no valid value.
 int ExifOrientation(const PictureMetadata& metadata);

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/error.h"
+#include "engine/image/colour_profiles.h"
 
 namespace obramka {
 
@@ -19,24 +20,85 @@ std::string UpperExtension(const std::filesystem::path& file) {
   return ext;
 }
 
+namespace {
+
+struct ExtensionEntry {
+  const char* ext;  // lower case, without the dot
+  PictureFormat format;
+};
+// Every extension the program reads, in the order the file choosers list them.
+constexpr ExtensionEntry kExtensions[] = {
+    {"gif", PictureFormat::kGif},
+    {"jpg", PictureFormat::kJpeg},
+    {"jpeg", PictureFormat::kJpeg},
+    {"jpe", PictureFormat::kJpeg},
+    {"bmp", PictureFormat::kBmp},
+    {"ico", PictureFormat::kIco},
+    {"emf", PictureFormat::kEmf},
+    {"wmf", PictureFormat::kWmf},
+    {"png", PictureFormat::kPng},
+    {"tif", PictureFormat::kTiff},
+    {"tiff", PictureFormat::kTiff},
+    {"heic", PictureFormat::kHeif},
+    {"heif", PictureFormat::kHeif},
+    {"hif", PictureFormat::kHeif},
+    {"avif", PictureFormat::kAvif},
+    {"webp", PictureFormat::kWebp},
+    {"jxl", PictureFormat::kJxl},
+    // Camera RAW: Adobe's DNG and the makers' own formats LibRaw reads.
+    {"dng", PictureFormat::kRaw},
+    {"cr2", PictureFormat::kRaw},
+    {"cr3", PictureFormat::kRaw},
+    {"crw", PictureFormat::kRaw},
+    {"nef", PictureFormat::kRaw},
+    {"nrw", PictureFormat::kRaw},
+    {"arw", PictureFormat::kRaw},
+    {"srf", PictureFormat::kRaw},
+    {"sr2", PictureFormat::kRaw},
+    {"raf", PictureFormat::kRaw},
+    {"orf", PictureFormat::kRaw},
+    {"rw2", PictureFormat::kRaw},
+    {"rwl", PictureFormat::kRaw},
+    {"pef", PictureFormat::kRaw},
+    {"srw", PictureFormat::kRaw},
+    {"3fr", PictureFormat::kRaw},
+    {"iiq", PictureFormat::kRaw},
+    {"erf", PictureFormat::kRaw},
+    {"kdc", PictureFormat::kRaw},
+    {"dcr", PictureFormat::kRaw},
+    {"mos", PictureFormat::kRaw},
+    {"mef", PictureFormat::kRaw},
+    {"kdr", PictureFormat::kProject},
+};
+
+}  // namespace
+
 PictureFormat FormatOfExtension(const std::filesystem::path& file) {
-  const std::string ext = UpperExtension(file);
-  struct Entry {
-    const char* ext;
-    PictureFormat format;
-  };
-  static constexpr Entry kTable[] = {
-      {".BMP", PictureFormat::kBmp},   {".JPG", PictureFormat::kJpeg},
-      {".JPEG", PictureFormat::kJpeg}, {".JPE", PictureFormat::kJpeg},
-      {".PNG", PictureFormat::kPng},   {".GIF", PictureFormat::kGif},
-      {".TIF", PictureFormat::kTiff},  {".TIFF", PictureFormat::kTiff},
-      {".ICO", PictureFormat::kIco},   {".WMF", PictureFormat::kWmf},
-      {".EMF", PictureFormat::kEmf},   {".KDR", PictureFormat::kProject},
-  };
-  for (const Entry& e : kTable) {
-    if (ext == e.ext) return e.format;
+  std::string ext = UpperExtension(file);
+  if (ext.size() < 2) return PictureFormat::kUnknown;
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  for (const ExtensionEntry& e : kExtensions) {
+    if (ext.compare(1, std::string::npos, e.ext) == 0) return e.format;
   }
   return PictureFormat::kUnknown;
+}
+
+const std::vector<std::string>& ReadableExtensions() {
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> list;
+    for (const ExtensionEntry& e : kExtensions) list.emplace_back(e.ext);
+    return list;
+  }();
+  return all;
+}
+
+std::vector<std::string> ExtensionsOf(PictureFormat format) {
+  std::vector<std::string> list;
+  for (const ExtensionEntry& e : kExtensions) {
+    if (e.format == format) list.emplace_back(e.ext);
+  }
+  return list;
 }
 
 const char* FormatName(PictureFormat format) {
@@ -57,6 +119,16 @@ const char* FormatName(PictureFormat format) {
       return "WMF";
     case PictureFormat::kEmf:
       return "EMF";
+    case PictureFormat::kHeif:
+      return "HEIF";
+    case PictureFormat::kAvif:
+      return "AVIF";
+    case PictureFormat::kWebp:
+      return "WEBP";
+    case PictureFormat::kJxl:
+      return "JXL";
+    case PictureFormat::kRaw:
+      return "RAW";
     case PictureFormat::kProject:
       return "KDR";
     case PictureFormat::kUnknown:
@@ -119,7 +191,14 @@ bool SignatureFits(PictureFormat format, ByteSpan start) {
              StartsWith(start, "\2\0\x09\0"sv);
     case PictureFormat::kEmf:
       return StartsWith(start, "\1\0\0\0"sv) && StartsWith(start, " EMF", 40);
-    default:
+    case PictureFormat::kHeif:
+    case PictureFormat::kAvif:
+      return StartsWith(start, "ftyp", 4);  // an ISO base media file
+    case PictureFormat::kWebp:
+      return StartsWith(start, "RIFF") && StartsWith(start, "WEBP", 8);
+    case PictureFormat::kJxl:  // a bare codestream or the container
+      return StartsWith(start, "\xFF\x0A"sv) || StartsWith(start, "\0\0\0\x0CJXL \r\n\x87\n"sv);
+    default:  // camera RAW files begin in many ways: LibRaw tells them apart
       return true;
   }
 }
@@ -171,6 +250,19 @@ Bitmap32 LoadThroughPicture(const std::filesystem::path& file) {
     case PictureFormat::kEmf:
       picture = ReadEmf(ReadPictureBytes(file, format));
       break;
+    case PictureFormat::kHeif:
+    case PictureFormat::kAvif:
+      picture = ReadHeif(ReadPictureBytes(file, format));
+      break;
+    case PictureFormat::kWebp:
+      picture = ReadWebp(ReadPictureBytes(file, format));
+      break;
+    case PictureFormat::kJxl:
+      picture = ReadJxl(ReadPictureBytes(file, format));
+      break;
+    case PictureFormat::kRaw:
+      picture = ReadRaw(ReadPictureBytes(file, format));
+      break;
     default:
       UnknownExtension(file);
   }
@@ -196,6 +288,46 @@ Project LoadPictureFile(const std::filesystem::path& file) {
       break;
   }
   return project;
+}
+
+OpenedPictureFile OpenPictureFile(const std::filesystem::path& file,
+                                  const std::function<void(int)>& progress) {
+  OpenedPictureFile opened;
+  const PictureFormat format = FormatOfExtension(file);
+  switch (format) {
+    case PictureFormat::kHeif:
+    case PictureFormat::kAvif:
+    case PictureFormat::kWebp:
+    case PictureFormat::kJxl:
+    case PictureFormat::kRaw: {
+      // These readers take the metadata from the file themselves, through their libraries.
+      const Bytes bytes = ReadPictureBytes(file, format);
+      Bitmap32 picture;
+      if (format == PictureFormat::kWebp) {
+        picture = ReadWebp(bytes, &opened.metadata);
+      } else if (format == PictureFormat::kJxl) {
+        picture = ReadJxl(bytes, &opened.metadata);
+      } else if (format == PictureFormat::kRaw) {
+        picture = ReadRaw(bytes, &opened.metadata, progress);
+      } else {
+        picture = ReadHeif(bytes, &opened.metadata);
+      }
+      OverBlackOpaque(picture);
+      opened.project.work_image = std::move(picture);
+      if (SpaceOfProfile(opened.metadata.icc) != ProfileSpace::kRgb) opened.metadata.icc.clear();
+      // WebP has no orientation of its own: its EXIF says how to turn it, as a JPEG's does.
+      opened.upright_by_reader = format != PictureFormat::kWebp;
+      return opened;
+    }
+    case PictureFormat::kProject:
+      opened.project = LoadPictureFile(file);
+      return opened;
+    default:
+      opened.project = LoadPictureFile(file);
+      opened.metadata = ReadMetadata(file);
+      opened.upright_by_reader = format == PictureFormat::kTiff;
+      return opened;
+  }
 }
 
 namespace {
@@ -255,6 +387,9 @@ PictureInfo ReadPictureInfo(const std::filesystem::path& file) {
 
 bool HasWriter(PictureFormat format) {
   switch (format) {
+    case PictureFormat::kWebp:
+    case PictureFormat::kAvif:
+    case PictureFormat::kJxl:
     case PictureFormat::kBmp:
     case PictureFormat::kJpeg:
     case PictureFormat::kPng:
@@ -295,9 +430,13 @@ void SavePictureFile(const std::filesystem::path& file, PictureFormat format, Ro
                      const Project& project, const SaveOptions& options) {
   Bytes bytes;
   switch (format) {
-    case PictureFormat::kBmp:
-      EncodeBmp(WholePicture(flat), 32, bytes);
-      break;
+    case PictureFormat::kBmp: {
+      // Rows go to the file as they are: a 24-megapixel picture needs no 96 MB copy.
+      const Bitmap32 whole = WholePicture(flat);
+      if (whole.Empty()) throw Error("Нельзя сохранить пустое изображение в BMP.");
+      WriteFileAtomically(file, [&](std::FILE* out) { WriteBmp32(whole, out); }, options.links);
+      return;
+    }
     case PictureFormat::kProject:
       EncodeProject(project, bytes);
       break;
@@ -312,6 +451,15 @@ void SavePictureFile(const std::filesystem::path& file, PictureFormat format, Ro
       break;
     case PictureFormat::kTiff:
       EncodeTiff(flat, bytes, &options.metadata);
+      break;
+    case PictureFormat::kWebp:
+      EncodeWebp(flat, options.webp, bytes, &options.metadata);
+      break;
+    case PictureFormat::kAvif:
+      EncodeAvif(flat, options.avif, bytes, &options.metadata);
+      break;
+    case PictureFormat::kJxl:
+      EncodeJxl(flat, options.jxl, bytes, &options.metadata);
       break;
     default:
       throw Error(

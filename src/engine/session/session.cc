@@ -35,6 +35,12 @@ PictureFormat WriterOf(SaveAsFormat format) {
       return PictureFormat::kTiff;
     case SaveAsFormat::kProject:
       return PictureFormat::kProject;
+    case SaveAsFormat::kWebp:
+      return PictureFormat::kWebp;
+    case SaveAsFormat::kAvif:
+      return PictureFormat::kAvif;
+    case SaveAsFormat::kJxl:
+      return PictureFormat::kJxl;
   }
   return PictureFormat::kBmp;
 }
@@ -53,6 +59,12 @@ const char* ExtensionOf(SaveAsFormat format) {
       return ".tif";
     case SaveAsFormat::kProject:
       return ".kdr";
+    case SaveAsFormat::kWebp:
+      return ".webp";
+    case SaveAsFormat::kAvif:
+      return ".avif";
+    case SaveAsFormat::kJxl:
+      return ".jxl";
   }
   return ".bmp";
 }
@@ -110,15 +122,14 @@ void TakeProjectPhoto(Document::Edit& edit, const Project& project) {
 
 }  // namespace
 
-OpenedPicture ReadPictureAsOpened(const std::string& name, bool exif_orientation) {
-  OpenedPicture opened{.project = LoadPictureFile(name)};
-  const PictureFormat format = FormatOfExtension(name);
-  if (format == PictureFormat::kProject) return opened;
-  opened.metadata = ReadMetadata(name);
+OpenedPicture ReadPictureAsOpened(const std::string& name, bool exif_orientation,
+                                  const std::function<void(int)>& progress) {
+  OpenedPictureFile file = OpenPictureFile(name, progress);
+  OpenedPicture opened{.project = std::move(file.project), .metadata = std::move(file.metadata)};
   const int orientation = ExifOrientation(opened.metadata);
   if (orientation == 1) return opened;
-  if (format == PictureFormat::kTiff) {
-    opened.turned = true;  // the TIFF reader already turns the picture by the file's orientation
+  if (file.upright_by_reader) {
+    opened.turned = true;  // the reader already turned the picture by the file's own orientation
   } else if (exif_orientation) {
     opened.project.work_image = TurnUpright(opened.project.work_image, orientation);
     opened.turned = true;
@@ -126,9 +137,17 @@ OpenedPicture ReadPictureAsOpened(const std::string& name, bool exif_orientation
   return opened;
 }
 
+Session::OpenedPicture Session::ReadPicture(const std::string& name,
+                                            const std::function<void(int)>& progress) const {
+  return ReadPictureAsOpened(name, exif_orientation_, progress);
+}
+
 void Session::Open(const std::string& name, const OpenOptions& options) {
   // The file is read whole before anything changes: a file that cannot be read changes nothing.
-  OpenedPicture opened = ReadPictureAsOpened(name, exif_orientation_);
+  Open(name, ReadPicture(name), options);
+}
+
+void Session::Open(const std::string& name, OpenedPicture opened, const OpenOptions& options) {
   Project& project = opened.project;
   metadata_ = std::move(opened.metadata);
   turned_ = opened.turned;

@@ -28,9 +28,19 @@
 
 namespace obramka {
 
-// The formats of "Сохранить как...", in the order of its file-type list; the program's own
-// project file comes last.
-enum class SaveAsFormat { kBmp = 1, kJpeg = 2, kGif = 3, kPng = 4, kTiff = 5, kProject = 6 };
+// The formats of "Сохранить как...": the five of its file-type list numbered as the list reports
+// them, the program's own project file, and the formats of phones and the web.
+enum class SaveAsFormat {
+  kBmp = 1,
+  kJpeg = 2,
+  kGif = 3,
+  kPng = 4,
+  kTiff = 5,
+  kProject = 6,
+  kWebp = 7,
+  kAvif = 8,
+  kJxl = 9
+};
 
 // The file "Сохранить как..." writes for the typed name: the format's extension is appended
 // unless the name already ends with it (any letter case), so "photo" and "photo.jpg" both
@@ -44,7 +54,9 @@ struct OpenedPicture {
   PictureMetadata metadata = {};
   bool turned = false;  // the pixels differ from the file's by the EXIF orientation
 };
-OpenedPicture ReadPictureAsOpened(const std::string& name, bool exif_orientation);
+// `progress` hears the percentage done of a slow reader (camera RAW).
+OpenedPicture ReadPictureAsOpened(const std::string& name, bool exif_orientation,
+                                  const std::function<void(int percent)>& progress = {});
 
 // How a file is opened.
 struct OpenOptions {
@@ -70,10 +82,18 @@ class Session {
   const std::filesystem::path& app_folder() const { return app_folder_; }
 
   // ---- opening ----
+  // A picture file as read, before it is made the open picture.
+  using OpenedPicture = obramka::OpenedPicture;
   // Reads the file whole, then makes it the picture: no layers but a project's, no frame,
   // unchanged, the file in the recent list and the status bar. A file that cannot be read
   // throws and changes nothing.
   void Open(const std::string& name, const OpenOptions& options = {});
+  // The two halves of Open. ReadPicture changes nothing in the session, so the window may run it
+  // on another thread for a slow file (`progress` hears the percentage done there); Open then
+  // makes what it read the picture.
+  OpenedPicture ReadPicture(const std::string& name,
+                            const std::function<void(int percent)>& progress = {}) const;
+  void Open(const std::string& name, OpenedPicture opened, const OpenOptions& options = {});
   // An item of the recent-files list (its name, marked, the undo steps dropped); the
   // placeholder item does nothing.
   void OpenRecent(int index);

@@ -139,6 +139,7 @@ struct OptionLine {
 constexpr OptionLine kOptionLines[] = {
     {"exif_orientation", &ProgramOptions::exif_orientation},
     {"live_preview", &ProgramOptions::live_preview},
+    {"colour_managed_view", &ProgramOptions::colour_managed_view},
 };
 
 }  // namespace

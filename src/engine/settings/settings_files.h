@@ -75,6 +75,8 @@ void WriteViewSettings(const std::filesystem::path& file);
 struct ProgramOptions {
   bool exif_orientation = true;  // "Поворачивать по EXIF"
   bool live_preview = false;     // live frame preview under the frame tabs
+  // "Управление цветом": a picture with a colour profile is shown converted to sRGB.
+  bool colour_managed_view = true;
   friend bool operator==(const ProgramOptions&, const ProgramOptions&) = default;
 };
 ProgramOptions ParseProgramOptions(std::string_view text);

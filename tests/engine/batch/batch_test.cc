@@ -349,15 +349,17 @@ TEST(BatchRun, StopsAfterTheFilesInHand) {
 
 TEST(BatchFiles, AFolderGivesItsPicturesByNameWithoutSubfolders) {
   TempDir dir;
-  for (const char* name : {"b.JPG", "a.png", "c.kdr", "d.jpeg", "e.gif", "f.bmp", "g.txt", "h"}) {
+  for (const char* name : {"b.JPG", "a.png", "c.kdr", "d.jpeg", "e.gif", "f.bmp", "g.txt", "h",
+                           "k.HEIC", "l.webp", "m.avif", "n.jxl", "o.dng", "p.NEF", "q.tif"}) {
     testing::WriteFileBytes(dir / name, "x");
   }
   fs::create_directories(dir / "sub.jpg");
   testing::WriteFileBytes(dir / "sub.jpg" / "i.jpg", "x");
   std::vector<std::string> names;
   for (const fs::path& p : BatchPicturesIn(dir.path())) names.push_back(p.filename().string());
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"a.png", "b.JPG", "c.kdr", "d.jpeg", "e.gif", "f.bmp"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.png", "b.JPG", "c.kdr", "d.jpeg", "e.gif", "f.bmp",
+                                             "k.HEIC", "l.webp", "m.avif", "n.jxl", "o.dng",
+                                             "p.NEF", "q.tif"}));
   EXPECT_TRUE(BatchPicturesIn(dir / "missing").empty());
 }
 

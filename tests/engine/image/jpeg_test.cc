@@ -11,6 +11,7 @@
 #include "engine/error.h"
 #include "engine/image/codec_test_util.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/colour_profiles.h"
 #include "support/test_support.h"
 
 namespace obramka {
@@ -133,17 +134,15 @@ TEST(ReadJpeg, InksBecomeRgb) {
       std::copy(ink.begin(), ink.end(), samples.begin() + (y * 32 + x) * 4);
     }
   }
-  // a * b / 255, rounded
-  static constexpr auto kMul = [](int a, int b) {
-    return static_cast<std::uint32_t>((a * b + 127) / 255);
+  // Without a profile in the file, the inks are seen through the program's standard press
+  // profile; Adobe's files store them inverted, 255 meaning no ink.
+  static constexpr auto through_press = [](const Ink& i, bool inverted) {
+    TColor32 out = 0;
+    CmykToRgb(Bytes{}, inverted).Convert(i.data(), &out, 1);
+    return out;
   };
-  auto adobe = [](const Ink& i) {  // inverted: 255 is no ink
-    return Argb(255, kMul(i[0], i[3]), kMul(i[1], i[3]), kMul(i[2], i[3]));
-  };
-  auto plain = [](const Ink& i) {
-    return Argb(255, kMul(255 - i[0], 255 - i[3]), kMul(255 - i[1], 255 - i[3]),
-                kMul(255 - i[2], 255 - i[3]));
-  };
+  auto adobe = [](const Ink& i) { return through_press(i, true); };
+  auto plain = [](const Ink& i) { return through_press(i, false); };
   struct Case {
     const char* name;
     J_COLOR_SPACE file_space;

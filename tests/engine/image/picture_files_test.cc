@@ -55,8 +55,8 @@ TEST(PictureFiles, AFileIsRefusedByItsFirstBytes) {
 }
 
 TEST(PictureFiles, AnUnknownExtensionIsNamed) {
-  EXPECT_EQ(testing::ErrorText([] { LoadPictureFile("/photos/IMG_1.heic"); }),
-            "Неизвестный тип файла «IMG_1.heic»: расширение .heic программа не читает.");
+  EXPECT_EQ(testing::ErrorText([] { LoadPictureFile("/photos/IMG_1.psd"); }),
+            "Неизвестный тип файла «IMG_1.psd»: расширение .psd программа не читает.");
   EXPECT_EQ(testing::ErrorText([] { LoadPictureFile("/photos/README"); }),
             "Неизвестный тип файла «README»: у имени нет расширения.");
 }

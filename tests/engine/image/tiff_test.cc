@@ -8,6 +8,7 @@
 #include "engine/error.h"
 #include "engine/image/codec_test_util.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/colour_profiles.h"
 
 namespace obramka {
 namespace {
@@ -155,7 +156,15 @@ TEST(ReadTiff, ReadsTheUsualLayouts) {
     s[3] = 40;
   };
   auto grey_pixel = [](int x, int y) { return Gray32(Grey(x, y)); };
-  auto ink = [](int v) { return static_cast<std::uint32_t>((255 - v) * 215 / 255); };
+  // A file without a profile: its inks are seen through the program's standard press profile.
+  const CmykToRgb press(Bytes{}, /*inverted=*/false);
+  auto through_press = [&](int x, int y) {
+    const std::uint8_t inks[4] = {static_cast<std::uint8_t>(x * 10),
+                                  static_cast<std::uint8_t>(y * 10), 50, 40};
+    TColor32 out = 0;
+    press.Convert(inks, &out, 1);
+    return out;
+  };
 
   const Layout layouts[] = {
       {"RGB 8 none", PHOTOMETRIC_RGB, 8, 3, kNoExtra, COMPRESSION_NONE, false, rgb8, Rgb},
@@ -187,7 +196,7 @@ TEST(ReadTiff, ReadsTheUsualLayouts) {
          return Argb(255, 60 * i, 255 - 60 * i, 9);
        }},
       {"CMYK 8", PHOTOMETRIC_SEPARATED, 8, 4, kNoExtra, COMPRESSION_NONE, false, cmyk,
-       [&](int x, int y) { return Argb(255, ink(x * 10), ink(y * 10), ink(50)); }, 1},
+       through_press, 1},
       {"JPEG", PHOTOMETRIC_RGB, 8, 3, kNoExtra, COMPRESSION_JPEG, false, rgb8, Rgb, 12},
   };
   testing::TempDir dir;

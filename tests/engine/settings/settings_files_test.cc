@@ -142,13 +142,15 @@ TEST(ProgramOptions, ReadWhatIsUnderstoodAndKeepTheDefaultsForTheRest) {
            Case{"exif_orientation=2\nlive_preview=yes\nother=0\n=1\n\n", {true, false}},
            Case{"exif_orientation =0\nEXIF_ORIENTATION=0\n", {true, false}},
            Case{"exif_orientation=0\nexif_orientation=1\n", {true, false}},
+           Case{"colour_managed_view=0\n", {true, false, false}},
        }) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(ParseProgramOptions(c.text), c.expected);
   }
   TempDir dir;
   EXPECT_EQ(ReadProgramOptions(dir / "none.ini"), ProgramOptions{});
-  const ProgramOptions changed{.exif_orientation = false, .live_preview = true};
+  const ProgramOptions changed{
+      .exif_orientation = false, .live_preview = true, .colour_managed_view = false};
   WriteProgramOptions(dir / "Obramka.ini", changed);
   EXPECT_EQ(ReadProgramOptions(dir / "Obramka.ini"), changed);
 }

@@ -1,5 +1,6 @@
 // Windows BMP files: BITMAPFILEHEADER followed by a DIB (see dib.h for the decoding rules).
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/error.h"
@@ -29,25 +30,24 @@ Bitmap32 ReadBmp(ByteSpan bytes, int* bits_per_pixel) {
   return bitmap;
 }
 
-void EncodeBmp(const Bitmap32& bitmap, int bits, Bytes& out) {
-  if (bitmap.Empty()) throw Error("Нельзя сохранить пустое изображение в BMP.");
+namespace {
+
+// BITMAPFILEHEADER and BITMAPINFOHEADER (bottom-up, BI_RGB, no resolution, no colour table) of
+// a width x height picture, appended to `out`; returns the bytes of one padded row.
+std::size_t AppendBmpHeaders(int width, int height, int bits, Bytes& out) {
+  if (width <= 0 || height <= 0) throw Error("Нельзя сохранить пустое изображение в BMP.");
   if (bits != 24 && bits != 32) throw Error("BMP сохраняется только с глубиной 24 или 32 бита.");
-  const int width = bitmap.Width();
-  const int height = bitmap.Height();
   const std::size_t stride = (static_cast<std::size_t>(width) * bits + 31) / 32 * 4;
   const std::size_t image_size = stride * height;
   const std::size_t offset = kFileHeaderSize + kInfoHeaderSize;
   const std::size_t file_size = offset + image_size;
   if (file_size > 0xFFFFFFFFu) throw Error("Изображение слишком велико для файла BMP.");
 
-  out.reserve(out.size() + file_size);
-  // BITMAPFILEHEADER
   out.push_back('B');
   out.push_back('M');
   StoreU32(static_cast<std::uint32_t>(file_size), out);
   StoreU32(0, out);  // two reserved words
   StoreU32(static_cast<std::uint32_t>(offset), out);
-  // BITMAPINFOHEADER: bottom-up, BI_RGB, no resolution, no colour table
   StoreU32(kInfoHeaderSize, out);
   StoreU32(static_cast<std::uint32_t>(width), out);
   StoreU32(static_cast<std::uint32_t>(height), out);
@@ -59,6 +59,28 @@ void EncodeBmp(const Bitmap32& bitmap, int bits, Bytes& out) {
   StoreU32(0, out);
   StoreU32(0, out);
   StoreU32(0, out);
+  return stride;
+}
+
+}  // namespace
+
+void WriteBmp32(const Bitmap32& bitmap, std::FILE* file) {
+  Bytes headers;
+  AppendBmpHeaders(bitmap.Width(), bitmap.Height(), 32, headers);
+  if (std::fwrite(headers.data(), 1, headers.size(), file) != headers.size()) return;
+  const std::size_t row_bytes = static_cast<std::size_t>(bitmap.Width()) * 4;
+  // Bottom-up, straight from the bitmap's rows (B, G, R, A in memory).
+  for (int y = bitmap.Height() - 1; y >= 0; --y) {
+    if (std::fwrite(bitmap.Row(y), 1, row_bytes, file) != row_bytes) return;
+  }
+}
+
+void EncodeBmp(const Bitmap32& bitmap, int bits, Bytes& out) {
+  const int width = bitmap.Width();
+  const int height = bitmap.Height();
+  out.reserve(out.size() + 54 + static_cast<std::size_t>(width) * height * 4);
+  const std::size_t stride = AppendBmpHeaders(width, height, bits, out);
+  const std::size_t image_size = stride * height;
 
   const std::size_t start = out.size();
   out.resize(start + image_size);  // padding bytes are zero

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,11 +83,32 @@ Bitmap32 ReadIco(ByteSpan bytes);
 Bitmap32 ReadWmf(ByteSpan bytes);
 Bitmap32 ReadEmf(ByteSpan bytes);
 
+// The formats of phones, cameras and the web, each through its reference library. Each gives
+// straight (not premultiplied) 8-bit RGBA and, when `metadata` is given, the photo's EXIF, XMP
+// and colour profile; failures are Error with the library's reason.
+//
+// HEIF (HEIC) and AVIF, the primary image: upright (the file's rotation, mirror and crop applied),
+// 10 and 12 bits reduced to 8 with rounding; a colour description without an ICC profile (nclx)
+// becomes an equivalent profile.
+Bitmap32 ReadHeif(ByteSpan bytes, PictureMetadata* metadata = nullptr);
+// WebP, lossy or lossless, with alpha; of an animation, the first frame on its canvas.
+Bitmap32 ReadWebp(ByteSpan bytes, PictureMetadata* metadata = nullptr);
+// JPEG XL: upright (its orientation applied); of an animation, the first frame.
+Bitmap32 ReadJxl(ByteSpan bytes, PictureMetadata* metadata = nullptr);
+// Camera RAW (DNG, CR2, CR3, NEF, ARW, RAF, ORF, RW2, PEF, ...): the finished picture in sRGB with
+// the camera's white balance, upright. Slow for a big sensor: `progress` hears the percentage
+// done from the thread that reads. The metadata holds the photo's EXIF only.
+Bitmap32 ReadRaw(ByteSpan bytes, PictureMetadata* metadata = nullptr,
+                 const std::function<void(int percent)>& progress = {});
+
 // ---- Writers --------------------------------------------------------------------------------
 
 // A complete BMP file image: BITMAPFILEHEADER + BITMAPINFOHEADER (40 bytes, BI_RGB), bottom-up
 // rows. bits 32 writes B, G, R, A; bits 24 writes B, G, R with rows padded to 4 bytes.
 void EncodeBmp(const Bitmap32& bitmap, int bits, Bytes& out);  // appends to out
+// The same file image with 32 bits, written to `file` row by row without a copy of the picture
+// in memory; a failed write leaves the file's error flag set.
+void WriteBmp32(const Bitmap32& bitmap, std::FILE* file);
 
 struct JpegOptions {
   int quality = 100;             // 1..100
@@ -120,6 +142,31 @@ void EncodePng(const Bitmap32& bitmap, Bytes& out);
 // With metadata, its EXIF, ICC profile and XMP go into the file's tags.
 void EncodeTiff(RowSource& rows, Bytes& out, const PictureMetadata* metadata = nullptr);
 void EncodeTiff(const Bitmap32& bitmap, Bytes& out);
+
+struct WebpOptions {
+  int quality = 90;  // 1..100, for lossy coding
+  bool lossless = false;
+};
+// WebP (at most 16383 pixels a side), colours only (alpha ignored); with metadata, its ICC
+// profile, EXIF and XMP go into ICCP, EXIF and XMP chunks.
+void EncodeWebp(RowSource& rows, const WebpOptions& options, Bytes& out,
+                const PictureMetadata* metadata = nullptr);
+
+struct AvifOptions {
+  int quality = 80;  // 1..100
+};
+// AVIF (AV1 in HEIF) through libheif, colours only; with metadata, its ICC profile, EXIF and
+// XMP go into the file.
+void EncodeAvif(RowSource& rows, const AvifOptions& options, Bytes& out,
+                const PictureMetadata* metadata = nullptr);
+
+struct JxlOptions {
+  int quality = 90;  // 1..100, mapped to the encoder's distance as cjxl maps it
+  bool lossless = false;
+};
+// JPEG XL, colours only; with metadata, its ICC profile and the EXIF and XMP boxes.
+void EncodeJxl(RowSource& rows, const JxlOptions& options, Bytes& out,
+               const PictureMetadata* metadata = nullptr);
 
 enum class GifColours { k2, k16, k256, kAuto };
 // GIF with at most 2, 16 or 256 colours; kAuto keeps every colour when there are at most 256,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,6 +14,7 @@
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
 #include "engine/image/codecs/jpeg_glue.h"
+#include "engine/image/colour_profiles.h"
 #include "engine/image/metadata.h"
 
 namespace obramka {
@@ -22,6 +24,13 @@ namespace {
 void ErrorExit(j_common_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   (*cinfo->err->format_message)(cinfo, err->message);
+  if (cinfo->err->msg_code == JERR_BAD_PRECISION) {
+    // 12-bit files: this libjpeg decodes 8-bit samples only.
+    char reason[JMSG_LENGTH_MAX];
+    std::snprintf(reason, sizeof(reason), "%s", err->message);
+    std::snprintf(err->message, sizeof(err->message), "%d бит на канал не поддерживаются (%.60s)",
+                  cinfo->err->msg_parm.i[0], reason);
+  }
   std::longjmp(err->jump, 1);
 }
 
@@ -64,31 +73,6 @@ void InstallErrorManager(ErrorManager& err) {
 
 namespace {
 
-enum class InkOrder { kNone, kAdobeInverted, kPlain };
-
-inline std::uint32_t MulDiv255(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t t = a * b + 128;
-  return (t + (t >> 8)) >> 8;  // a * b / 255, rounded
-}
-
-// C, M, Y, K bytes to B, G, R, 255 in place. Adobe's files (the usual ones) store the inks
-// inverted, 255 meaning none.
-void InkToColour(std::uint8_t* row, std::uint32_t width, InkOrder order) {
-  for (std::uint32_t x = 0; x < width; ++x, row += 4) {
-    std::uint32_t c = row[0], m = row[1], y = row[2], k = row[3];
-    if (order == InkOrder::kPlain) {
-      c = 255 - c;
-      m = 255 - m;
-      y = 255 - y;
-      k = 255 - k;
-    }
-    row[0] = static_cast<std::uint8_t>(MulDiv255(y, k));
-    row[1] = static_cast<std::uint8_t>(MulDiv255(m, k));
-    row[2] = static_cast<std::uint8_t>(MulDiv255(c, k));
-    row[3] = 255;
-  }
-}
-
 bool StartDecompress(j_decompress_ptr cinfo) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   if (setjmp(err->jump)) return false;
@@ -98,7 +82,7 @@ bool StartDecompress(j_decompress_ptr cinfo) {
 
 // Rows [first, first + count) of the picture into `pixels`, whose row 0 is picture row `first`;
 // stopped between batches of rows once `stop` is requested.
-Outcome DecodeRows(j_decompress_ptr cinfo, TColor32* pixels, JDIMENSION count, InkOrder ink,
+Outcome DecodeRows(j_decompress_ptr cinfo, TColor32* pixels, JDIMENSION count, const CmykToRgb* ink,
                    const std::stop_token* stop) {
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   if (setjmp(err->jump)) return Outcome::kFailed;
@@ -116,16 +100,28 @@ Outcome DecodeRows(j_decompress_ptr cinfo, TColor32* pixels, JDIMENSION count, I
           reinterpret_cast<JSAMPROW>(pixels + static_cast<std::size_t>(next - first + i) * width);
     }
     const JDIMENSION got = jpeg_read_scanlines(cinfo, rows, batch);
-    if (ink != InkOrder::kNone) {
-      for (JDIMENSION i = 0; i < got; ++i) InkToColour(rows[i], width, ink);
+    if (ink != nullptr) {
+      for (JDIMENSION i = 0; i < got; ++i) {
+        ink->Convert(rows[i], reinterpret_cast<TColor32*>(rows[i]), width);
+      }
     }
   }
   return Outcome::kDone;
 }
 
-InkOrder InkOf(const jpeg_decompress_struct& cinfo) {
-  if (cinfo.out_color_space != JCS_CMYK) return InkOrder::kNone;
-  return cinfo.saw_Adobe_marker ? InkOrder::kAdobeInverted : InkOrder::kPlain;
+// CMYK (and YCCK, which comes out as CMYK) turned into screen colours through the file's own
+// profile, or the standard press profile. Adobe's files (the usual ones) store the inks
+// inverted, 255 meaning none.
+std::unique_ptr<CmykToRgb> InkConverterOf(j_decompress_ptr cinfo) {
+  if (cinfo->out_color_space != JCS_CMYK) return nullptr;
+  JOCTET* icc = nullptr;
+  unsigned int icc_size = 0;
+  Bytes profile;
+  if (jpeg_read_icc_profile(cinfo, &icc, &icc_size) && icc != nullptr) {
+    profile.assign(icc, icc + icc_size);
+  }
+  std::free(icc);
+  return std::make_unique<CmykToRgb>(profile, cinfo->saw_Adobe_marker != FALSE);
 }
 
 struct DecompressGuard {
@@ -148,6 +144,7 @@ bool ReadHeader(j_decompress_ptr cinfo, void (*install_source)(j_decompress_ptr,
   err->progress.progress_monitor = LimitScans;
   cinfo->progress = &err->progress;
   install_source(cinfo, source_context);
+  jpeg_save_markers(cinfo, JPEG_APP0 + 2, 0xFFFF);  // the ICC profile, for CMYK files
   jpeg_read_header(cinfo, TRUE);
   // YCCK comes out as CMYK; CMYK is turned into RGB below. Everything else libjpeg-turbo turns
   // into B, G, R, 255 itself, greys included.
@@ -160,8 +157,9 @@ std::optional<Bitmap32> DecodeAfterHeader(j_decompress_ptr cinfo, std::stop_toke
   auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
   CheckPictureSize(cinfo->image_width, cinfo->image_height);
   Bitmap32 bitmap(static_cast<int>(cinfo->image_width), static_cast<int>(cinfo->image_height));
+  const std::unique_ptr<CmykToRgb> ink = InkConverterOf(cinfo);
   if (!StartDecompress(cinfo)) ReadFailed(err->message);
-  switch (DecodeRows(cinfo, bitmap.MutableBits(), cinfo->output_height, InkOf(*cinfo), &stop)) {
+  switch (DecodeRows(cinfo, bitmap.MutableBits(), cinfo->output_height, ink.get(), &stop)) {
     case Outcome::kDone:
       return bitmap;
     case Outcome::kStopped:
@@ -391,6 +389,7 @@ struct JpegRowReader::State {
   jpeg::ErrorManager err;
   jpeg_decompress_struct cinfo{};
   bool created = false;
+  std::unique_ptr<CmykToRgb> ink;
   ~State() {
     if (created) jpeg_destroy_decompress(&cinfo);
   }
@@ -405,6 +404,7 @@ JpegRowReader::JpegRowReader(ByteSpan bytes) : state_(std::make_unique<State>())
     jpeg::ReadFailed(s.err.message);
   }
   CheckPictureSize(s.cinfo.image_width, s.cinfo.image_height);
+  s.ink = jpeg::InkConverterOf(&s.cinfo);
   if (!jpeg::StartDecompress(&s.cinfo)) jpeg::ReadFailed(s.err.message);
 }
 
@@ -416,8 +416,8 @@ int JpegRowReader::Height() const { return static_cast<int>(state_->cinfo.output
 void JpegRowReader::Read(TColor32* rows, int count) {
   State& s = *state_;
   const std::stop_token never;
-  if (jpeg::DecodeRows(&s.cinfo, rows, static_cast<JDIMENSION>(std::max(count, 0)),
-                       jpeg::InkOf(s.cinfo), &never) != jpeg::Outcome::kDone) {
+  if (jpeg::DecodeRows(&s.cinfo, rows, static_cast<JDIMENSION>(std::max(count, 0)), s.ink.get(),
+                       &never) != jpeg::Outcome::kDone) {
     jpeg::ReadFailed(s.err.message);
   }
 }

@@ -17,6 +17,7 @@
 
 #include "engine/error.h"
 #include "engine/image/codecs/codecs.h"
+#include "engine/image/colour_profiles.h"
 #include "engine/image/metadata.h"
 
 namespace obramka {
@@ -158,6 +159,85 @@ void ToBitmapRow(const std::uint32_t* raster, std::uint32_t width, TColor32* row
   }
 }
 
+// 8-bit CMYK (contiguous samples, strips or tiles): the inks are turned into screen colours
+// through the file's own profile, or the standard press profile, rather than by libtiff's
+// simple formula; then the picture is turned by the file's orientation.
+bool IsPlainCmyk(TIFF* tif, std::uint16_t* samples) {
+  std::uint16_t photometric = 0;
+  std::uint16_t bits = 0;
+  std::uint16_t planar = PLANARCONFIG_CONTIG;
+  std::uint16_t inkset = INKSET_CMYK;
+  if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric) ||
+      photometric != PHOTOMETRIC_SEPARATED) {
+    return false;
+  }
+  TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &inkset);
+  return bits == 8 && *samples >= 4 && planar == PLANARCONFIG_CONTIG && inkset == INKSET_CMYK;
+}
+
+Bitmap32 ReadCmyk(TIFF* tif, std::uint32_t width, std::uint32_t height, std::uint16_t samples,
+                  const TiffMessages& messages) {
+  std::uint32_t icc_size = 0;
+  void* icc = nullptr;
+  Bytes profile;
+  if (TIFFGetField(tif, TIFFTAG_ICCPROFILE, &icc_size, &icc) && icc != nullptr) {
+    profile.assign(static_cast<const std::uint8_t*>(icc),
+                   static_cast<const std::uint8_t*>(icc) + icc_size);
+  }
+  const CmykToRgb ink(profile, /*inverted=*/false);
+  Bitmap32 bitmap(static_cast<int>(width), static_cast<int>(height));
+  std::vector<std::uint8_t> inks;  // one run of C, M, Y, K
+  // Copies `count` pixels of `samples` bytes each into the bitmap at (x, y).
+  const auto put = [&](const std::uint8_t* src, std::uint32_t x, std::uint32_t y,
+                       std::uint32_t count) {
+    inks.resize(std::size_t{count} * 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+      std::memcpy(inks.data() + std::size_t{i} * 4, src + std::size_t{i} * samples, 4);
+    }
+    ink.Convert(inks.data(), bitmap.MutableRow(static_cast<int>(y)) + x, count);
+  };
+  std::vector<std::uint8_t> buffer;
+  if (TIFFIsTiled(tif)) {
+    std::uint32_t tile_width = 0;
+    std::uint32_t tile_height = 0;
+    TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tile_width);
+    TIFFGetField(tif, TIFFTAG_TILELENGTH, &tile_height);
+    const tmsize_t size = TIFFTileSize(tif);
+    if (tile_width == 0 || tile_height == 0 || size <= 0 || size > kMaxTiffAllocation ||
+        std::uint64_t{tile_width} * tile_height * samples > static_cast<std::uint64_t>(size)) {
+      ReadFailed("неверный размер плиток");
+    }
+    buffer.resize(static_cast<std::size_t>(size));
+    for (std::uint32_t ty = 0; ty < height; ty += tile_height) {
+      for (std::uint32_t tx = 0; tx < width; tx += tile_width) {
+        if (TIFFReadTile(tif, buffer.data(), tx, ty, 0, 0) < 0) ReadFailed(messages.error);
+        const std::uint32_t rows = std::min(tile_height, height - ty);
+        const std::uint32_t cols = std::min(tile_width, width - tx);
+        for (std::uint32_t r = 0; r < rows; ++r) {
+          put(buffer.data() + std::size_t{r} * tile_width * samples, tx, ty + r, cols);
+        }
+      }
+    }
+  } else {
+    const tmsize_t size = TIFFScanlineSize(tif);
+    if (size <= 0 || static_cast<std::uint64_t>(size) < std::uint64_t{width} * samples) {
+      ReadFailed("неверная длина строки");
+    }
+    buffer.resize(static_cast<std::size_t>(size));
+    for (std::uint32_t y = 0; y < height; ++y) {
+      if (TIFFReadScanline(tif, buffer.data(), y, 0) < 0) ReadFailed(messages.error);
+      put(buffer.data(), 0, y, width);
+    }
+  }
+  std::uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  // TIFF and EXIF number the orientations alike.
+  return TurnUpright(bitmap, orientation);
+}
+
 struct RgbaImageEnd {
   TIFFRGBAImage* image;
   ~RgbaImageEnd() { TIFFRGBAImageEnd(image); }
@@ -280,6 +360,9 @@ Bitmap32 ReadTiff(ByteSpan bytes) {
     ReadFailed("нет размеров изображения");
   }
   CheckPictureSize(width, height);
+  std::uint16_t samples = 0;
+  if (IsPlainCmyk(tif.get(), &samples))
+    return ReadCmyk(tif.get(), width, height, samples, messages);
   IgnoreExtraSamples(tif.get());
 
   char reason[1024] = "";

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/files/codecs/codecs.h"
 #include "engine/image/bitmap32.h"
-#include "engine/image/codecs/codecs.h"
 
 namespace obramka {
 namespace {

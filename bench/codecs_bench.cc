@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/files/codecs/codecs.h"
 #include "engine/image/bitmap32.h"
-#include "engine/image/codecs/codecs.h"
 
 namespace obramka {
 namespace {

@@ -8,12 +8,12 @@
 #include <filesystem>
 
 #include "engine/document/document.h"
+#include "engine/files/codecs/codecs.h"
 #include "engine/frames/border.h"
 #include "engine/frames/classic_frame.h"
 #include "engine/frames/complex_frame.h"
 #include "engine/frames/mask_frame.h"
 #include "engine/frames/oval_frame.h"
-#include "engine/image/codecs/codecs.h"
 
 namespace obramka {
 namespace {

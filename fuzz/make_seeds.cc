@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "../tests/engine/image/dib_builder.h"
-#include "../tests/engine/image/dng_builder.h"
-#include "engine/image/codecs/codecs.h"
-#include "engine/image/project_file.h"
+#include "../tests/engine/files/dib_builder.h"
+#include "../tests/engine/files/dng_builder.h"
+#include "engine/files/codecs/codecs.h"
+#include "engine/files/project_file.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "engine/error.h"
-#include "engine/image/codecs/codecs.h"
-#include "engine/image/metadata.h"
+#include "engine/files/codecs/codecs.h"
+#include "engine/files/metadata.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "engine/error.h"
-#include "engine/image/project_file.h"
+#include "engine/files/project_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   obramka::Project project;

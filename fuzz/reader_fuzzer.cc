@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engine/error.h"
-#include "engine/image/codecs/codecs.h"
+#include "engine/files/codecs/codecs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   try {

@@ -4,10 +4,10 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config clang-format
   qt6-base-dev qt6-svg-dev qt6-translations-l10n
   libjpeg62-turbo-dev libpng-dev zlib1g-dev libtiff-dev libgif-dev
-  libimagequant-dev libcli11-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libimagequant-dev libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-urw-base35 libcairo2-dev libuemf-dev libexiv2-dev
   libheif-dev libheif-examples libavif-bin libwebp-dev webp libjxl-dev libjxl-tools
   libraw-dev libraw-bin liblcms2-dev liblcms2-utils

@@ -4,6 +4,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${OBRAMKA_BUILD_DIR:-$root/build}
 "$root/scripts/setup.sh"
+# Every C++ file as .clang-format lays it out.
+"$root/scripts/check_format.sh"
 # Warnings stop the build here, whatever an earlier configure of build/ chose.
 "$root/scripts/build.sh" -DOBRAMKA_WARNINGS_AS_ERRORS=ON
 export QT_QPA_PLATFORM=offscreen

@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "../../tests/engine/image/dng_builder.h"
-#include "engine/image/codecs/codecs.h"
+#include "../../tests/engine/files/dng_builder.h"
+#include "engine/files/codecs/codecs.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/image/codecs/codecs.h"
-#include "ui/main_window.h"
+#include "engine/files/codecs/codecs.h"
+#include "ui/window/main_window.h"
 
 namespace obramka::bench {
 

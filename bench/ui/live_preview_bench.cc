@@ -20,11 +20,11 @@
 
 #include "bench_window.h"
 #include "engine/process/thread_waits.h"
-#include "ui/app_setup.h"
-#include "ui/frame_commands.h"
-#include "ui/frame_panel.h"
-#include "ui/live_preview.h"
-#include "ui/main_window.h"
+#include "ui/frames/frame_commands.h"
+#include "ui/frames/frame_panel.h"
+#include "ui/frames/live_preview.h"
+#include "ui/window/app_setup.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "bench_window.h"
 #include "engine/process/thread_waits.h"
-#include "ui/app_setup.h"
-#include "ui/frame_commands.h"
-#include "ui/image_view.h"
-#include "ui/main_window.h"
+#include "ui/frames/frame_commands.h"
+#include "ui/window/app_setup.h"
+#include "ui/window/image_view.h"
+#include "ui/window/main_window.h"
 
 namespace {
 

@@ -15,11 +15,11 @@
 #include "cli/batch_command.h"
 #include "cli/steps.h"
 #include "engine/error.h"
-#include "engine/image/picture_files.h"
+#include "engine/files/picture_files.h"
 #include "engine/process/thread_waits.h"
 #include "engine/session/session.h"
-#include "engine/session/streamed_run.h"
 #include "engine/settings/app_folder.h"
+#include "engine/streamed/streamed_run.h"
 
 namespace obramka::cli {
 namespace {

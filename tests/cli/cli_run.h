@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/image/codecs/codecs.h"
+#include "engine/files/codecs/codecs.h"
 #include "support/test_support.h"
 
 namespace obramka::testing {

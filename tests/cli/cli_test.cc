@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/cli_run.h"
-#include "engine/image/picture_files.h"
+#include "engine/files/picture_files.h"
 #include "support/test_support.h"
 
 namespace obramka {

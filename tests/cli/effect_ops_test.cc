@@ -8,8 +8,8 @@
 
 #include "cli/cli_run.h"
 #include "engine/effects/noise_filters.h"
+#include "engine/files/picture_files.h"
 #include "engine/image/bitmap24.h"
-#include "engine/image/picture_files.h"
 #include "engine/session/session.h"
 #include "support/test_support.h"
 

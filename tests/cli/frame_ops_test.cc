@@ -6,8 +6,8 @@
 #include <string>
 
 #include "cli/cli_run.h"
-#include "engine/image/codecs/codecs.h"
-#include "engine/image/picture_files.h"
+#include "engine/files/codecs/codecs.h"
+#include "engine/files/picture_files.h"
 #include "support/test_support.h"
 
 namespace obramka {

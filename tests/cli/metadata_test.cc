@@ -1,6 +1,6 @@
 // A photo's metadata and orientation through obramka-cli.
 
-#include "engine/image/metadata.h"
+#include "engine/files/metadata.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <string>
 
 #include "cli/cli_run.h"
-#include "engine/image/codecs/codecs.h"
-#include "engine/image/picture_files.h"
+#include "engine/files/codecs/codecs.h"
+#include "engine/files/picture_files.h"
 #include "engine/image/row_source.h"
 #include "support/metadata_fixtures.h"
 #include "support/test_support.h"

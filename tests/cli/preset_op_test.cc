@@ -7,7 +7,7 @@
 #include <string>
 
 #include "cli/cli_run.h"
-#include "engine/image/picture_files.h"
+#include "engine/files/picture_files.h"
 #include "engine/presets/preset_files.h"
 #include "engine/session/session.h"
 #include "support/test_support.h"

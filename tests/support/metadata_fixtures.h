@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/image/metadata.h"
+#include "engine/files/metadata.h"
 
 namespace obramka::testing {
 

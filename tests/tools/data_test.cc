@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/picture_files.h"
 #include "engine/frames/catalog.h"
 #include "engine/image/color.h"
-#include "engine/image/picture_files.h"
 #include "engine/presets/preset_files.h"
 #include "engine/presets/preset_params.h"
 #include "engine/settings/cp1251.h"

@@ -13,14 +13,14 @@
 #include <filesystem>
 
 #include "engine/batch/batch_run.h"
-#include "engine/image/picture_files.h"
-#include "ui/batch_dialog.h"
-#include "ui/catalog_panel.h"
-#include "ui/frame_commands.h"
-#include "ui/frame_panel.h"
-#include "ui/preset_load_dialog.h"
-#include "ui/side_panel.h"
-#include "ui/thumbnail_grid.h"
+#include "engine/files/picture_files.h"
+#include "ui/dialogs/batch_dialog.h"
+#include "ui/frames/catalog_panel.h"
+#include "ui/frames/frame_commands.h"
+#include "ui/frames/frame_panel.h"
+#include "ui/frames/preset_load_dialog.h"
+#include "ui/widgets/thumbnail_grid.h"
+#include "ui/window/side_panel.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QMimeData>
 
-#include "ui/qimage_adapter.h"
-#include "ui/side_panel.h"
+#include "ui/widgets/qimage_adapter.h"
+#include "ui/window/side_panel.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {

@@ -8,9 +8,9 @@
 #include <QSlider>
 
 #include "engine/effects/effect_params.h"
-#include "ui/effects_catalog_dialog.h"
-#include "ui/spray_dialog.h"
-#include "ui/wave_dialog.h"
+#include "ui/dialogs/effects_catalog_dialog.h"
+#include "ui/dialogs/spray_dialog.h"
+#include "ui/dialogs/wave_dialog.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {

@@ -13,11 +13,11 @@
 
 #include "engine/adjust/colour_balance.h"
 #include "engine/frames/classic_frame.h"
-#include "ui/crop_canvas.h"
-#include "ui/crop_dialog.h"
-#include "ui/image_view.h"
-#include "ui/side_panel.h"
-#include "ui/zoom_rules.h"
+#include "ui/dialogs/crop_canvas.h"
+#include "ui/dialogs/crop_dialog.h"
+#include "ui/window/image_view.h"
+#include "ui/window/side_panel.h"
+#include "ui/window/zoom_rules.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {

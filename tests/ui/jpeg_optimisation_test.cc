@@ -2,7 +2,7 @@
 // settings that wait for "Просмотр", the views that zoom and move together, and "Сохранить"
 // writing the shown bytes under the name from the real save dialog.
 
-#include "engine/image/jpeg_optimisation.h"
+#include "engine/session/jpeg_optimisation.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -21,12 +21,12 @@
 #include <QTimer>
 #include <QWheelEvent>
 
-#include "engine/image/codecs/codecs.h"
 #include "../support/metadata_fixtures.h"
-#include "engine/image/metadata.h"
+#include "engine/files/codecs/codecs.h"
+#include "engine/files/metadata.h"
 #include "engine/image/row_source.h"
-#include "ui/jpeg_optimisation_dialog.h"
-#include "ui/picture_pane.h"
+#include "ui/dialogs/jpeg_optimisation_dialog.h"
+#include "ui/widgets/picture_pane.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {

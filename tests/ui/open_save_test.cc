@@ -23,16 +23,16 @@
 #include <QSpinBox>
 #include <QTimer>
 
-#include "../engine/image/dng_builder.h"
+#include "../engine/files/dng_builder.h"
 #include "../support/metadata_fixtures.h"
-#include "engine/image/colour_profiles.h"
-#include "engine/image/metadata.h"
-#include "engine/image/picture_files.h"
+#include "engine/files/colour_profiles.h"
+#include "engine/files/metadata.h"
+#include "engine/files/picture_files.h"
 #include "engine/image/row_source.h"
-#include "ui/gif_dialog.h"
-#include "ui/image_view.h"
-#include "ui/jpeg_dialog.h"
-#include "ui/side_panel.h"
+#include "ui/dialogs/gif_dialog.h"
+#include "ui/dialogs/jpeg_dialog.h"
+#include "ui/window/image_view.h"
+#include "ui/window/side_panel.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {

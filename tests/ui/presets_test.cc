@@ -12,15 +12,15 @@
 #include <functional>
 #include <optional>
 
-#include "engine/image/picture_files.h"
+#include "engine/files/picture_files.h"
 #include "engine/presets/preset_files.h"
 #include "engine/presets/preset_params.h"
-#include "ui/background_dialog.h"
-#include "ui/catalog_panel.h"
-#include "ui/frame_commands.h"
-#include "ui/frame_panel.h"
-#include "ui/preset_load_dialog.h"
-#include "ui/thumbnail_grid.h"
+#include "ui/frames/background_dialog.h"
+#include "ui/frames/catalog_panel.h"
+#include "ui/frames/frame_commands.h"
+#include "ui/frames/frame_panel.h"
+#include "ui/frames/preset_load_dialog.h"
+#include "ui/widgets/thumbnail_grid.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {

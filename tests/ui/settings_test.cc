@@ -9,7 +9,7 @@
 #include "../support/metadata_fixtures.h"
 #include "engine/image/row_source.h"
 #include "engine/settings/settings_files.h"
-#include "ui/window_placement.h"
+#include "ui/window/window_placement.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {

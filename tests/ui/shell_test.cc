@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "ui/help_window.h"
-#include "ui/print_preview.h"
+#include "ui/dialogs/help_window.h"
+#include "ui/dialogs/print_preview.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/image/codecs/codecs.h"
-#include "engine/image/picture_files.h"
+#include "engine/files/codecs/codecs.h"
+#include "engine/files/picture_files.h"
 
 namespace obramka::uitest {
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/image/bitmap32.h"
-#include "ui/app_setup.h"
-#include "ui/main_window.h"
+#include "ui/window/app_setup.h"
+#include "ui/window/main_window.h"
 
 namespace obramka::uitest {
 

@@ -7,11 +7,11 @@
 #include <QWheelEvent>
 #include <optional>
 
-#include "ui/full_screen_window.h"
-#include "ui/image_view.h"
-#include "ui/qimage_adapter.h"
-#include "ui/side_panel.h"
-#include "ui/zoom_rules.h"
+#include "ui/widgets/qimage_adapter.h"
+#include "ui/window/full_screen_window.h"
+#include "ui/window/image_view.h"
+#include "ui/window/side_panel.h"
+#include "ui/window/zoom_rules.h"
 #include "ui_test_support.h"
 
 namespace obramka::uitest {

@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/files/picture_files.h"
 #include "engine/frames/catalog.h"
-#include "engine/image/picture_files.h"
 
 namespace obramka {
 namespace {

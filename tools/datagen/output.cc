@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "engine/image/codecs/codecs.h"
+#include "engine/files/codecs/codecs.h"
 
 namespace obramka::datagen {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "engine/image/picture_files.h"
+#include "engine/files/picture_files.h"
 
 namespace obramka {
 

@@ -11,9 +11,9 @@
 #include <thread>
 
 #include "engine/error.h"
-#include "engine/image/picture_files.h"
+#include "engine/files/picture_files.h"
 #include "engine/session/session.h"
-#include "engine/session/streamed_run.h"
+#include "engine/streamed/streamed_run.h"
 
 namespace obramka {
 

@@ -67,7 +67,8 @@ __attribute__((target("avx2"))) void TintPixelsAvx2(std::uint8_t* p, std::size_t
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p + 16), _mm256_extracti128_si256(packed, 1));
   }
   for (; i < count; ++i, p += 3) {
-    const auto* entry = reinterpret_cast<const std::uint8_t*>(&table[std::uint32_t{p[0]} + p[1] + p[2]]);
+    const auto* entry =
+        reinterpret_cast<const std::uint8_t*>(&table[std::uint32_t{p[0]} + p[1] + p[2]]);
     p[0] = entry[0];
     p[1] = entry[1];
     p[2] = entry[2];

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/files/picture_files.h"
 #include "engine/image/numeric.h"
-#include "engine/image/picture_files.h"
 
 namespace obramka {
 

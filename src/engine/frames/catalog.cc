@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/error.h"
-#include "engine/image/picture_files.h"
+#include "engine/files/picture_files.h"
 
 namespace obramka {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "engine/error.h"
+#include "engine/files/picture_files.h"
 #include "engine/frames/frame_canvas.h"
 #include "engine/frames/photo_layer.h"
 #include "engine/image/numeric.h"
-#include "engine/image/picture_files.h"
 
 namespace obramka {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/files/picture_files.h"
 #include "engine/frames/background.h"
 #include "engine/frames/line_bands.h"
 #include "engine/frames/photo_layer.h"
 #include "engine/image/numeric.h"
-#include "engine/image/picture_files.h"
 #include "engine/image/resample.h"
 
 namespace obramka {
@@ -199,7 +199,8 @@ void Draw(ComplexShape shape, const Bitmap32& frame, const BackgroundPainter* pa
           Bitmap32& photo_layer, ProgressSteps& steps) {
   const int w = photo.Width();
   const int h = photo.Height();
-  const ComplexFrameGeometry g = ComputeComplexFrameGeometry(params.band_percent, params.margin_percent, w);
+  const ComplexFrameGeometry g =
+      ComputeComplexFrameGeometry(params.band_percent, params.margin_percent, w);
 
   // The profile: the frame picture resampled to S x S, enlarged smoothly when it is much
   // smaller than that.

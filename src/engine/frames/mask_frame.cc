@@ -11,9 +11,9 @@
 #include "engine/effects/neighbour_filters.h"
 #include "engine/effects/noise_filters.h"
 #include "engine/error.h"
+#include "engine/files/picture_files.h"
 #include "engine/frames/background.h"
 #include "engine/frames/photo_layer.h"
-#include "engine/image/picture_files.h"
 #include "engine/image/resample.h"
 
 namespace obramka {

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/files/picture_files.h"
 #include "engine/frames/line_bands.h"
 #include "engine/frames/photo_layer.h"
 #include "engine/image/numeric.h"
-#include "engine/image/picture_files.h"
 #include "engine/image/resample.h"
 
 namespace obramka {

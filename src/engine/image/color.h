@@ -29,7 +29,9 @@ constexpr TColor32 Color32(WinColor c) {
 }
 
 // TColor32 to a Windows colour (alpha dropped).
-constexpr WinColor ToWinColor(TColor32 c) { return RedOf(c) | (GreenOf(c) << 8) | (BlueOf(c) << 16); }
+constexpr WinColor ToWinColor(TColor32 c) {
+  return RedOf(c) | (GreenOf(c) << 8) | (BlueOf(c) << 16);
+}
 
 // Perceived brightness, weights summing to 256.
 constexpr std::uint32_t Intensity(TColor32 c) {

@@ -17,8 +17,8 @@ struct FloatRect {
 // those of its bitmap.
 struct BitmapLayer {
   Bitmap32 bitmap;
-  FloatRect location;    // where the bitmap is drawn, in working-image pixels
-  bool scaled = true;    // the location follows the view's zoom
+  FloatRect location;  // where the bitmap is drawn, in working-image pixels
+  bool scaled = true;  // the location follows the view's zoom
   bool cropped = false;
   bool visible = true;
 };

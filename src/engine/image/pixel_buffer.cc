@@ -53,10 +53,10 @@ std::size_t Megabytes(std::size_t bytes) { return (bytes + kMegabyte - 1) / kMeg
 [[noreturn]] void NoMemoryFor(std::size_t bytes, const std::string& what) {
   const std::size_t limit = PixelMemoryLimit();
   const std::size_t used = std::min(PixelMemoryInUse(), limit);
-  throw Error(fmt::format(
-      "Недостаточно памяти для {}: нужно {} МБ, а свободно {} МБ из {} МБ, отведённых "
-      "изображениям.",
-      what, Megabytes(bytes), (limit - used) / kMegabyte, limit / kMegabyte));
+  throw Error(
+      fmt::format("Недостаточно памяти для {}: нужно {} МБ, а свободно {} МБ из {} МБ, отведённых "
+                  "изображениям.",
+                  what, Megabytes(bytes), (limit - used) / kMegabyte, limit / kMegabyte));
 }
 
 // Counts `bytes` in, or throws when they do not fit.

@@ -12,7 +12,7 @@
 #include <system_error>
 
 #include "engine/error.h"
-#include "engine/image/codecs/codecs.h"
+#include "engine/files/codecs/codecs.h"
 
 namespace obramka {
 

@@ -20,10 +20,10 @@
 #include "engine/document/preview.h"
 #include "engine/effects/effect_commands.h"
 #include "engine/effects/random_source.h"
+#include "engine/files/metadata.h"
+#include "engine/files/picture_files.h"
 #include "engine/frames/frame_params.h"
 #include "engine/frames/frame_progress.h"
-#include "engine/image/metadata.h"
-#include "engine/image/picture_files.h"
 #include "engine/settings/recent_files.h"
 
 namespace obramka {

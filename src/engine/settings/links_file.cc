@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/image/codecs/codecs.h"
+#include "engine/files/codecs/codecs.h"
 
 namespace obramka {
 

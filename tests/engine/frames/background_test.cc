@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/error.h"
-#include "engine/image/codecs/codecs.h"
+#include "engine/files/codecs/codecs.h"
 #include "support/test_support.h"
 
 namespace obramka {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/error.h"
+#include "engine/files/codecs/codecs.h"
 #include "engine/frames/frame_canvas.h"
-#include "engine/image/codecs/codecs.h"
 #include "support/test_support.h"
 
 namespace obramka {

@@ -11,7 +11,7 @@
 #include "engine/effects/neighbour_filters.h"
 #include "engine/effects/noise_filters.h"
 #include "engine/error.h"
-#include "engine/image/codecs/codecs.h"
+#include "engine/files/codecs/codecs.h"
 #include "support/test_support.h"
 
 namespace obramka {

@@ -54,9 +54,10 @@ TEST(Bitmap32, SafeAccessOutsideUsesOuterColorAndIgnoresWrites) {
 TEST(Bitmap32, FillRectAndFrameRectExcludeRightAndBottomAndClip) {
   Bitmap32 b = SolidBitmap(4, 3, 0);
   b.FillRect(1, 1, 3, 2, 0xFFAA0000);
-  EXPECT_TRUE(SamePixels(MakeBitmap(4, 3, {0, 0, 0, 0,  //
-                                           0, 0xFFAA0000, 0xFFAA0000, 0,  //
-                                           0, 0, 0, 0}),
+  EXPECT_TRUE(SamePixels(MakeBitmap(4, 3,
+                                    {0, 0, 0, 0,                    //
+                                     0, 0xFFAA0000, 0xFFAA0000, 0,  //
+                                     0, 0, 0, 0}),
                          b));
   b.Clear(0);
   b.FillRect(-5, 2, 100, 100, 1);
@@ -89,25 +90,26 @@ TEST_P(BlendTest, FollowsTheRoundingFormula) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlendTest,
-    ::testing::Values(
-        BlendCase{0x00FF0000, 0xFF0000FF, 255, 0xFF0000FF},  // a = 0 keeps destination
-        BlendCase{0xFFFF0000, 0x000000FF, 255, 0xFFFF0000},  // a = 255 copies source
-        // a = 128: red (255-0)*128+0+128 >> 8 = 128; blue (0-255)*128+65280+128 >> 8 = 128;
-        // alpha (128-255)*128 + 65280 + 128 >> 8 = 192
-        BlendCase{0x80FF0000, 0xFF0000FF, 255, 0xC0800080},
-        // master 128 on an opaque source: a = (128*255) >> 8 = 127
-        BlendCase{0xFFFFFFFF, 0xFF000000, 128, 0xFF7F7F7F},
-        // master alpha 1 on alpha 255: a = 0, destination stays
-        BlendCase{0xFFFFFFFF, 0xFF000000, 1, 0xFF000000},
-        // master 254 does not copy: a = 253, (0-255)*253 + 65280 + 128 >> 8 = 3
-        BlendCase{0xFF000000, 0xFFFFFFFF, 254, 0xFF030303}));
+    ::testing::Values(BlendCase{0x00FF0000, 0xFF0000FF, 255,
+                                0xFF0000FF},  // a = 0 keeps destination
+                      BlendCase{0xFFFF0000, 0x000000FF, 255, 0xFFFF0000},  // a = 255 copies source
+                      // a = 128: red (255-0)*128+0+128 >> 8 = 128; blue (0-255)*128+65280+128 >> 8
+                      // = 128; alpha (128-255)*128 + 65280 + 128 >> 8 = 192
+                      BlendCase{0x80FF0000, 0xFF0000FF, 255, 0xC0800080},
+                      // master 128 on an opaque source: a = (128*255) >> 8 = 127
+                      BlendCase{0xFFFFFFFF, 0xFF000000, 128, 0xFF7F7F7F},
+                      // master alpha 1 on alpha 255: a = 0, destination stays
+                      BlendCase{0xFFFFFFFF, 0xFF000000, 1, 0xFF000000},
+                      // master 254 does not copy: a = 253, (0-255)*253 + 65280 + 128 >> 8 = 3
+                      BlendCase{0xFF000000, 0xFFFFFFFF, 254, 0xFF030303}));
 
 TEST(Bitmap32, DrawAtPointClipsAndOpaqueCopiesAlpha) {
   Bitmap32 src = MakeBitmap(2, 2, {0x10000001, 0x10000002, 0x10000003, 0x10000004});
   Bitmap32 dst = SolidBitmap(3, 2, 0xFFFFFFFF);
   dst.Draw(2, -1, src);
-  EXPECT_TRUE(SamePixels(MakeBitmap(3, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0x10000003,  //
-                                           0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}),
+  EXPECT_TRUE(SamePixels(MakeBitmap(3, 2,
+                                    {0xFFFFFFFF, 0xFFFFFFFF, 0x10000003,  //
+                                     0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}),
                          dst));
   dst.Draw(-10, 0, src);  // entirely outside
   EXPECT_EQ(dst.Pixel(0, 0), 0xFFFFFFFFu);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "engine/files/project_file.h"
 #include "engine/image/bitmap32.h"
-#include "engine/image/project_file.h"
 #include "support/test_support.h"
 
 namespace obramka {
@@ -50,7 +50,7 @@ TEST(MemoryLimit, PicturesPastTheLimitAreRefusedWithAMessage) {
 TEST(MemoryLimit, BuffersKeptForReuseMakeRoom) {
   LimitGuard limit(10 * kMb);
   { Bitmap32 kept(1024, 1536); }  // 6 MB, kept for reuse when let go
-  Bitmap32 other(1024, 2048);      // 8 MB: fits once the kept buffer goes
+  Bitmap32 other(1024, 2048);     // 8 MB: fits once the kept buffer goes
   EXPECT_EQ(other.Height(), 2048);
 }
 
@@ -74,8 +74,9 @@ TEST(MemoryLimit, ProjectLayersPastTheLimitAreRefused) {
   }
   {
     LimitGuard limit(7 * kMb);  // the picture and two layers, not three
-    EXPECT_EQ(testing::ErrorText([&] { DecodeProject(file); })
-                  .rfind("Недостаточно памяти для изображения 1024 x 512 пикселей", 0),
+    EXPECT_EQ(testing::ErrorText([&] {
+                DecodeProject(file);
+              }).rfind("Недостаточно памяти для изображения 1024 x 512 пикселей", 0),
               0u);
   }
   LimitGuard limit(9 * kMb);

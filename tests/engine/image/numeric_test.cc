@@ -10,7 +10,7 @@ TEST(Numeric, RoundHalfEven) {
     long double x;
     std::int64_t expected;
   };
-  const Case cases[] = {{76.5L, 76}, {77.5L, 78}, {0.5L, 0},    {1.5L, 2},   {-0.5L, 0},
+  const Case cases[] = {{76.5L, 76}, {77.5L, 78}, {0.5L, 0},    {1.5L, 2},    {-0.5L, 0},
                         {-1.5L, -2}, {-2.5L, -2}, {2.4999L, 2}, {2.5001L, 3}, {-7.2L, -7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<double>(c.x));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/document/document.h"
-#include "one_row_source.h"
+#include "engine/files/one_row_source.h"
 
 namespace obramka {
 namespace {

@@ -56,7 +56,8 @@ Bitmap32 Stretch(const Bitmap32& src, StretchFilter filter, int width, int heigh
 Bitmap32 RandomBitmap(int width, int height, unsigned seed) {
   std::mt19937 random(seed);
   Bitmap32 b(width, height);
-  for (std::size_t i = 0; i < b.PixelCount(); ++i) b.MutableBits()[i] = static_cast<TColor32>(random());
+  for (std::size_t i = 0; i < b.PixelCount(); ++i)
+    b.MutableBits()[i] = static_cast<TColor32>(random());
   return b;
 }
 
@@ -333,9 +334,8 @@ TEST(StretchDraw, MatchesThePlainTwoDimensionalSum) {
   // 37 x 23 -> 300 x 200 and 3 x 400 -> 16000 x 3 cases are big enough to run on several
   // threads; the latter makes one destination row read more source rows than the row cache
   // holds at once.
-  const Size sizes[] = {{37, 23, 50, 17},    {37, 23, 11, 9},  {37, 23, 300, 200},
-                        {3, 400, 16000, 3},  {258, 3, 1, 3},   {4, 258, 5, 1},
-                        {258, 258, 1, 1},    {258, 40, 1, 90}};
+  const Size sizes[] = {{37, 23, 50, 17}, {37, 23, 11, 9}, {37, 23, 300, 200}, {3, 400, 16000, 3},
+                        {258, 3, 1, 3},   {4, 258, 5, 1},  {258, 258, 1, 1},   {258, 40, 1, 90}};
   for (const Size& size : sizes) {
     const Bitmap32 src = RandomBitmap(size.sw, size.sh, 4);
     for (StretchFilter filter : kFilters) {

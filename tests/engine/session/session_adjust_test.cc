@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "engine/adjust/crop.h"
+#include "engine/files/codecs/codecs.h"
 #include "engine/frames/classic_frame.h"
-#include "engine/image/codecs/codecs.h"
 #include "engine/session/session.h"
 #include "support/test_support.h"
 

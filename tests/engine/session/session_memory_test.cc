@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/error.h"
-#include "engine/image/codecs/codecs.h"
+#include "engine/files/codecs/codecs.h"
 #include "engine/image/memory_limit.h"
 #include "engine/session/session.h"
 #include "support/test_support.h"
@@ -28,7 +28,8 @@ TEST(SessionMemory, FrameCanvasAndResizeTargetPastTheLimitChangeNothing) {
     std::function<void()> command;
   };
   const Case cases[] = {
-      {"border", [&] {
+      {"border",
+       [&] {
          session.frame_panel().border.side_margin_percent = 50;
          session.frame_panel().border.top_margin_percent = 50;
          session.ApplyFrame(FrameKind::kBorder);

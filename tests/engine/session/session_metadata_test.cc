@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/image/codecs/codecs.h"
+#include "engine/files/codecs/codecs.h"
 #include "engine/image/row_source.h"
 #include "engine/session/session.h"
 #include "support/metadata_fixtures.h"

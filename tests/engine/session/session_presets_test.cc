@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/error.h"
-#include "engine/image/codecs/codecs.h"
+#include "engine/files/codecs/codecs.h"
 #include "engine/presets/preset_files.h"
 #include "engine/presets/preset_preview.h"
 #include "engine/session/session.h"

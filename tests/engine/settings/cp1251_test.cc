@@ -42,9 +42,14 @@ TEST(Cp1251, RussianPathRoundTrip) {
 
 TEST(Cp1251, CharactersOutsideTheCodePageBecomeQuestionMarks) {
   bool lossy = false;
-  EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD" "b", &lossy), "a?b");  // a CJK character
+  EXPECT_EQ(Utf8ToCp1251("a\xE4\xB8\xAD"
+                         "b",
+                         &lossy),
+            "a?b");  // a CJK character
   EXPECT_TRUE(lossy);
-  EXPECT_EQ(Utf8ToCp1251("\xFF" "x"), "?x");  // malformed UTF-8
+  EXPECT_EQ(Utf8ToCp1251("\xFF"
+                         "x"),
+            "?x");  // malformed UTF-8
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ TEST(RecentFiles, StartUpRulesForTheListFile) {
 
 TEST(RecentFiles, OnlyNamesTheFileHoldsWithoutLossAreStored) {
   RecentFiles list;
-  for (const char* name : {"/фото/a.bmp", "/写真/b.bmp", "/x\ny.bmp", "/café/c.png", "/€/d.gif",
-                           "/ok/e.jpg"}) {
+  for (const char* name :
+       {"/фото/a.bmp", "/写真/b.bmp", "/x\ny.bmp", "/café/c.png", "/€/d.gif", "/ok/e.jpg"}) {
     list.AddRecentFile(name);
   }
   // The session keeps every name; the file gets those Windows-1251 holds, in order.

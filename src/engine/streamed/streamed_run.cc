@@ -1,0 +1,383 @@
+#include "engine/streamed/streamed_run.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "engine/effects/brightness_contrast.h"
+#include "engine/effects/effect_params.h"
+#include "engine/effects/neighbour_filters.h"
+#include "engine/effects/tint_filter.h"
+#include "engine/effects/tone_filters.h"
+#include "engine/error.h"
+#include "engine/files/codecs/codecs.h"
+#include "engine/files/metadata.h"
+#include "engine/frames/border.h"
+#include "engine/frames/classic_frame.h"
+#include "engine/image/bitmap24.h"
+
+namespace obramka {
+
+namespace {
+
+// Rows travel in bands of this many: two JPEG rows of blocks.
+constexpr int kBand = 16;
+
+// ---- the photo, decoded on a core of its own ----
+
+// Rows of a JPEG as a decoder on another thread delivers them into a ring of bands. Rows are
+// asked for top to bottom; a row is valid until the next is asked for.
+class DecodedRows final : public RowSource {
+ public:
+  explicit DecodedRows(Bytes bytes) : bytes_(std::move(bytes)), reader_(bytes_) {
+    width_ = reader_.Width();
+    height_ = reader_.Height();
+    ring_.resize(static_cast<std::size_t>(kRingRows) * width_);
+    thread_ = std::thread([this] { Decode(); });
+  }
+
+  ~DecodedRows() override {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  const TColor32* Row(int y) override {
+    std::unique_lock lock(mutex_);
+    if (y > released_) {
+      released_ = y;  // rows above y are done with
+      if (y % kBand == 0) changed_.notify_all();
+    }
+    changed_.wait(lock, [&] { return decoded_ > y || error_; });
+    if (error_) std::rethrow_exception(error_);
+    return ring_.data() + static_cast<std::size_t>(y % kRingRows) * width_;
+  }
+
+ private:
+  static constexpr int kRingRows = 8 * kBand;
+
+  void Decode() {
+    try {
+      for (int top = 0; top < height_; top += kBand) {
+        {
+          std::unique_lock lock(mutex_);
+          changed_.wait(lock, [&] { return stop_ || top + kBand - released_ <= kRingRows; });
+          if (stop_) return;
+        }
+        // Bands start at multiples of kBand, so a band never wraps round the ring.
+        reader_.Read(ring_.data() + static_cast<std::size_t>(top % kRingRows) * width_,
+                     std::min(kBand, height_ - top));
+        {
+          std::lock_guard lock(mutex_);
+          decoded_ = std::min(top + kBand, height_);
+        }
+        changed_.notify_all();
+      }
+    } catch (...) {
+      {
+        std::lock_guard lock(mutex_);
+        error_ = std::current_exception();
+      }
+      changed_.notify_all();
+    }
+  }
+
+  Bytes bytes_;
+  JpegRowReader reader_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<TColor32> ring_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int decoded_ = 0;
+  int released_ = 0;
+  bool stop_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;
+};
+
+// The same rows decoded on the calling thread, a band at a time as they are asked for.
+class InlineRows final : public RowSource {
+ public:
+  explicit InlineRows(Bytes bytes) : bytes_(std::move(bytes)), reader_(bytes_) {
+    width_ = reader_.Width();
+    height_ = reader_.Height();
+    band_.resize(static_cast<std::size_t>(kBand) * width_);
+  }
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  const TColor32* Row(int y) override {
+    while (y >= top_ + count_) {
+      top_ += count_;
+      count_ = std::min(kBand, height_ - top_);
+      reader_.Read(band_.data(), count_);
+    }
+    return band_.data() + static_cast<std::size_t>(y - top_) * width_;
+  }
+
+ private:
+  Bytes bytes_;
+  JpegRowReader reader_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<TColor32> band_;
+  int top_ = 0;
+  int count_ = 0;
+};
+
+// ---- effects, a band at a time ----
+
+void RowTo24(const TColor32* src, int width, std::uint8_t* dst) {
+  for (int x = 0; x < width; ++x, dst += 3) {
+    const TColor32 c = src[x];
+    dst[0] = static_cast<std::uint8_t>(c);
+    dst[1] = static_cast<std::uint8_t>(c >> 8);
+    dst[2] = static_cast<std::uint8_t>(c >> 16);
+  }
+}
+
+void RowTo32(const std::uint8_t* src, int width, TColor32* dst) {
+  for (int x = 0; x < width; ++x, src += 3) {
+    dst[x] = 0xFF000000u | (TColor32{src[2]} << 16) | (TColor32{src[1]} << 8) | src[0];
+  }
+}
+
+// One effect over the rows of the stage before it, as the effect run does it over the whole
+// picture: the colours as 24-bit bytes, the filter, then opaque. Each band holds its rows and
+// the next row of the picture as it was, which the neighbour filters read.
+class EffectRows final : public RowSource {
+ public:
+  EffectRows(std::unique_ptr<RowSource> upstream, StreamedEffect effect)
+      : upstream_(std::move(upstream)),
+        effect_(effect),
+        width_(upstream_->Width()),
+        height_(upstream_->Height()),
+        blur_(width_, 1) {
+    rows24_.SetSize(width_, kBand + 1);
+    out_.SetSize(width_, kBand);
+  }
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  const TColor32* Row(int y) override {
+    while (y >= top_ + count_) NextBand();
+    return out_.Row(y - top_);
+  }
+
+ private:
+  std::size_t Stride() const { return rows24_.Stride(); }
+
+  void NextBand() {
+    const int top = top_ + count_;
+    const int count = std::min(kBand, height_ - top);
+    if (effect_ == StreamedEffect::kInvert) {
+      // Each colour byte c becomes 255 - c and the pixel opaque, as through the 24-bit bytes.
+      TColor32* out = out_.MutableBits();
+      for (int i = 0; i < count; ++i, out += width_) {
+        const TColor32* in = upstream_->Row(top + i);
+        for (int x = 0; x < width_; ++x) out[x] = ~in[x] | 0xFF000000u;
+      }
+      top_ = top;
+      count_ = count;
+      return;
+    }
+    // The row after the last band is this band's first, as it was.
+    if (top > 0) std::memmove(rows24_.Row(0), rows24_.Row(count_), Stride());
+    for (int i = top > 0 ? 1 : 0; i <= count && top + i < height_; ++i) {
+      RowTo24(upstream_->Row(top + i), width_, rows24_.Row(i));
+    }
+    Apply(top, count);
+    TColor32* out = out_.MutableBits();
+    for (int i = 0; i < count; ++i) {
+      RowTo32(rows24_.Row(i), width_, out + static_cast<std::size_t>(i) * width_);
+    }
+    if (effect_ == StreamedEffect::kSepia) AdjustBrightness(out_, 150);
+    top_ = top;
+    count_ = count;
+  }
+
+  // The filter on rows 0 .. count - 1 of the band (picture rows top ...); row `count` holds the
+  // next picture row, unfiltered, when there is one.
+  void Apply(int top, int count) {
+    switch (effect_) {
+      case StreamedEffect::kInvert:  // done on the 32-bit rows (NextBand)
+        return;
+      case StreamedEffect::kGrayScale:
+        for (int i = 0; i < count; ++i) GrayScaleRow(rows24_.Row(i), width_);
+        return;
+      case StreamedEffect::kSepia: {
+        // The whole-picture filter on the band's rows.
+        Bitmap24 view(width_, count);
+        std::memcpy(view.Bits(), rows24_.Bits(), Stride() * count);
+        TintFilter(view, kSepiaColour);
+        std::memcpy(rows24_.Bits(), view.Bits(), Stride() * count);
+        return;
+      }
+      case StreamedEffect::kEmboss:
+        // Every row but the picture's last, from itself and the row below as it was.
+        for (int i = 0; i < count && top + i + 1 < height_; ++i) {
+          EmbossRow(rows24_.Row(i), rows24_.Row(i + 1), width_);
+        }
+        return;
+      case StreamedEffect::kBlur:
+        for (int i = 0; i < count; ++i) BlurRow(top + i, i);
+        return;
+    }
+  }
+
+  // Row y (band row i) in place: above it the row just blurred, below it the next row as it
+  // was; the last row of the picture reads its row 1, blurred long before, kept for it.
+  void BlurRow(int y, int i) {
+    std::uint8_t* out = rows24_.Row(i);
+    const int u = DiagonalBlurRow::UpperRow(y, 1);
+    const int l = DiagonalBlurRow::LowerRow(y, 1, height_);
+    const std::uint8_t* upper = u == y ? out : (i > 0 ? rows24_.Row(i - 1) : last_blurred_.data());
+    const std::uint8_t* lower = out;
+    if (l == y + 1) {
+      lower = rows24_.Row(i + 1);
+    } else if (l != y) {
+      lower = row_one_.data();
+    }
+    blur_.Blur(out, upper, lower);
+    if (y == 1) row_one_.assign(out, out + Stride());
+    last_blurred_.assign(out, out + Stride());
+  }
+
+  std::unique_ptr<RowSource> upstream_;
+  StreamedEffect effect_;
+  int width_;
+  int height_;
+  DiagonalBlurRow blur_;
+  Bitmap24 rows24_;  // the band and the row after it, as 24-bit colours
+  Bitmap32 out_;     // the band as the effect leaves it
+  int top_ = 0;
+  int count_ = 0;
+  std::vector<std::uint8_t> last_blurred_;
+  std::vector<std::uint8_t> row_one_;
+};
+
+// ---- the frame around the photo ----
+
+// The framed picture: the frame's band of rows, then the photo layer's rows over the photo's
+// place (opaque, so they replace what is there).
+class FramedRows final : public RowSource {
+ public:
+  using DrawBand = std::function<void(int top, Bitmap32& band)>;
+  FramedRows(std::unique_ptr<RowSource> photo, int width, int height, int photo_x, int photo_y,
+             DrawBand draw)
+      : photo_(std::move(photo)),
+        width_(width),
+        height_(height),
+        photo_x_(photo_x),
+        photo_y_(photo_y),
+        draw_(std::move(draw)) {}
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  const TColor32* Row(int y) override {
+    if (y < top_ || y >= top_ + band_.Height()) NextBand(y - y % kBand);
+    return band_.Row(y - top_);
+  }
+
+ private:
+  void NextBand(int top) {
+    const int count = std::min(kBand, height_ - top);
+    if (band_.Height() != count) band_.SetSize(width_, count);
+    draw_(top, band_);
+    const int pw = photo_->Width();
+    const int from = std::max(top, photo_y_);
+    const int to = std::min(top + count, photo_y_ + photo_->Height());
+    const int x0 = std::max(photo_x_, 0);
+    const int x1 = std::min(photo_x_ + pw, width_);
+    TColor32* bits = band_.MutableBits();
+    for (int y = from; y < to; ++y) {
+      const TColor32* row = photo_->Row(y - photo_y_);
+      std::memcpy(bits + static_cast<std::size_t>(y - top) * width_ + x0, row + (x0 - photo_x_),
+                  static_cast<std::size_t>(std::max(0, x1 - x0)) * sizeof(TColor32));
+    }
+    top_ = top;
+  }
+
+  std::unique_ptr<RowSource> photo_;
+  int width_;
+  int height_;
+  int photo_x_;
+  int photo_y_;
+  DrawBand draw_;
+  Bitmap32 band_;
+  int top_ = 0;
+};
+
+bool IsJpegName(const std::filesystem::path& file) {
+  return FormatOfExtension(file) == PictureFormat::kJpeg;
+}
+
+}  // namespace
+
+bool CanStream(const std::filesystem::path& input, const std::filesystem::path& output) {
+  if (!IsJpegName(input)) return false;
+  const PictureFormat out = FormatOfExtension(output);
+  return out == PictureFormat::kJpeg || out == PictureFormat::kPng || out == PictureFormat::kTiff;
+}
+
+bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
+                 const std::filesystem::path& output, const SaveOptions& options, DecodeOn decode) {
+  Bytes file = ReadFileBytes(input);
+  const PictureMetadata metadata = ReadMetadata(file);
+  if (steps.exif_orientation && ExifOrientation(metadata) != 1) return false;
+  // The decoder has the other core: the band work here stays on this one, rather than waking
+  // threads for every band that would only take turns with the decoder.
+  struct OneThread {
+    int before = omp_get_max_threads();
+    OneThread() { omp_set_num_threads(1); }
+    ~OneThread() { omp_set_num_threads(before); }
+  } one_thread;
+  std::unique_ptr<RowSource> rows;
+  if (decode == DecodeOn::kOwnThread) {
+    rows = std::make_unique<DecodedRows>(std::move(file));
+  } else {
+    rows = std::make_unique<InlineRows>(std::move(file));
+  }
+  for (StreamedEffect effect : steps.effects) {
+    rows = std::make_unique<EffectRows>(std::move(rows), effect);
+  }
+  if (steps.frame == FrameKind::kBorder) {
+    auto bands = std::make_shared<BorderBands>(steps.panel.border, steps.panel.background,
+                                               rows->Width(), rows->Height());
+    const BorderGeometry& g = bands->geometry();
+    rows = std::make_unique<FramedRows>(
+        std::move(rows), g.output_width, g.output_height, g.side_margin, g.top_margin,
+        [bands](int top, Bitmap32& band) { bands->Draw(top, band); });
+  } else if (steps.frame == FrameKind::kClassic) {
+    auto bands =
+        std::make_shared<ClassicBands>(steps.panel.selected_frame_file, steps.panel.classic,
+                                       steps.panel.background, rows->Width(), rows->Height());
+    const ClassicFrameGeometry& g = bands->geometry();
+    rows = std::make_unique<FramedRows>(
+        std::move(rows), g.output_width, g.output_height, g.image_offset, g.image_offset,
+        [bands](int top, Bitmap32& band) { bands->Draw(top, band); });
+  }
+  SaveOptions with_metadata = options;
+  with_metadata.metadata = MetadataForOutput(metadata, rows->Width(), rows->Height(), false);
+  SavePictureFile(output, FormatOfExtension(output), *rows, Project{}, with_metadata);
+  return true;
+}
+
+}  // namespace obramka

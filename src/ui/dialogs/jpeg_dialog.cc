@@ -1,0 +1,54 @@
+#include "ui/dialogs/jpeg_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace obramka {
+
+JpegDialog::JpegDialog(QWidget* parent) : QDialog(parent) {
+  setObjectName("TCompress");
+  setWindowTitle("Настройка компрессии JPEG");
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel("Качество изображения"));
+  auto* row = new QHBoxLayout;
+  slider_ = new QSlider(Qt::Horizontal);
+  slider_->setObjectName("QualitySlider");
+  slider_->setRange(1, 100);
+  slider_->setValue(70);
+  number_ = new QSpinBox;
+  number_->setObjectName("Quality");
+  number_->setRange(1, 100);
+  number_->setValue(70);
+  connect(slider_, &QSlider::valueChanged, number_, &QSpinBox::setValue);
+  connect(number_, &QSpinBox::valueChanged, slider_, &QSlider::setValue);
+  row->addWidget(slider_, 1);
+  row->addWidget(number_);
+  layout->addLayout(row);
+  auto* save = new QPushButton("Сохранить");
+  save->setObjectName("SaveButton");
+  save->setDefault(true);
+  connect(save, &QPushButton::clicked, this, &QDialog::accept);
+  // A way back that saves nothing, besides the window's own close box and Esc.
+  auto* cancel = new QPushButton("Отмена");
+  cancel->setObjectName("CancelButton");
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(save);
+  buttons->addWidget(cancel);
+  layout->addLayout(buttons);
+  setMinimumWidth(420);  // the whole caption shows in the title bar
+}
+
+int JpegDialog::quality() const { return number_->value(); }
+
+std::optional<int> JpegDialog::Ask() {
+  if (exec() != QDialog::Accepted) return std::nullopt;
+  return quality();
+}
+
+}  // namespace obramka

@@ -59,24 +59,22 @@ class FieldBinder {
  public:
   explicit FieldBinder(const std::vector<FieldSpec<Params>>& table) : table_(table) {}
 
-  // Makes the control of the field whose control is named `object_name` (a name the table
-  // lacks is a fault of the program and throws).
-  QWidget* Make(const char* object_name) {
-    for (const FieldSpec<Params>& f : table_) {
-      if (std::string_view(f.param.object_name) == object_name) {
-        QWidget* control = MakeFieldControl(f.param);
-        bound_.emplace_back(&f, control);
-        return control;
-      }
-    }
-    throw std::logic_error(std::string("no parameter for the control ") + object_name);
+  // Makes the control of `field`, named, ranged and captioned as its table row says (a field
+  // the table lacks is a fault of the program and throws).
+  template <typename T>
+  QWidget* Make(T Params::*field) {
+    const FieldSpec<Params>& f = FieldOf(table_, field);
+    QWidget* control = MakeFieldControl(f.param);
+    bound_.emplace_back(&f, control);
+    return control;
   }
 
-  // Adds a row to `form`: the caption (a check box carries its own), then the control and
-  // `extras` beside it. Returns the control.
-  QWidget* AddRow(QFormLayout* form, const char* object_name,
+  // Adds a row to `form`: the caption (a check box carries its own), then the control of
+  // `field` and `extras` beside it. Returns the control.
+  template <typename T>
+  QWidget* AddRow(QFormLayout* form, T Params::*field,
                   std::initializer_list<QWidget*> extras = {}) {
-    QWidget* control = Make(object_name);
+    QWidget* control = Make(field);
     AddFieldRow(form, bound_.back().first->param, control, extras);
     return control;
   }

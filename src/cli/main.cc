@@ -149,11 +149,6 @@ int PrintInfo(const std::string& file) {
 // needs the whole picture state.
 std::optional<StreamedSteps> PlanStreamed(const Request& r, const std::filesystem::path& app) {
   if (!r.output || !CanStream(r.input, *r.output)) return std::nullopt;
-  static const std::map<std::string, StreamedEffect> kEffects = {
-      {"invert", StreamedEffect::kInvert}, {"grayscale", StreamedEffect::kGrayScale},
-      {"sepia", StreamedEffect::kSepia},   {"emboss", StreamedEffect::kEmboss},
-      {"blur", StreamedEffect::kBlur},
-  };
   StreamedSteps plan;
   // The frame's settings are those the steps leave in the frame panel; the steps up to the
   // frame run on a session without a picture, where they only set controls.
@@ -161,8 +156,8 @@ std::optional<StreamedSteps> PlanStreamed(const Request& r, const std::filesyste
   StepRunner runner(controls);
   for (const Step& step : r.steps) {
     const std::string name = step.op->name;
-    if (const auto effect = kEffects.find(name); effect != kEffects.end()) {
-      plan.effects.push_back(effect->second);
+    if (step.op->streams) {
+      plan.effects.push_back(*step.op->streams);
     } else if ((name == "border" || name == "classic") && !plan.frame) {
       runner.Run(step);
       plan.frame = name == "border" ? FrameKind::kBorder : FrameKind::kClassic;
@@ -191,12 +186,7 @@ int Run(const Request& r) {
   session.Open(r.input);
   StepRunner runner(session);
   for (const Step& step : r.steps) runner.Run(step);
-  if (r.output) {
-    Document& doc = session.document();
-    doc.open_file_name.clear();
-    doc.save_file_name = *r.output;
-    session.Save(OutputOptions(r));
-  }
+  if (r.output) session.SaveTo(*r.output, OutputOptions(r));
   return 0;
 }
 

@@ -163,12 +163,7 @@ void FrameFileTo(const std::filesystem::path& source, const std::filesystem::pat
   session.frame_panel() = panel;
   session.Open(source.string());
   session.ApplyFrame(family);
-  Document& doc = session.document();
-  doc.open_file_name.clear();
-  doc.save_file_name = output.string();
-  if (!session.Save(options)) {
-    throw Error(fmt::format("Нет записи в формат файла {}", output.string()));
-  }
+  session.SaveTo(output.string(), options);
 }
 
 BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,

@@ -58,6 +58,7 @@ Project LoadPictureFile(const std::filesystem::path& file);
 // itself (TIFF, HEIF, AVIF, JPEG XL and RAW readers do; the EXIF orientation is then history).
 // `progress` hears the percentage done of a slow reader (camera RAW), from this thread.
 struct OpenedPictureFile {
+  PictureFormat format = PictureFormat::kUnknown;  // by the file's extension
   Project project;
   PictureMetadata metadata;
   bool upright_by_reader = false;

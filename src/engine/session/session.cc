@@ -125,7 +125,9 @@ void TakeProjectPhoto(Document::Edit& edit, const Project& project) {
 OpenedPicture ReadPictureAsOpened(const std::string& name, bool exif_orientation,
                                   const std::function<void(int)>& progress) {
   OpenedPictureFile file = OpenPictureFile(name, progress);
-  OpenedPicture opened{.project = std::move(file.project), .metadata = std::move(file.metadata)};
+  OpenedPicture opened{.format = file.format,
+                       .project = std::move(file.project),
+                       .metadata = std::move(file.metadata)};
   const int orientation = ExifOrientation(opened.metadata);
   if (orientation == 1) return opened;
   if (file.upright_by_reader) {
@@ -165,7 +167,7 @@ void Session::Open(const std::string& name, OpenedPicture opened, const OpenOpti
   document_.save_file_name.clear();
   document_.open_file_name = name;
   document_.status_file_name = name;
-  save_enabled_ = HasWriter(FormatOfExtension(name));
+  save_enabled_ = HasWriter(opened.format);
   const std::string listed = AbsoluteFileName(name);
   if (recent_files_.IsNewRecentFile(listed)) recent_files_.AddRecentFile(listed);
   if (options.recent_item >= 0) recent_files_.Mark(options.recent_item);
@@ -180,8 +182,9 @@ void Session::OpenRecent(int index) {
 }
 
 std::string Session::SaveTarget() const {
-  if (!document_.open_file_name.empty()) return document_.open_file_name;
-  return document_.save_file_name;
+  const std::string& name =
+      document_.open_file_name.empty() ? document_.save_file_name : document_.open_file_name;
+  return HasWriter(FormatOfExtension(name)) ? name : std::string();
 }
 
 void Session::WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options) {
@@ -198,11 +201,19 @@ void Session::WriteFile(const std::string& name, PictureFormat format, const Sav
 bool Session::Save(const SaveOptions& options) {
   const std::string target = SaveTarget();
   if (target.empty() || !document_.HasPicture()) return false;
-  PictureFormat format = FormatOfExtension(target);
-  if (!HasWriter(format)) return false;
-  WriteFile(target, format, options);
+  WriteFile(target, FormatOfExtension(target), options);
   document_.MarkSaved();
   return true;
+}
+
+void Session::SaveTo(const std::string& file, const SaveOptions& options) {
+  if (!document_.HasPicture()) throw Error("Нет изображения для сохранения.");
+  const PictureFormat format = FormatOfExtension(file);
+  if (!HasWriter(format)) throw Error(fmt::format("Нет записи в формат файла {}", file));
+  WriteFile(file, format, options);
+  document_.open_file_name.clear();
+  document_.save_file_name = file;
+  document_.MarkSaved();
 }
 
 std::string Session::SaveAs(const std::string& name, SaveAsFormat format,

@@ -50,6 +50,7 @@ std::string SaveAsFileName(const std::string& typed, SaveAsFormat format);
 // A picture file as the program opens it: read whole, and with `exif_orientation` a photo whose
 // EXIF says the camera was turned is turned upright ("Поворачивать по EXIF").
 struct OpenedPicture {
+  PictureFormat format = PictureFormat::kUnknown;  // by the file's extension
   Project project;
   PictureMetadata metadata = {};
   bool turned = false;  // the pixels differ from the file's by the EXIF orientation
@@ -110,12 +111,17 @@ class Session {
   // ---- saving ----
   // Whether "Сохранить..." is enabled.
   bool save_enabled() const { return save_enabled_; }
-  // The file "Сохранить..." writes, or empty when there is none.
+  // The file "Сохранить..." writes, or empty when there is none or the program has no writer
+  // for its extension ("Сохранить..." then asks for a name).
   std::string SaveTarget() const;
   // "Сохранить...": writes the current file by its extension (JPEG at quality 100). Returns
   // false, writing nothing, when there is no current file or its extension has no writer:
   // the front end then runs "Сохранить как...". Modified is cleared only when a file was written.
   bool Save(const SaveOptions& options = {});
+  // Writes the picture to `file` by its extension, which "Сохранить..." writes from then on
+  // (the command line's output and a batch's). Throws Error when there is no picture or no
+  // writer for the extension, changing nothing.
+  void SaveTo(const std::string& file, const SaveOptions& options = {});
   // "Сохранить как..." with the typed name and the chosen format; the format's extension is
   // appended unless the name already ends with it (any letter case). Returns the written name,
   // which "Сохранить..." writes from then on.

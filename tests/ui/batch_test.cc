@@ -1,4 +1,4 @@
-// The batch dialog `TBatch` in the real main window: its controls, the list buttons, "Выбрать
+// The batch dialog in the real main window: its controls, the list buttons, "Выбрать
 // рамку", a run off the window's thread with the bar moving, the missing output folder, and a
 // run stopped by closing the dialog.
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The arithmetic of the dialog `TRasm` "Размер изображения": width and height in pixels and in
+// The arithmetic of the dialog "Размер изображения": width and height in pixels and in
 // per cent of the picture, and the memory size of the new picture in kilobytes, each following
 // the others as one is typed. A field set by another's reaction does not react itself, so a
 // change never cascades back. The front end shows these values; the command-line tool runs

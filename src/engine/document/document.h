@@ -23,8 +23,9 @@
 
 namespace obramka {
 
-// What an undo step brings back: "effect" and "size" and "holst" (a canvas change: rotation)
-// as the program always had them, and the whole picture of a frame drawn or taken off or a crop.
+// What an undo step brings back: the target's pixels after an effect ("effect"), the pictures
+// and layers of a size change ("size"), the canvas of a rotation ("holst"), or the whole picture
+// state after a frame was drawn or taken off or the picture cropped ("picture").
 enum class UndoKind { kNone, kEffect, kSize, kCanvas, kPicture };
 // "none", "effect", "size", "holst", "picture".
 const char* UndoKindName(UndoKind kind);

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TBatch` "Пакетная обработка": a list of picture files framed with the frame panel's settings
+// "Пакетная обработка": a list of picture files framed with the frame panel's settings
 // and written to an output folder under names of one of three rules, as BMP, JPEG or PNG. The
 // run goes on the engine's batch on all cores, off the window's thread: the dialog stays live
 // and its bar moves; closing it during a run stops the run after the files in hand. The dialog

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TCropLa` "Обрезка изображения": the view `Cropos` with the selection, the selection's
+// "Обрезка изображения": the view `Cropos` with the selection, the selection's
 // numbers under it, and the buttons "OK" (`Button2`) and "Cancel" (`Button4`, also Esc). Each
 // opening starts again from the picture without frame and the first rectangle; closing lets
 // the picture go.

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TRasm` "Размер изображения": width (`Edit1`) and height (`Edit2`) in pixels and in per cent
+// "Размер изображения": width (`Edit1`) and height (`Edit2`) in pixels and in per cent
 // of the picture (`WidthPercent`, `HeightPercent`), the memory size in kilobytes (`Edit3`),
 // "Сохранять пропорции" (`Prop`) and the resampling filter (`Resample`). The arithmetic that
 // makes the fields follow each other is the engine's ResizeForm; a field set by that

@@ -1,11 +1,11 @@
 #pragma once
 
 // The frame windows of the main window and what their buttons do: the frame panel in the side
-// panel's frame block, the catalogs in the bottom panel, the background dialog `TBackg`, the
-// colour-pick tool `TSTC` and the colour dialog of the swatches. It shows the catalog the active
+// panel's frame block, the catalogs in the bottom panel, the background dialog, the
+// colour-pick tool and the colour dialog of the swatches. It shows the catalog the active
 // tab needs, turns the controls into the session's frame state, and runs the session's frame
 // commands ("Применить", "Просмотр изменений", double clicks in the catalogs), the savers of
-// "Сохранить параметры" and the load dialog `TPLoad` ("Загрузить параметры").
+// "Сохранить параметры" and the load dialog ("Загрузить параметры").
 
 #include <QObject>
 #include <QPoint>

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TMainForm`: the main window. It shows the session's picture, asks the user the program's
+// The main window. It shows the session's picture, asks the user the program's
 // questions and calls the session's commands. Its commands are split by menu: file_menu.cc,
 // edit_menu.cc, image_menu.cc, view_menu.cc, effects_menu.cc, help_menu.cc; the actions, menus and
 // tool bar are built in main_actions.cc; start-up, shutdown and command states live here.
@@ -238,16 +238,16 @@ class MainWindow : public QMainWindow, public FrameHost {
   QualityDialog* webp_dialog_ = nullptr;
   QualityDialog* avif_dialog_ = nullptr;
   QualityDialog* jxl_dialog_ = nullptr;
-  JpegOptimisationDialog* jpeg_optimisation_ = nullptr;             // `TVisualJPEG`
-  BalanceDialog* balance_dialog_ = nullptr;                         // `TGamma`
-  BrightnessContrastDialog* brightness_contrast_dialog_ = nullptr;  // `TBrid`
-  ResizeDialog* resize_dialog_ = nullptr;                           // `TRasm`
+  JpegOptimisationDialog* jpeg_optimisation_ = nullptr;
+  BalanceDialog* balance_dialog_ = nullptr;
+  BrightnessContrastDialog* brightness_contrast_dialog_ = nullptr;
+  ResizeDialog* resize_dialog_ = nullptr;
   FullScreenWindow* full_screen_ = nullptr;
   SprayDialog* spray_dialog_ = nullptr;
   WaveDialog* wave_dialog_ = nullptr;
   AboutDialog* about_ = nullptr;
-  BatchDialog* batch_dialog_ = nullptr;  // `TBatch`
-  CropDialog* crop_dialog_ = nullptr;    // `TCropLa`
+  BatchDialog* batch_dialog_ = nullptr;
+  CropDialog* crop_dialog_ = nullptr;
   EffectsCatalogDialog* effects_catalog_ = nullptr;
   FrameCommands* frame_commands_ = nullptr;
   QColorDialog* all_color_ = nullptr;  // `AllColor`, the colour dialog of the tint commands

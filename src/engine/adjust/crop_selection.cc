@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/adjust/crop.h"
+#include "engine/image/bitmap32.h"
 #include "engine/image/numeric.h"
 
 namespace obramka {
@@ -22,6 +23,60 @@ FloatRect FloatOf(double left, double top, double right, double bottom) {
 double MinWidth(double k) { return std::max(1.0, k); }
 
 }  // namespace
+
+const std::vector<FieldSpec<CropControls>>& CropControlSpecs() {
+  using P = CropControls;
+  using K = ParamKind;
+  static const std::vector<FieldSpec<P>> kTable = [] {
+    std::vector<const char*> keys = {"free"};
+    std::vector<const char*> items = {kFreeProportion};
+    for (const PrintFormat& f : PrintFormats()) {
+      keys.push_back(f.key);
+      items.push_back(f.name);
+    }
+    const int last = static_cast<int>(keys.size()) - 1;
+    return FieldTable<P>({
+        {{"ratio", K::kChoice, 0, last, keys, "Пропорции:", "CropProportion", items},
+         &P::proportion},
+        {{"orientation",
+          K::kChoice,
+          0,
+          1,
+          {"portrait", "landscape"},
+          "",
+          "CropOrientation",
+          {"Книжная", "Альбомная"}},
+         &P::orientation},
+    });
+  }();
+  return kTable;
+}
+
+int CropOrientationFor(int width, int height) {
+  return static_cast<int>(OrientationFor(width, height, PrintOrientation::kAuto));
+}
+
+CropRatio RatioOfControls(const CropControls& controls) {
+  const auto& formats = PrintFormats();
+  if (controls.proportion < 1 || controls.proportion > static_cast<int>(formats.size())) {
+    return std::nullopt;
+  }
+  const FormatSides sides = SidesOf(formats[controls.proportion - 1],
+                                    static_cast<PrintOrientation>(controls.orientation));
+  return sides.width / sides.height;
+}
+
+const std::vector<FieldSpec<TypedRect>>& TypedRectSpecs() {
+  using P = TypedRect;
+  using K = ParamKind;
+  static const std::vector<FieldSpec<P>> kTable = FieldTable<P>({
+      {{"left", K::kInt, 0, kMaxPictureSide, {}, "Слева", "CropLeft"}, &P::left},
+      {{"top", K::kInt, 0, kMaxPictureSide, {}, "Сверху", "CropTop"}, &P::top},
+      {{"width", K::kInt, 1, kMaxPictureSide, {}, "Ширина", "CropWidth"}, &P::width},
+      {{"height", K::kInt, 1, kMaxPictureSide, {}, "Высота", "CropHeight"}, &P::height},
+  });
+  return kTable;
+}
 
 double RatioOf(const PrintFormat& format, PrintOrientation orientation, int picture_width,
                int picture_height) {

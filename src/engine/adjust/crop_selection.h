@@ -6,14 +6,31 @@
 // the picture, at least a pixel each way.
 
 #include <optional>
+#include <vector>
 
 #include "engine/adjust/print_size.h"
 #include "engine/image/layer.h"
+#include "engine/params/param_spec.h"
 
 namespace obramka {
 
 // The width : height the selection keeps; none while it is free.
 using CropRatio = std::optional<double>;
+
+// The controls above the crop dialog's picture: the proportion list (`CropProportion`:
+// "Свободно", then PrintFormats() in order) and the portrait/landscape switch
+// (`CropOrientation`, "Книжная" or "Альбомная").
+struct CropControls {
+  int proportion = 0;   // 0: free; i: PrintFormats()[i - 1]
+  int orientation = 0;  // PrintOrientation::kPortrait or kLandscape
+  friend bool operator==(const CropControls&, const CropControls&) = default;
+};
+const std::vector<FieldSpec<CropControls>>& CropControlSpecs();
+// The orientation the switch shows when the dialog opens on a width x height picture: the
+// picture's own (a square one portrait).
+int CropOrientationFor(int width, int height);
+// The ratio the controls ask for; none for "Свободно".
+CropRatio RatioOfControls(const CropControls& controls);
 
 // The ratio of a format in an orientation (kAuto as the picture's own shape decides).
 double RatioOf(const PrintFormat& format, PrintOrientation orientation, int picture_width,
@@ -55,6 +72,8 @@ struct TypedRect {
   friend bool operator==(const TypedRect&, const TypedRect&) = default;
 };
 enum class TypedField { kLeft, kTop, kWidth, kHeight };
+// The four number fields under the picture: `CropLeft`, `CropTop`, `CropWidth`, `CropHeight`.
+const std::vector<FieldSpec<TypedRect>>& TypedRectSpecs();
 // The numbers a selection shows: the part of the picture OK cuts (ComputeCrop) and its size.
 TypedRect TypedOf(const FloatRect& selection, int picture_width, int picture_height);
 // The selection after `field` was typed: the size held to the picture (with a ratio the other

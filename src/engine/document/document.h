@@ -19,6 +19,7 @@
 #include "engine/document/frame_kind.h"
 #include "engine/image/bitmap32.h"
 #include "engine/image/layer.h"
+#include "engine/image/resolution.h"
 #include "engine/image/row_source.h"
 
 namespace obramka {
@@ -40,6 +41,7 @@ struct PictureState {
   int selection = -1;               // the selected layer; -1: none
   Bitmap32 base_image;              // the photo without frame, from which frames are built
   std::optional<FrameKind> frame;   // the frame on the picture, if any
+  Resolution resolution = {};       // the resolution it is to print at, when known
 };
 
 // One pending undo or redo step: the picture as it was before the command (or after, for a
@@ -72,6 +74,8 @@ class Document {
   const Bitmap32& BaseImage() const { return state_.base_image; }
   // The family of the frame on the picture; none without a frame.
   std::optional<FrameKind> Frame() const { return state_.frame; }
+  // The resolution the picture is to print at (unknown unless its file or a command set it).
+  const Resolution& PrintResolution() const { return state_.resolution; }
   // How the working image is stretched ("Интерполяция"): how the picture is drawn, not what it
   // is, so no edit.
   void SetWorkImageStretchFilter(StretchFilter filter) {
@@ -186,6 +190,8 @@ class Document::Edit {
 
   // The frame on the picture.
   void SetFrame(std::optional<FrameKind> frame) { doc_.state_.frame = frame; }
+  // The resolution the picture is to print at.
+  void SetResolution(const Resolution& resolution) { doc_.state_.resolution = resolution; }
   // The whole picture at once (a picture read back, a preview put back); the working image
   // keeps its drawing properties.
   void SetPicture(PictureState picture);

@@ -1,6 +1,8 @@
 #include "engine/files/metadata.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <exiv2/bmffimage.hpp>
 #include <exiv2/exiv2.hpp>
 #include <mutex>
@@ -67,6 +69,21 @@ PictureMetadata ReadMetadataOf(const Open& open) {
       if (SpaceOfProfile(metadata.icc) != ProfileSpace::kRgb) metadata.icc.clear();
     }
     metadata.xmp = image->xmpPacket();
+    // The density fields lie outside what the library reads: they are looked up in the file's
+    // own bytes, mapped rather than copied.
+    Exiv2::BasicIo& io = image->io();
+    if (io.open() == 0) {
+      struct Closer {
+        Exiv2::BasicIo& io;
+        ~Closer() {
+          io.munmap();
+          io.close();
+        }
+      } closer{io};
+      const Exiv2::byte* bytes = io.mmap(false);
+      if (bytes != nullptr)
+        metadata.resolution = ReadResolution(ByteSpan(bytes, io.size()), metadata);
+    }
   } catch (const std::exception&) {  // the library's errors derive from it too
     return PictureMetadata{};
   }
@@ -117,6 +134,101 @@ PictureMetadata CameraMetadata(ByteSpan raw_file) {
     out.exif.clear();
   }
   return out;
+}
+
+namespace {
+
+std::uint32_t BigEndian32(ByteSpan b, std::size_t at) {
+  return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
+         std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+}
+
+std::uint16_t BigEndian16(ByteSpan b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
+}
+
+// The JFIF APP0 segment's density, among the segments before the first scan.
+Resolution JfifDensity(ByteSpan file) {
+  if (file.size() < 4 || file[0] != 0xFF || file[1] != 0xD8) return {};
+  std::size_t at = 2;
+  while (at + 4 <= file.size()) {
+    if (file[at] != 0xFF) return {};
+    const std::uint8_t marker = file[at + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xDA || marker == 0xD9) return {};  // the scan, or the end
+    const std::size_t length = BigEndian16(file, at + 2);
+    if (length < 2 || at + 2 + length > file.size()) return {};
+    // "JFIF\0", version (2), units (1), X density (2), Y density (2).
+    if (marker == 0xE0 && length >= 2 + 12 && std::memcmp(&file[at + 4], "JFIF", 5) == 0) {
+      const std::uint8_t units = file[at + 11];
+      const double x = BigEndian16(file, at + 12);
+      const double y = BigEndian16(file, at + 14);
+      if (x <= 0 || y <= 0) return {};
+      if (units == 1) return Resolution{x, y};
+      if (units == 2) return Resolution{x * 2.54, y * 2.54};
+      return {};  // only the proportion of the pixels
+    }
+    at += 2 + length;
+  }
+  return {};
+}
+
+// The pHYs chunk, among the chunks before the image data.
+Resolution PngDensity(ByteSpan file) {
+  static constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+  if (file.size() < 8 || std::memcmp(file.data(), kSignature, 8) != 0) return {};
+  std::size_t at = 8;
+  while (at + 8 <= file.size()) {
+    const std::uint32_t length = BigEndian32(file, at);
+    const std::string_view type(reinterpret_cast<const char*>(&file[at + 4]), 4);
+    if (type == "IDAT" || type == "IEND") return {};
+    if (length > file.size() - at - 8) return {};
+    if (type == "pHYs" && length == 9) {
+      const double x = BigEndian32(file, at + 8);
+      const double y = BigEndian32(file, at + 12);
+      // Unit 1: pixels per metre; 0: only the proportion.
+      if (file[at + 16] != 1 || x <= 0 || y <= 0) return {};
+      return Resolution{x * 0.0254, y * 0.0254};
+    }
+    at += 8 + std::size_t{length} + 4;
+  }
+  return {};
+}
+
+// A rational of the EXIF for a resolution: whole numbers exactly, others to 1/10000.
+Exiv2::URational RationalOf(double dpi) {
+  if (dpi == std::floor(dpi) && dpi <= 4e9) return {static_cast<std::uint32_t>(dpi), 1};
+  return {static_cast<std::uint32_t>(std::clamp(std::round(dpi * 10000), 1.0, 4e9)), 10000};
+}
+
+}  // namespace
+
+Resolution ExifResolution(const PictureMetadata& metadata) {
+  InitialiseOnce();
+  Exiv2::ByteOrder order;
+  const Exiv2::ExifData exif = DecodeExif(metadata, &order);
+  const auto x = exif.findKey(Exiv2::ExifKey("Exif.Image.XResolution"));
+  const auto y = exif.findKey(Exiv2::ExifKey("Exif.Image.YResolution"));
+  if (x == exif.end() || y == exif.end() || x->count() == 0 || y->count() == 0) return {};
+  long unit = 2;  // inches, unless the file says otherwise
+  const auto u = exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"));
+  if (u != exif.end() && u->count() > 0) unit = u->toLong();
+  const double scale = unit == 3 ? 2.54 : 1.0;  // 3: per centimetre
+  if (unit != 2 && unit != 3) return {};
+  const double dx = x->toFloat() * scale;
+  const double dy = y->toFloat() * scale;
+  if (!std::isfinite(dx) || !std::isfinite(dy) || dx <= 0 || dy <= 0) return {};
+  return Resolution{dx, dy};
+}
+
+Resolution ReadResolution(ByteSpan file, const PictureMetadata& metadata) {
+  Resolution own = JfifDensity(file);
+  if (!own.Known()) own = PngDensity(file);
+  if (own.Known()) return own;
+  return ExifResolution(metadata);
 }
 
 int ExifOrientation(const PictureMetadata& metadata) {
@@ -217,6 +329,11 @@ PictureMetadata MetadataForOutput(const PictureMetadata& source, int width, int 
     exif["Exif.Photo.PixelXDimension"] = static_cast<std::uint32_t>(width);
     exif["Exif.Photo.PixelYDimension"] = static_cast<std::uint32_t>(height);
     if (upright) exif["Exif.Image.Orientation"] = static_cast<std::uint16_t>(1);
+    if (source.resolution.Known()) {
+      exif["Exif.Image.XResolution"] = RationalOf(source.resolution.x);
+      exif["Exif.Image.YResolution"] = RationalOf(source.resolution.y);
+      exif["Exif.Image.ResolutionUnit"] = static_cast<std::uint16_t>(2);
+    }
     Exiv2::Blob blob;
     Exiv2::ExifParser::encode(blob, order, exif);
     out.exif = BytesOf(blob);

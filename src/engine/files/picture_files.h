@@ -90,6 +90,8 @@ struct SaveOptions {
   JxlOptions jxl = {};
   // Written into JPEG, PNG, TIFF, WebP, AVIF and JPEG XL files as it is (see MetadataForOutput).
   PictureMetadata metadata = {};
+  // When known, the resolution written in place of the picture's own (`--dpi`, a batch's).
+  Resolution resolution = {};
   // A name the program made up is never written through a link.
   LinkAtTarget links = LinkAtTarget::kFollow;
 };

@@ -160,6 +160,7 @@ void Session::Open(const std::string& name, OpenedPicture opened, const OpenOpti
     edit.ReplaceLayers(std::move(project.layers));
     edit.SetSelection(project.selection);
     TakeProjectPhoto(edit, project);
+    edit.SetResolution(metadata_.resolution);
     // A step of the last picture would bring it back under this file's name.
     edit.ClearUndoRedo();
     edit.KeepUnmodified();
@@ -194,8 +195,15 @@ void Session::WriteFile(const std::string& name, PictureFormat format, const Sav
   }
   const std::unique_ptr<RowSource> flat = document_.FlatRows();
   SaveOptions with_metadata = options;
-  with_metadata.metadata = MetadataForOutput(metadata_, flat->Width(), flat->Height(), turned_);
+  with_metadata.metadata =
+      MetadataForOutput(MetadataWith(options.resolution), flat->Width(), flat->Height(), turned_);
   SavePictureFile(name, format, *flat, Project{}, with_metadata);
+}
+
+PictureMetadata Session::MetadataWith(const Resolution& chosen) const {
+  PictureMetadata metadata = metadata_;
+  metadata.resolution = chosen.Known() ? chosen : document_.PrintResolution();
+  return metadata;
 }
 
 bool Session::Save(const SaveOptions& options) {
@@ -244,13 +252,14 @@ void Session::Revert() {
   edit.ReplaceLayers(std::move(project.layers));
   edit.SetSelection(project.selection);
   TakeProjectPhoto(edit, project);
+  edit.SetResolution(metadata_.resolution);
   edit.ClearUndoRedo();
   edit.KeepUnmodified();
 }
 
 PictureMetadata Session::OutputMetadata() const {
   const Bitmap32& work = document_.WorkImage();
-  return MetadataForOutput(metadata_, work.Width(), work.Height(), turned_);
+  return MetadataForOutput(MetadataWith({}), work.Width(), work.Height(), turned_);
 }
 
 std::string Session::SizeText() const {

@@ -103,7 +103,8 @@ class Session {
   bool exif_orientation() const { return exif_orientation_; }
   void set_exif_orientation(bool on) { exif_orientation_ = on; }
   // The EXIF, XMP and ICC profile of the opened photo, written into the JPEG, PNG and TIFF
-  // files saved from it; nothing for a pasted picture or a project.
+  // files saved from it; nothing for a pasted picture or a project. Its resolution is the
+  // file's: the picture's own, which commands change, is document().PrintResolution().
   const PictureMetadata& metadata() const { return metadata_; }
   // That metadata as the picture shown now is written with it (see MetadataForOutput).
   PictureMetadata OutputMetadata() const;
@@ -236,6 +237,8 @@ class Session {
 
  private:
   void WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options);
+  // The photo's metadata with the resolution to write: `chosen` when known, else the picture's.
+  PictureMetadata MetadataWith(const Resolution& chosen) const;
 
   std::filesystem::path app_folder_;
   Document document_;

@@ -196,7 +196,7 @@ void MainWindow::PrintSetup() {
 void MainWindow::Print() {
   // The composed picture goes to the printer from memory; no file is written.
   const Bitmap32 flat = session_.document().BuildFlatImage();
-  print_preview_->Run(ImageOver(flat, true));
+  print_preview_->Run(ImageOver(flat, true), session_.document().PrintResolution());
   view_->viewport()->update();
 }
 

@@ -10,8 +10,8 @@
 
 #include "cli/steps.h"
 #include "engine/adjust/crop.h"
-#include "engine/adjust/crop_selection.h"
 #include "engine/adjust/print_size.h"
+#include "engine/session/crop_selection.h"
 
 namespace obramka::cli {
 

@@ -13,6 +13,7 @@
 #include "engine/effects/neighbour_filters.h"
 #include "engine/effects/noise_filters.h"
 #include "engine/effects/tone_filters.h"
+#include "engine/session/effect_dialogs.h"
 
 namespace obramka::cli {
 

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "engine/effects/effect_params.h"
+#include "engine/session/effect_dialogs.h"
 #include "ui/dialogs/effects_catalog_dialog.h"
 #include "ui/dialogs/spray_dialog.h"
 #include "ui/dialogs/wave_dialog.h"

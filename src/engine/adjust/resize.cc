@@ -8,11 +8,6 @@
 
 namespace obramka {
 
-ResizeParams ResizeParamsOf(const ResizeFields& fields) {
-  return {fields.width, fields.height, static_cast<ResizeFilter>(fields.filter),
-          fields.print_chosen ? ResolutionOf(fields.dpi) : Resolution{}};
-}
-
 StretchFilter StretchFilterOf(ResizeFilter filter) {
   switch (filter) {
     case ResizeFilter::kLinear2:

@@ -4,12 +4,14 @@
 // three filters of the dialog's list. Layers keep their bitmaps and move and scale with the
 // picture, so each stays over the same part of it.
 
-#include "engine/adjust/resize_form.h"
 #include "engine/document/document.h"
 #include "engine/image/bitmap32.h"
 #include "engine/image/resolution.h"
 
 namespace obramka {
+
+// The resampling filters, in the order of the size dialog's list.
+enum class ResizeFilter { kNearest = 0, kLinear2 = 1, kSpline = 2 };
 
 struct ResizeParams {
   int width = 1;
@@ -19,9 +21,6 @@ struct ResizeParams {
   // pixels alone says nothing of the print).
   Resolution resolution = {};
 };
-
-// What the dialog's fields ask for.
-ResizeParams ResizeParamsOf(const ResizeFields& fields);
 
 StretchFilter StretchFilterOf(ResizeFilter filter);
 

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/adjust/adjust_dialogs.h"
 #include "engine/adjust/mirror.h"
 #include "engine/adjust/resize.h"
 #include "engine/adjust/rotate.h"
@@ -24,6 +23,7 @@
 #include "engine/files/picture_files.h"
 #include "engine/frames/frame_params.h"
 #include "engine/frames/frame_progress.h"
+#include "engine/session/adjust_dialogs.h"
 #include "engine/settings/recent_files.h"
 
 namespace obramka {

@@ -12,9 +12,9 @@
 #include <QWidget>
 #include <optional>
 
-#include "engine/adjust/crop_selection.h"
-#include "engine/adjust/crop_view.h"
 #include "engine/image/layer.h"
+#include "engine/session/crop_selection.h"
+#include "engine/session/crop_view.h"
 
 namespace obramka {
 

@@ -9,9 +9,9 @@
 
 #include <QDialog>
 
-#include "engine/adjust/crop_selection.h"
 #include "engine/image/bitmap32.h"
 #include "engine/image/layer.h"
+#include "engine/session/crop_selection.h"
 #include "ui/widgets/field_binder.h"
 
 class QComboBox;

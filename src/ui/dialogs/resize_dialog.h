@@ -10,7 +10,7 @@
 
 #include <QDialog>
 
-#include "engine/adjust/resize_form.h"
+#include "engine/session/resize_form.h"
 
 class QCheckBox;
 class QComboBox;

@@ -3,7 +3,7 @@
 // "Эффект разбрызгивания": the spray amount on the gauge `Value`. Created once, so
 // the gauge keeps its position from one opening to the next.
 
-#include "engine/effects/effect_params.h"
+#include "engine/session/effect_dialogs.h"
 #include "ui/dialogs/effect_preview_dialog.h"
 
 namespace obramka {

@@ -5,7 +5,7 @@
 // their positions from one opening to the next, while the frequency goes back to "Низкая" each
 // time the dialog is shown.
 
-#include "engine/effects/effect_params.h"
+#include "engine/session/effect_dialogs.h"
 #include "ui/dialogs/effect_preview_dialog.h"
 
 namespace obramka {

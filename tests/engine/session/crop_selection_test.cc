@@ -1,4 +1,4 @@
-#include "engine/adjust/crop_selection.h"
+#include "engine/session/crop_selection.h"
 
 #include <gtest/gtest.h>
 

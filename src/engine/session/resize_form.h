@@ -10,15 +10,13 @@
 
 #include <vector>
 
+#include "engine/adjust/resize.h"
 #include "engine/image/resolution.h"
 #include "engine/params/param_spec.h"
 
 namespace obramka {
 
 inline constexpr const char* kResizeDialogCaption = "Размер изображения";
-
-// The resampling filters of the list `Resample`, in its order.
-enum class ResizeFilter { kNearest = 0, kLinear2 = 1, kSpline = 2 };
 
 // What the dialog's controls hold.
 struct ResizeFields {
@@ -97,5 +95,8 @@ class ResizeForm {
   int picture_height_ = 0;
   double ratio_ = 0;  // the picture's width / height, 0 before the first opening
 };
+
+// What the dialog's fields ask for.
+ResizeParams ResizeParamsOf(const ResizeFields& fields);
 
 }  // namespace obramka

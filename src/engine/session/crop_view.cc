@@ -1,4 +1,4 @@
-#include "engine/adjust/crop_view.h"
+#include "engine/session/crop_view.h"
 
 #include <algorithm>
 

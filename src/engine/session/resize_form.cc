@@ -1,4 +1,4 @@
-#include "engine/adjust/resize_form.h"
+#include "engine/session/resize_form.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,6 +163,11 @@ bool ResizeForm::HeightPercentTyped(int percent) {
   HeightTyped(HoldSide(static_cast<long double>(picture_height_) * typed / 100));
   fields_.height_percent = typed;
   return true;
+}
+
+ResizeParams ResizeParamsOf(const ResizeFields& fields) {
+  return {fields.width, fields.height, static_cast<ResizeFilter>(fields.filter),
+          fields.print_chosen ? ResolutionOf(fields.dpi) : Resolution{}};
 }
 
 }  // namespace obramka

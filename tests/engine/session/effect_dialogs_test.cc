@@ -1,4 +1,4 @@
-#include "engine/effects/effect_params.h"
+#include "engine/session/effect_dialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include "engine/adjust/brightness_and_contrast.h"
 #include "engine/adjust/colour_balance.h"
-#include "engine/adjust/resize_form.h"
+#include "engine/session/resize_form.h"
 
 namespace obramka {
 

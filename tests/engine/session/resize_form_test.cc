@@ -1,4 +1,4 @@
-#include "engine/adjust/resize_form.h"
+#include "engine/session/resize_form.h"
 
 #include <gtest/gtest.h>
 

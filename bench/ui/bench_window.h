@@ -33,7 +33,7 @@ inline void WritePhoto(const std::string& path) {
 
 // The photo named as the first argument, or one written into `dir` when none is named.
 inline std::string PhotoArgument(int argc, char** argv, const QTemporaryDir& dir) {
-  if (argc > 1) return argv[1];
+  if (argc > 1 && argv[1][0] != '\0') return argv[1];  // "" for the made one
   const std::string photo = (dir.path() + "/photo.jpg").toStdString();
   WritePhoto(photo);
   return photo;

@@ -1,7 +1,7 @@
 // How long the real main window takes, offscreen, from a command on a large photo until it is
 // idle again with the picture drawn: what a user waits for. Prints one line per command.
 //
-//   window_bench [PHOTO.jpg] [RUNS]   (default: a 6000 x 4000 photo-like picture, 3 runs)
+//   window_bench [PHOTO.jpg|""] [RUNS]   (default: a 6000 x 4000 photo-like picture, 3 runs)
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -14,6 +14,7 @@
 #include "bench_window.h"
 #include "engine/process/thread_waits.h"
 #include "ui/frames/frame_commands.h"
+#include "ui/frames/frame_panel.h"
 #include "ui/window/app_setup.h"
 #include "ui/window/image_view.h"
 #include "ui/window/main_window.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   const std::string photo = obramka::bench::PhotoArgument(argc, argv, dir);
   const int runs = argc > 2 ? std::atoi(argv[2]) : 3;
   const std::string tile = obramka::bench::CatalogTile();
+  const std::string mask = std::string(OBRAMKA_BIN_DIR) + "/Masks/Other/Звезда.png";
 
   // The catalogs of the build, in a folder of the bench's own for the settings files.
   obramka::bench::LinkCatalogs(dir);
@@ -53,6 +55,13 @@ int main(int argc, char** argv) {
     std::function<void()> run;
   };
   obramka::Session& s = w.session();
+  // A frame of each family with the catalog's pictures, as "Применить" on its tab draws it.
+  const auto frame = [&](obramka::FrameKind kind) {
+    s.frame_panel().selected_frame_file = tile;
+    s.frame_panel().selected_mask_file = mask;
+    w.frame_commands()->panel()->setCurrentIndex(static_cast<int>(kind));
+    w.frame_commands()->Apply(kind);
+  };
   const Command commands[] = {
       {"open", [&] { w.OpenCommandLine({QString::fromStdString(photo)}); }},
       {"classic frame",
@@ -61,6 +70,11 @@ int main(int argc, char** argv) {
          w.frame_commands()->Apply(obramka::FrameKind::kClassic);
        }},
       {"invert (photo layer)", [&] { w.actions().invert->trigger(); }},
+      {"oval frame", [&] { frame(obramka::FrameKind::kOval); }},
+      {"mask frame", [&] { frame(obramka::FrameKind::kMask); }},
+      {"border", [&] { frame(obramka::FrameKind::kBorder); }},
+      {"shaped frame", [&] { frame(obramka::FrameKind::kComplex); }},
+      {"classic again", [&] { frame(obramka::FrameKind::kClassic); }},
       {"undo", [&] { w.actions().undo->trigger(); }},
       {"redo", [&] { w.actions().redo->trigger(); }},
       {"remove frame", [&] { w.actions().remove_frame->trigger(); }},

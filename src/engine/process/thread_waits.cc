@@ -1,5 +1,6 @@
 #include "engine/process/thread_waits.h"
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +10,8 @@ namespace obramka {
 void UsePassiveThreadWaits(char** argv) {
   if (std::getenv("OMP_WAIT_POLICY") != nullptr) return;
   if (setenv("OMP_WAIT_POLICY", "passive", 0) != 0) return;
+  // A runtime not loaded yet reads the policy when it is.
+  if (dlopen("libgomp.so.1", RTLD_LAZY | RTLD_NOLOAD) == nullptr) return;
   execv("/proc/self/exe", argv);
   // Still here: the program goes on with the runtime's own policy.
 }

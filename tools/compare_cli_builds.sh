@@ -5,10 +5,12 @@
 #
 #   tools/compare_cli_builds.sh OLD_CLI NEW_CLI TILE PICTURE...
 #
-# TILE is a frame picture for the classic frames. Each picture goes through every step line
-# below into BMP and JPEG (a JPEG photo into JPEG takes the streamed path of newer builds). Prints
-# one line per difference and a count; exits 1 when anything differs. Lines the old build
-# refuses (an operation it does not have) are skipped.
+# TILE is a frame picture for the classic, oval and shaped frames; MASK (in the environment,
+# optional) a mask picture for the mask frames. Each picture goes through every step line below
+# into BMP and JPEG (a JPEG photo into JPEG takes the streamed path of newer builds). The presets
+# come from the application folder both builds find (OBRAMKA_HOME). Prints one line per
+# difference and a count; exits 1 when anything differs. Lines the old build refuses (an
+# operation it does not have) are skipped.
 set -uo pipefail
 [ $# -ge 4 ] || { sed -n '2,12p' "$0"; exit 2; }
 old=$1 new=$2 tile=$3
@@ -33,7 +35,20 @@ steps=(
   "--do border --do sepia" "--do border --do emboss" "--do classic:tile=$tile --do undo"
   "--do classic:tile=$tile --do undo --do redo" "--do classic:tile=$tile --do remove-frame"
   "--do invert --do revert" "--do blur --do classic:tile=$tile"
+  "--do oval:tile=$tile" "--do oval:tile=$tile,fill=smooth,width=5"
+  "--do complex:tile=$tile" "--do complex:tile=$tile,shape=octagon,auto-background=1"
+  "--do complex:tile=$tile,shape=rounded --do emboss"
+  "--do preset:family=classic,index=0" "--do preset:family=oval,index=0"
+  "--do preset:family=mask,index=0" "--do preset:family=border,index=0"
+  "--do preset:family=complex,index=0"
+  "--do balance:red=20,blue=-10" "--do brightness-contrast:brightness=30,contrast=20"
+  "--do resize:width=50" "--do crop" "--do crop:left=2,top=3,right=30,bottom=20"
+  "--do rotate:turn=left" "--do mirror" "--do flip" "--do spray:amount=3 --do undo --do redo"
+  "--do border --do resize:width=60 --do undo"
 )
+if [ -n "${MASK:-}" ]; then
+  steps+=("--do mask:mask=$MASK" "--do mask:mask=$MASK,effect=4,contour=1,opacity=60")
+fi
 
 runs=0 differ=0 skipped=0
 for picture in "$@"; do

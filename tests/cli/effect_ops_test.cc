@@ -89,7 +89,7 @@ TEST_F(EffectOpsTest, RandomStepsShareOneSourceFromAFreshStart) {
   const Bitmap32 b = Run(photo, steps);
   EXPECT_TRUE(SamePixels(Engine(photo,
                                 [](Session& s) {
-                                  s.effect_dialogs().spray.value = 5;
+                                  s.effect_dialogs().spray.amount = 5;
                                   s.CloseEffectDialog(EffectDialog::kSpray, true);
                                   s.CloseEffectDialog(EffectDialog::kSpray, true);
                                   s.MakeCatalogPreviews();

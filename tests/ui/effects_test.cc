@@ -121,7 +121,8 @@ class EffectsTest : public QObject {
     WhenModalShows([&](QWidget* dialog) {
       SetGauge(dialog, "Value", 6);
       SetGauge(dialog, "Interf", 4);
-      dialog->findChild<QComboBox*>("Nu")->setCurrentIndex(2);
+      ControlOf<QComboBox>(dialog, WaveDialogSpecs(), &WaveDialogParams::frequency)
+          ->setCurrentIndex(2);
       Click(dialog, "Button3");
       const Bitmap32 first = h.doc().WorkImage();
       changed = !SamePixels(original, first);
@@ -143,8 +144,10 @@ class EffectsTest : public QObject {
     Bitmap32 previewed;
     WhenModalShows([&](QWidget* dialog) {
       amplitude = dialog->findChild<QSlider*>("Value")->value();
-      interference = dialog->findChild<QSlider*>("Interf")->value();
-      frequency = dialog->findChild<QComboBox*>("Nu")->currentIndex();
+      interference =
+          ControlOf<QSlider>(dialog, WaveDialogSpecs(), &WaveDialogParams::interference)->value();
+      frequency = ControlOf<QComboBox>(dialog, WaveDialogSpecs(), &WaveDialogParams::frequency)
+                      ->currentIndex();
       Click(dialog, "Button3");
       previewed = h.doc().WorkImage();
       Click(dialog, "Button1");

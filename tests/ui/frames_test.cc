@@ -202,10 +202,13 @@ class FramesTest : public QObject {
     QCOMPARE(NamedChild<QCheckBox>(&root, "VK"), box);
     QVERIFY_THROWS_EXCEPTION(std::logic_error, NamedChild<QCheckBox>(&root, "Vk"));
     QVERIFY_THROWS_EXCEPTION(std::logic_error, NamedChild<QComboBox>(&root, "VK"));
-    FieldBinder<ClassicFrameParams> binder(ClassicFrameSpecs());
-    const std::unique_ptr<QWidget> made(binder.Make("ConWidth"));
-    QVERIFY(made != nullptr);
-    QVERIFY_THROWS_EXCEPTION(std::logic_error, binder.Make("ConWidht"));
+    // A field is named by its member, so a misspelt one does not compile; a field its table
+    // lacks throws as the control is made.
+    const std::vector<FieldSpec<ClassicFrameParams>> width_only = {ClassicFrameSpecs()[0]};
+    FieldBinder<ClassicFrameParams> binder(width_only);
+    const std::unique_ptr<QWidget> made(binder.Make(&ClassicFrameParams::frame_width_percent));
+    QCOMPARE(made->objectName(), QString("FrameWidth"));
+    QVERIFY_THROWS_EXCEPTION(std::logic_error, binder.Make(&ClassicFrameParams::gap_percent));
   }
 
   void SwitchingTabsShowsTheCatalogTheTabNeeds() {
@@ -320,7 +323,8 @@ class FramesTest : public QObject {
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_Right);
     QCOMPARE(grid->SelectedIndex(), 1);
-    panel->findChild<QSpinBox*>("FrameWidth")->setValue(20);
+    ControlOf<QSpinBox>(panel, ClassicFrameSpecs(), &ClassicFrameParams::frame_width_percent)
+        ->setValue(20);
     Click(panel, "ClassicApply");
     ClassicFrameParams params;
     params.frame_width_percent = 20;
@@ -338,9 +342,9 @@ class FramesTest : public QObject {
     MainWindow& w = StartWithCatalogs(h);
     FramePanel* panel = Frames(w).panel();
     panel->SetKind(FrameKind::kBorder);
-    panel->findChild<QSpinBox*>("UpDown1")->setValue(25);
-    panel->findChild<QComboBox*>("ChoRel")->setCurrentIndex(2);
-    panel->findChild<QCheckBox*>("COut")->setChecked(true);
+    ControlOf<QSpinBox>(panel, BorderSpecs(), &BorderParams::side_margin_percent)->setValue(25);
+    ControlOf<QComboBox>(panel, BorderSpecs(), &BorderParams::relief)->setCurrentIndex(2);
+    ControlOf<QCheckBox>(panel, BorderSpecs(), &BorderParams::outer_contour)->setChecked(true);
     Click(panel, "BorderApply");
 
     BorderParams params;
@@ -380,21 +384,26 @@ class FramesTest : public QObject {
     } kCases[] = {
         {FrameKind::kOval, "OvalApply", "OvalProgress", 13,
          [](FramePanel* p) {
-           p->findChild<QSpinBox*>("OvDal")->setValue(15);
-           p->findChild<QComboBox*>("RFM")->setCurrentIndex(1);
+           ControlOf<QSpinBox>(p, OvalFrameSpecs(), &OvalFrameParams::ring_percent)->setValue(15);
+           ControlOf<QComboBox>(p, OvalFrameSpecs(), &OvalFrameParams::fill_kind)
+               ->setCurrentIndex(1);
            p->oval_background()->SetColour(0x00402010);
          }},
         {FrameKind::kMask, "Button13", "MaskProgress", 4,
          [](FramePanel* p) {
-           p->findChild<QSpinBox*>("Opina")->setValue(60);
-           p->findChild<QCheckBox*>("MCont")->setChecked(true);
-           p->findChild<QSpinBox*>("MCC")->setValue(1);
+           ControlOf<QSpinBox>(p, MaskFrameSpecs(), &MaskFrameParams::opacity_percent)
+               ->setValue(60);
+           ControlOf<QCheckBox>(p, MaskFrameSpecs(), &MaskFrameParams::contour)->setChecked(true);
+           ControlOf<QSpinBox>(p, MaskFrameSpecs(), &MaskFrameParams::contour_width)->setValue(1);
          }},
         {FrameKind::kComplex, "Button2", "PRGS", 11,
          [](FramePanel* p) {
-           p->findChild<QComboBox*>("PrForm")->setCurrentIndex(2);
-           p->findChild<QSpinBox*>("DPro")->setValue(20);
-           p->findChild<QCheckBox*>("Podbor")->setChecked(true);
+           ControlOf<QComboBox>(p, ComplexFrameSpecs(), &ComplexFrameParams::shape)
+               ->setCurrentIndex(2);
+           ControlOf<QSpinBox>(p, ComplexFrameSpecs(), &ComplexFrameParams::band_percent)
+               ->setValue(20);
+           ControlOf<QCheckBox>(p, ComplexFrameSpecs(), &ComplexFrameParams::colour_from_frame)
+               ->setChecked(true);
          }},
     };
     for (const auto& c : kCases) {
@@ -545,7 +554,7 @@ class FramesTest : public QObject {
     QVERIFY(!live->check()->isChecked());
     QCOMPARE(live->check()->text(), QString("Живой просмотр"));
     panel->SetKind(FrameKind::kBorder);
-    auto* margin = panel->findChild<QSpinBox*>("UpDown1");
+    auto* margin = ControlOf<QSpinBox>(panel, BorderSpecs(), &BorderParams::side_margin_percent);
     margin->setValue(25);
     QTest::qWait(LivePreview::kPause + 100);
     QVERIFY(h.doc().Layers().empty());
@@ -672,7 +681,7 @@ class FramesTest : public QObject {
         {"TGamma", [&] { w.actions().colour_balance->trigger(); }, "Button2"},
         {"TBackg", [&] { Click(panel, "BorderBackground"); }, "CancelButton"},
     };
-    auto* margin = panel->findChild<QSpinBox*>("UpDown1");
+    auto* margin = ControlOf<QSpinBox>(panel, BorderSpecs(), &BorderParams::side_margin_percent);
     for (const Case& c : cases) {
       qInfo("%s", c.dialog);
       auto release = std::make_shared<std::promise<void>>();
@@ -709,7 +718,7 @@ class FramesTest : public QObject {
     MainWindow& w = StartWithCatalogs(h);
     FramePanel* panel = Frames(w).panel();
     panel->SetKind(FrameKind::kBorder);
-    auto* margin = panel->findChild<QSpinBox*>("UpDown1");
+    auto* margin = ControlOf<QSpinBox>(panel, BorderSpecs(), &BorderParams::side_margin_percent);
     Click(panel, "BorderApply");
     const Bitmap32 framed = h.doc().BuildFlatImage();
     margin->setFocus();
@@ -734,7 +743,7 @@ class FramesTest : public QObject {
     QSignalSpy ended(live, &LivePreview::RenderEnded);
     connect(live, &LivePreview::RenderStarted, this,
             [&] { w.findChild<QAction*>("Invert1")->trigger(); });
-    panel->findChild<QSpinBox*>("UpDown1")->setValue(25);
+    ControlOf<QSpinBox>(panel, BorderSpecs(), &BorderParams::side_margin_percent)->setValue(25);
     QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
     QCOMPARE(ended[0][0].toBool(), false);
     QVERIFY(h.doc().Layers().empty());
@@ -806,7 +815,8 @@ class FramesTest : public QObject {
       dialog->findChild<QRadioButton*>("GK")->click();
       QVERIFY(dialog->findChild<QPushButton*>("Col1")->isEnabled());
       QVERIFY(!dialog->findChild<QPushButton*>("Col")->isEnabled());
-      dialog->findChild<ColourSwatch*>("GC2")->SetColour(0x00000000);
+      ControlOf<ColourSwatch>(dialog, BackgroundSpecs(), &BackgroundSettings::gradient_to)
+          ->SetColour(0x00000000);
       dialog->findChild<QPushButton*>("OKButton")->click();
     });
     Click(panel, "BorderBackground");
@@ -860,7 +870,7 @@ class FramesTest : public QObject {
     for (const char* list : {"MEFECTS", "RFM", "PrForm"}) {
       QCOMPARE(panel->findChild<QComboBox*>(list)->currentIndex(), 0);
     }
-    QCOMPARE(panel->findChild<QComboBox*>("ChoRel")->currentIndex(), 1);
+    QCOMPARE(ControlOf<QComboBox>(panel, BorderSpecs(), &BorderParams::relief)->currentIndex(), 1);
     QCOMPARE(w.session().frame_panel().border.shape, 0);
     QCOMPARE(w.session().frame_panel().mask.mask_effect, 0);
   }

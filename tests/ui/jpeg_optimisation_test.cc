@@ -140,9 +140,15 @@ class JpegOptimisationTest : public QObject {
       QCOMPARE(d->windowTitle(), QString("JPEG - оптимизация"));
       QCOMPARE(Text(d, "Source"), QString("Размер 3840 Kb"));
       QVERIFY(d->findChild<QLabel*>("StatusText")->text().endsWith("нажмите \"Просмотр\""));
-      QCOMPARE(d->findChild<QSlider*>("Compress")->value(), 80);
-      QCOMPARE(d->findChild<QSlider*>("Smooth")->value(), 0);
-      QVERIFY(!d->findChild<QCheckBox*>("Optimal")->isChecked());
+      QCOMPARE(
+          ControlOf<QSlider>(d, JpegOptimisationSpecs(), &JpegOptimisationParams::quality)->value(),
+          80);
+      QCOMPARE(ControlOf<QSlider>(d, JpegOptimisationSpecs(), &JpegOptimisationParams::smoothing)
+                   ->value(),
+               0);
+      QVERIFY(
+          !ControlOf<QCheckBox>(d, JpegOptimisationSpecs(), &JpegOptimisationParams::optimal_coding)
+               ->isChecked());
       QVERIFY(SamePixels(flat, d->findChild<PicturePane*>("SR")->picture()));
       QVERIFY(WaitShown(d));
       QCOMPARE(Text(d, "Dest"), SizeText(expected, 80));
@@ -170,9 +176,12 @@ class JpegOptimisationTest : public QObject {
       QVERIFY(WaitShown(d));
       const JpegTrial* before = d->shown();
       const QString before_text = Text(d, "Dest");
-      d->findChild<QSlider*>("Compress")->setValue(30);
-      d->findChild<QSlider*>("Smooth")->setValue(20);
-      d->findChild<QCheckBox*>("Optimal")->click();
+      ControlOf<QSlider>(d, JpegOptimisationSpecs(), &JpegOptimisationParams::quality)
+          ->setValue(30);
+      ControlOf<QSlider>(d, JpegOptimisationSpecs(), &JpegOptimisationParams::smoothing)
+          ->setValue(20);
+      ControlOf<QCheckBox>(d, JpegOptimisationSpecs(), &JpegOptimisationParams::optimal_coding)
+          ->click();
       QTest::qWait(300);
       QVERIFY(!d->compressing());
       QCOMPARE(d->shown(), before);
@@ -208,12 +217,14 @@ class JpegOptimisationTest : public QObject {
       w.SetDefaultPrompts();  // the real save dialog
       Bitmap32 shown;
       QVERIFY(RunDialog(w, [&](JpegOptimisationDialog* d) {
-        d->findChild<QSlider*>("Compress")->setValue(40);
+        ControlOf<QSlider>(d, JpegOptimisationSpecs(), &JpegOptimisationParams::quality)
+            ->setValue(40);
         Click(d, "sButton1");
         QVERIFY(WaitShown(d));
         // Moved after "Просмотр", the slider is what is saved: the picture is compressed
         // again and shown before the name is asked for.
-        d->findChild<QSlider*>("Compress")->setValue(90);
+        ControlOf<QSlider>(d, JpegOptimisationSpecs(), &JpegOptimisationParams::quality)
+            ->setValue(90);
         WhenDialogShows("SaveJpeg", [&](QWidget* save) {
           shown = d->findChild<PicturePane*>("DS")->picture();
           TypeName(save, QString::fromStdString(h.folder().string()), c.typed);
@@ -317,7 +328,8 @@ class JpegOptimisationTest : public QObject {
     QVERIFY(RunDialog(w, [&](JpegOptimisationDialog* d) {
       QVERIFY(WaitShown(d));
       QSignalSpy arrivals(d, &JpegOptimisationDialog::Shown);
-      auto* quality = d->findChild<QSlider*>("Compress");
+      auto* quality =
+          ControlOf<QSlider>(d, JpegOptimisationSpecs(), &JpegOptimisationParams::quality);
       quality->setValue(10);
       Click(d, "sButton1");
       quality->setValue(95);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/image/bitmap32.h"
+#include "engine/params/param_spec.h"
 #include "ui/window/app_setup.h"
 #include "ui/window/main_window.h"
 
@@ -24,6 +25,12 @@ Bitmap32 Solid(int width, int height, TColor32 colour);
 Bitmap32 Pattern(int width, int height);
 // Same size and pixels; the first difference is logged.
 bool SamePixels(const Bitmap32& a, const Bitmap32& b);
+
+// The control of a parameter's field under `root`, found by the name its table row gives it.
+template <typename W, typename Params, typename T>
+W* ControlOf(const QObject* root, const std::vector<FieldSpec<Params>>& table, T Params::*field) {
+  return root->findChild<W*>(FieldOf(table, field).param.object_name);
+}
 // The kind of the pending undo step (kNone without one), and the edit target of the picture it
 // brings back.
 UndoKind PendingUndoKind(const Document& document);

@@ -16,10 +16,10 @@ namespace {
 // amplitude Value, frequency Interf and the chosen item of Nu as its mode.
 Filter24 DialogFilter(const DialogEffect& settings, RandomSource& random) {
   if (const auto* spray = std::get_if<SprayDialogParams>(&settings)) {
-    return [amount = spray->value, &random](Bitmap24& b) { SprayFilter(b, amount, random); };
+    return [amount = spray->amount, &random](Bitmap24& b) { SprayFilter(b, amount, random); };
   }
   const WaveDialogParams wave = std::get<WaveDialogParams>(settings);
-  return [wave](Bitmap24& b) { WaveFilter(b, wave.value, wave.interf, wave.nu); };
+  return [wave](Bitmap24& b) { WaveFilter(b, wave.amplitude, wave.interference, wave.frequency); };
 }
 
 // The tint commands: the colours tinted in an effect run, then brightened on the 32-bit target.
@@ -67,7 +67,7 @@ DialogEffect SettingsOf(const EffectDialogs& dialogs, EffectDialog dialog) {
 }
 
 void BeginEffectDialog(EffectDialogs& dialogs, EffectDialog dialog) {
-  if (dialog == EffectDialog::kWave) dialogs.wave.nu = 0;
+  if (dialog == EffectDialog::kWave) dialogs.wave.frequency = 0;
 }
 
 void PreviewDialogEffect(Preview& preview, EffectTools tools, const DialogEffect& settings) {

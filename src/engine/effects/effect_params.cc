@@ -5,7 +5,7 @@ namespace obramka {
 const std::vector<FieldSpec<SprayDialogParams>>& SprayDialogSpecs() {
   using P = SprayDialogParams;
   static const std::vector<FieldSpec<P>> kTable = FieldTable<P>({
-      {{"amount", ParamKind::kInt, 1, 100, {}, "", "Value"}, &P::value},
+      {{"amount", ParamKind::kInt, 1, 100, {}, "", "Value"}, &P::amount},
   });
   return kTable;
 }
@@ -13,8 +13,8 @@ const std::vector<FieldSpec<SprayDialogParams>>& SprayDialogSpecs() {
 const std::vector<FieldSpec<WaveDialogParams>>& WaveDialogSpecs() {
   using P = WaveDialogParams;
   static const std::vector<FieldSpec<P>> kTable = FieldTable<P>({
-      {{"amplitude", ParamKind::kInt, 1, 100, {}, "Амплитуда", "Value"}, &P::value},
-      {{"interference", ParamKind::kInt, 1, 15, {}, "Интерференция", "Interf"}, &P::interf},
+      {{"amplitude", ParamKind::kInt, 1, 100, {}, "Амплитуда", "Value"}, &P::amplitude},
+      {{"interference", ParamKind::kInt, 1, 15, {}, "Интерференция", "Interf"}, &P::interference},
       {{"frequency",
         ParamKind::kChoice,
         0,
@@ -23,7 +23,7 @@ const std::vector<FieldSpec<WaveDialogParams>>& WaveDialogSpecs() {
         "Частота",
         "Nu",
         {"Низкая", "Средняя", "Высокая"}},
-       &P::nu},
+       &P::frequency},
   });
   return kTable;
 }

@@ -1,9 +1,9 @@
 #pragma once
 
 // The settings of the effect dialogs: the spray dialog, the wave dialog and the colour dialog of
-// "Оттенки одного цвета". Fields are named after the controls that hold them; the tables declare
-// each once (command-line key, range, default, caption, widget name), and the structs' initial
-// values are those defaults, the values the controls have at start.
+// "Оттенки одного цвета". The tables declare each field once (command-line key, range, default,
+// caption, widget name), and the structs' initial values are those defaults, the values the
+// controls have at start.
 
 #include <variant>
 #include <vector>
@@ -17,17 +17,17 @@ inline constexpr const char* kSprayDialogCaption = "Эффект разбрыз�
 inline constexpr const char* kWaveDialogCaption = "Эффект волны";
 inline constexpr const char* kWaveSettingsGroup = "Настройки";  // the group around the controls
 
-// The spray dialog (TSprayWin).
+// The spray dialog.
 struct SprayDialogParams {
-  int value = 1;  // Value: the spray amount, 1 .. 100
+  int amount = 1;  // how far pixels are thrown, 1 .. 100
   friend bool operator==(const SprayDialogParams&, const SprayDialogParams&) = default;
 };
 
-// The wave dialog (TWaves).
+// The wave dialog.
 struct WaveDialogParams {
-  int value = 1;   // Value: amplitude in pixels, 1 .. 100
-  int interf = 1;  // Interf: interference, the second frequency; matters only at "Высокая"
-  int nu = 0;  // Nu: frequency, 0 "Низкая", 1 "Средняя", 2 "Высокая"; the wave's mode
+  int amplitude = 1;     // in pixels, 1 .. 100
+  int interference = 1;  // the second frequency; matters only at "Высокая"
+  int frequency = 0;  // 0 "Низкая", 1 "Средняя", 2 "Высокая": the wave's mode
   friend bool operator==(const WaveDialogParams&, const WaveDialogParams&) = default;
 };
 

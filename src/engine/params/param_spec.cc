@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace obramka {
@@ -53,6 +54,21 @@ std::string FormatParamValue(const ParamSpec& param, std::int64_t value) {
     default:
       return std::to_string(value);
   }
+}
+
+std::int64_t WithinRange(const ParamSpec& param, std::int64_t value) {
+  switch (param.kind) {
+    case ParamKind::kInt:
+    case ParamKind::kChoice:
+      return std::clamp<std::int64_t>(value, param.min, param.max);
+    case ParamKind::kBool:
+      return value != 0 ? 1 : 0;
+    case ParamKind::kColour:
+      return value & 0x00FFFFFF;
+    case ParamKind::kText:
+      break;
+  }
+  return value;
 }
 
 std::string DescribeParam(const ParamSpec& param) {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -88,6 +89,22 @@ bool SetFieldFromText(Params& p, const FieldSpec<Params>& f, std::string_view te
   SetField(p, f, *v);
   return true;
 }
+
+// The table's entry for the field `member` (a field the table lacks is a fault of the program
+// and throws).
+template <typename Params, typename T>
+const FieldSpec<Params>& FieldOf(const std::vector<FieldSpec<Params>>& table, T Params::*member) {
+  for (const FieldSpec<Params>& f : table) {
+    if (const auto* held = std::get_if<T Params::*>(&f.field); held != nullptr && *held == member) {
+      return f;
+    }
+  }
+  throw std::logic_error("a field without a parameter");
+}
+
+// A value from outside (a saved preset, a file) as the parameter may hold it: a number or a
+// list's choice within its range, a flag 0 or 1, a colour without the bits above $00FFFFFF.
+std::int64_t WithinRange(const ParamSpec& param, std::int64_t value);
 
 // A table of fields whose defaults are the initial values of a default-made Params, so that
 // each default is written once, in the struct.

@@ -6,30 +6,19 @@
 #include <charconv>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "engine/error.h"
 #include "engine/frames/catalog.h"
 #include "engine/settings/cp1251.h"
 
-// What each family keeps where ("-": not used, zero when written, ignored when read):
-//
-//  offset  classic            oval              mask               border           complex
-//  0       frame category     frame category    mask folder        shape, decimal   frame category
-//  256     frame file name    frame file name   mask file name     "Out" or "No"    frame file name
-//  512     FrameWidth         OvDal             Opina              UpDown1          DPro
-//  516     Dal                -                 MEFECTS            UpDown4          WPole
-//  520     background kind    -                 background kind    background kind  background kind
-//  524     ChoRel (unread)    -                 -                  ChoRel           PrForm
-//  528     background 1       OvCol             background 1       background 1     background 1
-//  532     background 2       -                 background 2       background 2     background 2
-//  536     background detail  -                 background detail  background detail  detail
-//  792     VK                 RFM is item 0     MCont              CInner           Podbor
-//  796     ConWidth           -                 MCC                UpDown2          -
-//  800     ContUd             -                 -                  -                -
-//  804     UdCont             -                 Panel12            BrColor          -
-//
-// The background: kind 0 solid (colour 1), 1 gradient (colours 1 and 2, the direction as
-// decimal text in the detail), 2 texture (the texture's file name in the detail).
+// What each family keeps where: the numbers, flags and colours of each tab's controls in the
+// fields of the table below (a record's value beyond a control's range is brought into it); the
+// chosen picture as category and file name; the background in background_kind, the two colours
+// and the detail (a gradient's direction as decimal text, a texture's file name). Besides:
+// a border keeps its hidden shape list as decimal text in `category` and its outer contour as
+// "Out" or "No" in `picture`; an oval keeps "Натуральная" as a ticked `contour`; a classic
+// preset writes the border tab's relief into `shape` and never reads it back.
 
 namespace obramka {
 
@@ -134,15 +123,103 @@ int DecimalFrom(const std::string& record_text) {
   return value;
 }
 
-// ---- numbers: a control keeps its own range ----
+// ---- numbers, flags and colours: one table per family ----
+
+// A field of the record and the control's field that it holds.
+template <typename Params>
+struct Slot {
+  std::variant<std::int32_t PresetRecord::*, std::uint8_t PresetRecord::*, WinColor PresetRecord::*>
+      record;
+  const FieldSpec<Params>& field;
+};
 
 template <typename Params>
-int Clamped(const std::vector<FieldSpec<Params>>& table, std::string_view object_name,
-            std::int32_t value) {
-  for (const FieldSpec<Params>& f : table) {
-    if (object_name == f.param.object_name) return std::clamp(value, f.param.min, f.param.max);
+std::int64_t SlotValue(const PresetRecord& r, const Slot<Params>& slot) {
+  return std::visit([&](auto member) -> std::int64_t { return r.*member; }, slot.record);
+}
+
+template <typename Params>
+void PutSlots(const std::vector<Slot<Params>>& slots, const Params& p, PresetRecord& r) {
+  for (const Slot<Params>& slot : slots) {
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(r.*member)>;
+          r.*member = static_cast<T>(GetField(p, slot.field));
+        },
+        slot.record);
   }
-  throw std::logic_error("no control " + std::string(object_name));
+}
+
+// A control keeps its own range: a damaged or foreign record cannot put a value in it that the
+// control could not show.
+template <typename Params>
+void TakeSlots(const std::vector<Slot<Params>>& slots, const PresetRecord& r, Params& p) {
+  for (const Slot<Params>& slot : slots) {
+    SetField(p, slot.field, WithinRange(slot.field.param, SlotValue(r, slot)));
+  }
+}
+
+const std::vector<Slot<ClassicFrameParams>>& ClassicSlots() {
+  using P = ClassicFrameParams;
+  const auto& t = ClassicFrameSpecs();
+  static const std::vector<Slot<P>> kSlots = {
+      {&PresetRecord::size, FieldOf(t, &P::frame_width_percent)},
+      {&PresetRecord::distance, FieldOf(t, &P::gap_percent)},
+      {&PresetRecord::contour, FieldOf(t, &P::contour)},
+      {&PresetRecord::contour_width, FieldOf(t, &P::contour_width_fifths)},
+      {&PresetRecord::contour_distance, FieldOf(t, &P::contour_gap_fifths)},
+      {&PresetRecord::contour_colour, FieldOf(t, &P::contour_colour)},
+  };
+  return kSlots;
+}
+
+const std::vector<Slot<OvalFrameParams>>& OvalSlots() {
+  using P = OvalFrameParams;
+  const auto& t = OvalFrameSpecs();
+  static const std::vector<Slot<P>> kSlots = {
+      {&PresetRecord::size, FieldOf(t, &P::ring_percent)},
+      {&PresetRecord::background_colour, FieldOf(t, &P::background_colour)},
+  };
+  return kSlots;
+}
+
+const std::vector<Slot<MaskFrameParams>>& MaskSlots() {
+  using P = MaskFrameParams;
+  const auto& t = MaskFrameSpecs();
+  static const std::vector<Slot<P>> kSlots = {
+      {&PresetRecord::size, FieldOf(t, &P::opacity_percent)},
+      {&PresetRecord::distance, FieldOf(t, &P::mask_effect)},
+      {&PresetRecord::contour, FieldOf(t, &P::contour)},
+      {&PresetRecord::contour_width, FieldOf(t, &P::contour_width)},
+      {&PresetRecord::contour_colour, FieldOf(t, &P::contour_colour)},
+  };
+  return kSlots;
+}
+
+const std::vector<Slot<BorderParams>>& BorderSlots() {
+  using P = BorderParams;
+  const auto& t = BorderSpecs();
+  static const std::vector<Slot<P>> kSlots = {
+      {&PresetRecord::size, FieldOf(t, &P::side_margin_percent)},
+      {&PresetRecord::distance, FieldOf(t, &P::top_margin_percent)},
+      {&PresetRecord::shape, FieldOf(t, &P::relief)},
+      {&PresetRecord::contour, FieldOf(t, &P::inner_contour)},
+      {&PresetRecord::contour_width, FieldOf(t, &P::contour_percent)},
+      {&PresetRecord::contour_colour, FieldOf(t, &P::contour_colour)},
+  };
+  return kSlots;
+}
+
+const std::vector<Slot<ComplexFrameParams>>& ComplexSlots() {
+  using P = ComplexFrameParams;
+  const auto& t = ComplexFrameSpecs();
+  static const std::vector<Slot<P>> kSlots = {
+      {&PresetRecord::size, FieldOf(t, &P::band_percent)},
+      {&PresetRecord::distance, FieldOf(t, &P::margin_percent)},
+      {&PresetRecord::shape, FieldOf(t, &P::shape)},
+      {&PresetRecord::contour, FieldOf(t, &P::colour_from_frame)},
+  };
+  return kSlots;
 }
 
 WinColor ColourFrom(WinColor stored) { return stored & 0x00FFFFFFu; }
@@ -150,18 +227,18 @@ WinColor ColourFrom(WinColor stored) { return stored & 0x00FFFFFFu; }
 // ---- the background ----
 
 void PutBackground(const BackgroundSettings& b, PresetRecord& r) {
-  r.kind_520 = static_cast<std::uint8_t>(b.kind);
+  r.background_kind = static_cast<std::uint8_t>(b.kind);
   switch (b.kind) {
     case BackgroundSettings::kSolid:
-      r.colour_528 = b.solid_colour;
+      r.background_colour = b.solid_colour;
       break;
     case BackgroundSettings::kGradient:
-      r.colour_528 = b.gradient_from;
-      r.colour_532 = b.gradient_to;
-      r.text_536 = std::to_string(b.gradient_direction);
+      r.background_colour = b.gradient_from;
+      r.background_colour_2 = b.gradient_to;
+      r.background_detail = std::to_string(b.gradient_direction);
       break;
     case BackgroundSettings::kTexture:
-      r.text_536 = ToRecordText(FileNameOf(b.texture_name));
+      r.background_detail = ToRecordText(FileNameOf(b.texture_name));
       break;
     default:
       break;
@@ -169,20 +246,22 @@ void PutBackground(const BackgroundSettings& b, PresetRecord& r) {
 }
 
 void TakeBackground(const PresetRecord& r, const fs::path& app_folder, BackgroundSettings& b) {
-  switch (r.kind_520) {
+  switch (r.background_kind) {
     case BackgroundSettings::kSolid:
       b.kind = BackgroundSettings::kSolid;
-      b.solid_colour = ColourFrom(r.colour_528);
+      b.solid_colour = ColourFrom(r.background_colour);
       break;
     case BackgroundSettings::kGradient:
       b.kind = BackgroundSettings::kGradient;
-      b.gradient_from = ColourFrom(r.colour_528);
-      b.gradient_to = ColourFrom(r.colour_532);
-      b.gradient_direction = Clamped(BackgroundSpecs(), "GradType", DecimalFrom(r.text_536));
+      b.gradient_from = ColourFrom(r.background_colour);
+      b.gradient_to = ColourFrom(r.background_colour_2);
+      b.gradient_direction = static_cast<int>(
+          WithinRange(FieldOf(BackgroundSpecs(), &BackgroundSettings::gradient_direction).param,
+                      DecimalFrom(r.background_detail)));
       break;
     case BackgroundSettings::kTexture:
       b.kind = BackgroundSettings::kTexture;
-      b.texture_name = (TextureFolder(app_folder) / FileNameFrom(r.text_536)).string();
+      b.texture_name = (TextureFolder(app_folder) / FileNameFrom(r.background_detail)).string();
       break;
     default:  // any other kind leaves the background dialog as it was
       break;
@@ -200,14 +279,14 @@ void PutPicture(const std::vector<CatalogCategory>& categories, const std::strin
         "или управляющий знак.",
         ShownText(name)));
   }
-  r.text_0 = CategoryOf(categories, file, tab).preset_name;
-  r.text_256 = ToRecordText(name);
+  r.category = CategoryOf(categories, file, tab).preset_name;
+  r.picture = ToRecordText(name);
 }
 
 // The picture's full path: `base` / category / file name; no file name, no picture.
 std::string PictureFrom(const PresetRecord& r, const fs::path& base) {
-  const fs::path category = CategoryFrom(r.text_0);
-  const std::string name = FileNameFrom(r.text_256);
+  const fs::path category = CategoryFrom(r.category);
+  const std::string name = FileNameFrom(r.picture);
   return name.empty() ? std::string() : (base / category / name).string();
 }
 
@@ -218,48 +297,30 @@ PresetRecord PresetFromState(FrameKind kind, const FramePanelState& s, int catal
   switch (kind) {
     case FrameKind::kClassic:
       PutPicture(FrameCategories(), s.selected_frame_file, catalog_tab, r);
-      r.int_512 = s.classic.frame_width_percent;
-      r.int_516 = s.classic.gap_percent;
+      PutSlots(ClassicSlots(), s.classic, r);
       PutBackground(s.background, r);
-      r.int_524 = s.border.relief;  // the border tab's relief list, never read back
-      r.flag_792 = s.classic.contour;
-      r.int_796 = s.classic.contour_width_fifths;
-      r.int_800 = s.classic.contour_gap_fifths;
-      r.colour_804 = s.classic.contour_colour;
+      r.shape = s.border.relief;  // the border tab's relief list, never read back
       break;
     case FrameKind::kOval:
       PutPicture(FrameCategories(), s.selected_frame_file, catalog_tab, r);
-      r.int_512 = s.oval.ring_percent;
-      r.colour_528 = s.oval.background_colour;
-      r.flag_792 = s.oval.fill_kind == 0;
+      PutSlots(OvalSlots(), s.oval, r);
+      r.contour = s.oval.fill_kind == 0;
       break;
     case FrameKind::kMask:
       PutPicture(MaskCategories(), s.selected_mask_file, catalog_tab, r);
-      r.int_512 = s.mask.opacity_percent;
-      r.int_516 = s.mask.mask_effect;
+      PutSlots(MaskSlots(), s.mask, r);
       PutBackground(s.background, r);
-      r.flag_792 = s.mask.contour;
-      r.int_796 = s.mask.contour_width;
-      r.colour_804 = s.mask.contour_colour;
       break;
     case FrameKind::kBorder:
-      r.text_0 = std::to_string(s.border.shape);
-      r.text_256 = s.border.outer_contour ? "Out" : "No";
-      r.int_512 = s.border.side_margin_percent;
-      r.int_516 = s.border.top_margin_percent;
+      r.category = std::to_string(s.border.shape);
+      r.picture = s.border.outer_contour ? "Out" : "No";
+      PutSlots(BorderSlots(), s.border, r);
       PutBackground(s.background, r);
-      r.int_524 = s.border.relief;
-      r.flag_792 = s.border.inner_contour;
-      r.int_796 = s.border.contour_percent;
-      r.colour_804 = s.border.contour_colour;
       break;
     case FrameKind::kComplex:
       PutPicture(FrameCategories(), s.selected_frame_file, catalog_tab, r);
-      r.int_512 = s.complex.band_percent;
-      r.int_516 = s.complex.margin_percent;
+      PutSlots(ComplexSlots(), s.complex, r);
       PutBackground(s.background, r);
-      r.int_524 = s.complex.shape;
-      r.flag_792 = s.complex.colour_from_frame;
       break;
   }
   return r;
@@ -271,68 +332,36 @@ LoadedPreset StateFromPreset(FrameKind kind, const PresetRecord& r, const fs::pa
   FramePanelState& s = out.state;
   const fs::path frames = app_folder / "Data";
   switch (kind) {
-    case FrameKind::kClassic: {
-      ClassicFrameParams& p = s.classic;
-      const auto& t = ClassicFrameSpecs();
+    case FrameKind::kClassic:
       s.selected_frame_file = PictureFrom(r, frames);
-      out.catalog_tab = MatchCategory(FrameCategories(), r.text_0);
-      p.frame_width_percent = Clamped(t, "FrameWidth", r.int_512);
-      p.gap_percent = Clamped(t, "Dal", r.int_516);
+      out.catalog_tab = MatchCategory(FrameCategories(), r.category);
+      TakeSlots(ClassicSlots(), r, s.classic);
       TakeBackground(r, app_folder, s.background);
-      p.contour = r.flag_792 != 0;
-      p.contour_width_fifths = Clamped(t, "ConWidth", r.int_796);
-      p.contour_gap_fifths = Clamped(t, "ContUd", r.int_800);
-      p.contour_colour = ColourFrom(r.colour_804);
       break;
-    }
-    case FrameKind::kOval: {
-      OvalFrameParams& p = s.oval;
+    case FrameKind::kOval:
       s.selected_frame_file = PictureFrom(r, frames);
-      out.catalog_tab = MatchCategory(FrameCategories(), r.text_0);
-      p.ring_percent = Clamped(OvalFrameSpecs(), "OvDal", r.int_512);
-      p.background_colour = ColourFrom(r.colour_528);
-      p.fill_kind = r.flag_792 == 1 ? 0 : 1;  // the background dialog stays as it is
+      out.catalog_tab = MatchCategory(FrameCategories(), r.category);
+      TakeSlots(OvalSlots(), r, s.oval);
+      s.oval.fill_kind = r.contour == 1 ? 0 : 1;  // the background dialog stays as it is
       break;
-    }
-    case FrameKind::kMask: {
-      MaskFrameParams& p = s.mask;
-      const auto& t = MaskFrameSpecs();
+    case FrameKind::kMask:
       s.selected_mask_file = PictureFrom(r, app_folder);
-      out.catalog_tab = MatchCategory(MaskCategories(), r.text_0);
-      p.opacity_percent = Clamped(t, "Opina", r.int_512);
-      p.mask_effect = Clamped(t, "MEFECTS", r.int_516);
+      out.catalog_tab = MatchCategory(MaskCategories(), r.category);
+      TakeSlots(MaskSlots(), r, s.mask);
       TakeBackground(r, app_folder, s.background);
-      p.contour = r.flag_792 != 0;
-      p.contour_width = Clamped(t, "MCC", r.int_796);
-      p.contour_colour = ColourFrom(r.colour_804);
       break;
-    }
-    case FrameKind::kBorder: {
-      BorderParams& p = s.border;
-      const auto& t = BorderSpecs();
-      p.shape = std::clamp(DecimalFrom(r.text_0), 0, 2);  // the hidden list has three shapes
-      p.side_margin_percent = Clamped(t, "UpDown1", r.int_512);
-      p.top_margin_percent = Clamped(t, "UpDown4", r.int_516);
+    case FrameKind::kBorder:
+      s.border.shape = std::clamp(DecimalFrom(r.category), 0, 2);  // the hidden list: 3 shapes
+      s.border.outer_contour = r.picture == "Out";
+      TakeSlots(BorderSlots(), r, s.border);
       TakeBackground(r, app_folder, s.background);
-      p.inner_contour = r.flag_792 != 0;
-      p.outer_contour = r.text_256 == "Out";
-      p.contour_percent = Clamped(t, "UpDown2", r.int_796);
-      p.contour_colour = ColourFrom(r.colour_804);
-      p.relief = Clamped(t, "ChoRel", r.int_524);
       break;
-    }
-    case FrameKind::kComplex: {
-      ComplexFrameParams& p = s.complex;
-      const auto& t = ComplexFrameSpecs();
+    case FrameKind::kComplex:
       s.selected_frame_file = PictureFrom(r, frames);
-      out.catalog_tab = MatchCategory(FrameCategories(), r.text_0);
-      p.band_percent = Clamped(t, "DPro", r.int_512);
-      p.margin_percent = Clamped(t, "WPole", r.int_516);
-      p.shape = Clamped(t, "PrForm", r.int_524);
-      p.colour_from_frame = r.flag_792 != 0;
+      out.catalog_tab = MatchCategory(FrameCategories(), r.category);
+      TakeSlots(ComplexSlots(), r, s.complex);
       TakeBackground(r, app_folder, s.background);
       break;
-    }
   }
   return out;
 }

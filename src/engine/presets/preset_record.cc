@@ -34,7 +34,7 @@ std::string GetString(const std::uint8_t* at) {
 }  // namespace
 
 void EncodePresetRecord(const PresetRecord& r, std::vector<std::uint8_t>& out) {
-  for (const std::string* text : {&r.text_0, &r.text_256, &r.text_536}) {
+  for (const std::string* text : {&r.category, &r.picture, &r.background_detail}) {
     if (text->size() >= kShortStringSize) {
       throw Error(
           fmt::format("Строка из {} знаков не помещается в набор параметров (не больше {} знаков).",
@@ -42,38 +42,38 @@ void EncodePresetRecord(const PresetRecord& r, std::vector<std::uint8_t>& out) {
     }
   }
   std::uint8_t b[kPresetRecordSize] = {};
-  PutString(b + off::kText0, r.text_0);
-  PutString(b + off::kText256, r.text_256);
-  PutInt(b + off::kInt512, static_cast<std::uint32_t>(r.int_512));
-  PutInt(b + off::kInt516, static_cast<std::uint32_t>(r.int_516));
-  b[off::kKind520] = r.kind_520;
-  PutInt(b + off::kInt524, static_cast<std::uint32_t>(r.int_524));
-  PutInt(b + off::kColour528, r.colour_528);
-  PutInt(b + off::kColour532, r.colour_532);
-  PutString(b + off::kText536, r.text_536);
-  b[off::kFlag792] = r.flag_792;
-  PutInt(b + off::kInt796, static_cast<std::uint32_t>(r.int_796));
-  PutInt(b + off::kInt800, static_cast<std::uint32_t>(r.int_800));
-  PutInt(b + off::kColour804, r.colour_804);
+  PutString(b + off::kCategory, r.category);
+  PutString(b + off::kPicture, r.picture);
+  PutInt(b + off::kSize, static_cast<std::uint32_t>(r.size));
+  PutInt(b + off::kDistance, static_cast<std::uint32_t>(r.distance));
+  b[off::kBackgroundKind] = r.background_kind;
+  PutInt(b + off::kShape, static_cast<std::uint32_t>(r.shape));
+  PutInt(b + off::kBackgroundColour, r.background_colour);
+  PutInt(b + off::kBackgroundColour2, r.background_colour_2);
+  PutString(b + off::kBackgroundDetail, r.background_detail);
+  b[off::kContour] = r.contour;
+  PutInt(b + off::kContourWidth, static_cast<std::uint32_t>(r.contour_width));
+  PutInt(b + off::kContourDistance, static_cast<std::uint32_t>(r.contour_distance));
+  PutInt(b + off::kContourColour, r.contour_colour);
   out.insert(out.end(), b, b + kPresetRecordSize);
 }
 
 PresetRecord DecodePresetRecord(std::span<const std::uint8_t, kPresetRecordSize> bytes) {
   const std::uint8_t* b = bytes.data();
   PresetRecord r;
-  r.text_0 = GetString(b + off::kText0);
-  r.text_256 = GetString(b + off::kText256);
-  r.int_512 = static_cast<std::int32_t>(GetInt(b + off::kInt512));
-  r.int_516 = static_cast<std::int32_t>(GetInt(b + off::kInt516));
-  r.kind_520 = b[off::kKind520];
-  r.int_524 = static_cast<std::int32_t>(GetInt(b + off::kInt524));
-  r.colour_528 = GetInt(b + off::kColour528);
-  r.colour_532 = GetInt(b + off::kColour532);
-  r.text_536 = GetString(b + off::kText536);
-  r.flag_792 = b[off::kFlag792];
-  r.int_796 = static_cast<std::int32_t>(GetInt(b + off::kInt796));
-  r.int_800 = static_cast<std::int32_t>(GetInt(b + off::kInt800));
-  r.colour_804 = GetInt(b + off::kColour804);
+  r.category = GetString(b + off::kCategory);
+  r.picture = GetString(b + off::kPicture);
+  r.size = static_cast<std::int32_t>(GetInt(b + off::kSize));
+  r.distance = static_cast<std::int32_t>(GetInt(b + off::kDistance));
+  r.background_kind = b[off::kBackgroundKind];
+  r.shape = static_cast<std::int32_t>(GetInt(b + off::kShape));
+  r.background_colour = GetInt(b + off::kBackgroundColour);
+  r.background_colour_2 = GetInt(b + off::kBackgroundColour2);
+  r.background_detail = GetString(b + off::kBackgroundDetail);
+  r.contour = b[off::kContour];
+  r.contour_width = static_cast<std::int32_t>(GetInt(b + off::kContourWidth));
+  r.contour_distance = static_cast<std::int32_t>(GetInt(b + off::kContourDistance));
+  r.contour_colour = GetInt(b + off::kContourColour);
   return r;
 }
 

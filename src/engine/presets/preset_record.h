@@ -19,37 +19,41 @@ namespace obramka {
 inline constexpr std::size_t kPresetRecordSize = 808;
 inline constexpr std::size_t kShortStringSize = 256;  // the length byte and 255 characters
 
-// Field offsets, named after the field's place in the record.
+// Where each field lies in the record. Three bytes after each one-byte field are not
+// significant.
 namespace preset_offset {
-inline constexpr std::size_t kText0 = 0;
-inline constexpr std::size_t kText256 = 256;
-inline constexpr std::size_t kInt512 = 512;
-inline constexpr std::size_t kInt516 = 516;
-inline constexpr std::size_t kKind520 = 520;  // one byte, three bytes not significant after it
-inline constexpr std::size_t kInt524 = 524;
-inline constexpr std::size_t kColour528 = 528;
-inline constexpr std::size_t kColour532 = 532;
-inline constexpr std::size_t kText536 = 536;
-inline constexpr std::size_t kFlag792 = 792;  // one byte, three bytes not significant after it
-inline constexpr std::size_t kInt796 = 796;
-inline constexpr std::size_t kInt800 = 800;
-inline constexpr std::size_t kColour804 = 804;
+inline constexpr std::size_t kCategory = 0;
+inline constexpr std::size_t kPicture = 256;
+inline constexpr std::size_t kSize = 512;
+inline constexpr std::size_t kDistance = 516;
+inline constexpr std::size_t kBackgroundKind = 520;
+inline constexpr std::size_t kShape = 524;
+inline constexpr std::size_t kBackgroundColour = 528;
+inline constexpr std::size_t kBackgroundColour2 = 532;
+inline constexpr std::size_t kBackgroundDetail = 536;
+inline constexpr std::size_t kContour = 792;
+inline constexpr std::size_t kContourWidth = 796;
+inline constexpr std::size_t kContourDistance = 800;
+inline constexpr std::size_t kContourColour = 804;
 }  // namespace preset_offset
 
+// The fields by what they hold for most families; preset_params.cc says what each family keeps
+// in each (a border keeps its shape in `category` and its outer contour in `picture`, a mask its
+// opacity in `size`, ...).
 struct PresetRecord {
-  std::string text_0;    // Windows-1251 bytes, at most 255
-  std::string text_256;  // Windows-1251 bytes, at most 255
-  std::int32_t int_512 = 0;
-  std::int32_t int_516 = 0;
-  std::uint8_t kind_520 = 0;
-  std::int32_t int_524 = 0;
-  WinColor colour_528 = 0;
-  WinColor colour_532 = 0;
-  std::string text_536;  // Windows-1251 bytes, at most 255
-  std::uint8_t flag_792 = 0;
-  std::int32_t int_796 = 0;
-  std::int32_t int_800 = 0;
-  WinColor colour_804 = 0;
+  std::string category;       // the catalog category (Windows-1251 bytes, at most 255)
+  std::string picture;        // the chosen frame or mask file's name
+  std::int32_t size = 0;      // the frame's width or thickness
+  std::int32_t distance = 0;  // the photo's distance from the frame, or a second size
+  std::uint8_t background_kind = 0;
+  std::int32_t shape = 0;  // a list's choice: relief, shape
+  WinColor background_colour = 0;
+  WinColor background_colour_2 = 0;
+  std::string background_detail;  // a gradient's direction, a texture's file name
+  std::uint8_t contour = 0;       // a contour (or another check box) ticked
+  std::int32_t contour_width = 0;
+  std::int32_t contour_distance = 0;
+  WinColor contour_colour = 0;
   friend bool operator==(const PresetRecord&, const PresetRecord&) = default;
 };
 

@@ -3,18 +3,14 @@
 #include <QBoxLayout>
 #include <QEvent>
 #include <QGridLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
 
 #include "engine/params/param_spec.h"
+#include "ui/widgets/field_binder.h"
 
 namespace obramka {
-
-namespace {
-constexpr int kGaugeMinWidth = 240;
-}  // namespace
 
 AdjustmentDialog::AdjustmentDialog(QWidget* parent)
     : QDialog(parent),
@@ -34,20 +30,8 @@ AdjustmentDialog::AdjustmentDialog(QWidget* parent)
 
 QSlider* AdjustmentDialog::AddGauge(QGridLayout* grid, int row, int column,
                                     const ParamSpec& param) {
-  auto* gauge = new QSlider(Qt::Horizontal);
-  gauge->setObjectName(param.object_name);
-  gauge->setRange(param.min, param.max);
-  gauge->setValue(static_cast<int>(param.default_value));
-  gauge->setPageStep(std::max(1, (param.max - param.min) / 20));
-  gauge->setMinimumWidth(kGaugeMinWidth);
+  QSlider* gauge = obramka::AddGauge(grid, row, column, param, GaugeNumber::kShown);
   gauge->installEventFilter(this);
-  auto* value = new QLabel(QString::number(gauge->value()));
-  value->setObjectName(QString("%1Value").arg(param.object_name));
-  value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  value->setMinimumWidth(value->fontMetrics().horizontalAdvance("-200") + 4);
-  connect(gauge, &QSlider::valueChanged, value, [value](int v) { value->setNum(v); });
-  grid->addWidget(gauge, row, column);
-  grid->addWidget(value, row, column + 1);
   return gauge;
 }
 

@@ -13,7 +13,7 @@
 
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/dialogs/jpeg_compressor.h"
-#include "ui/widgets/param_controls.h"
+#include "ui/widgets/field_binder.h"
 
 namespace obramka {
 

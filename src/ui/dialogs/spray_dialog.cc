@@ -3,7 +3,7 @@
 #include <QGridLayout>
 #include <QVBoxLayout>
 
-#include "ui/widgets/param_controls.h"
+#include "ui/widgets/field_binder.h"
 
 namespace obramka {
 

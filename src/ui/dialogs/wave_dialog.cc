@@ -5,7 +5,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "ui/widgets/param_controls.h"
+#include "ui/widgets/field_binder.h"
 
 namespace obramka {
 

@@ -44,16 +44,16 @@ BackgroundDialog::BackgroundDialog(const std::filesystem::path& app_folder, QWid
   kinds_[BackgroundSettings::kSolid]->setChecked(true);
   connect(group, &QButtonGroup::idClicked, this, &BackgroundDialog::ApplyEnableRules);
 
-  solid_ = static_cast<ColourSwatch*>(fields_.Make("SColor"));
+  solid_ = static_cast<ColourSwatch*>(fields_.Make(&BackgroundSettings::solid_colour));
   solid_button_ = ColourButton("Col");
   grid->addWidget(solid_, 0, 1);
   grid->addWidget(solid_button_, 0, 2);
 
-  from_ = static_cast<ColourSwatch*>(fields_.Make("GC1"));
+  from_ = static_cast<ColourSwatch*>(fields_.Make(&BackgroundSettings::gradient_from));
   from_button_ = ColourButton("Col1");
-  to_ = static_cast<ColourSwatch*>(fields_.Make("GC2"));
+  to_ = static_cast<ColourSwatch*>(fields_.Make(&BackgroundSettings::gradient_to));
   to_button_ = ColourButton("Col2");
-  direction_ = static_cast<QComboBox*>(fields_.Make("GradType"));
+  direction_ = static_cast<QComboBox*>(fields_.Make(&BackgroundSettings::gradient_direction));
   grid->addWidget(from_, 1, 1);
   grid->addWidget(from_button_, 1, 2);
   grid->addWidget(to_, 1, 3);

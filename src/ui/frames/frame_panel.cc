@@ -19,23 +19,6 @@ namespace obramka {
 
 namespace {
 
-// What each check box enables: "Использовать внутренний контур" on "Классика" its two number
-// fields, swatch and both buttons; on "Маски" the number field and the two buttons (the swatch
-// stays enabled). "Автоматический подбор цвета фона " disables "Настройка фона" instead.
-struct EnableRule {
-  const char* check;
-  bool enables;
-  std::initializer_list<const char*> controls;
-};
-const EnableRule kEnableRules[] = {
-    {"VK", true, {"ConWidth", "ContUd", "UdCont", "SBut", "PBut"}},
-    {"MCont", true, {"MCC", "SpeedButton3", "SpeedButton4"}},
-    {"Podbor", false, {"Button9"}},
-};
-
-// The lists set back to their first entry when the main window is activated again.
-const char* const kResetLists[] = {"MEFECTS", "RFM", "PrForm"};
-
 QProgressBar* MakeProgressBar(const char* object_name, int maximum) {
   auto* bar = new QProgressBar;
   bar->setObjectName(object_name);
@@ -80,9 +63,8 @@ FramePanel::FramePanel(QWidget* parent) : QTabWidget(parent) {
   mask_.OnChanged([this] { emit Changed(); });
   border_.OnChanged([this] { emit Changed(); });
   complex_.OnChanged([this] { emit Changed(); });
-  for (const EnableRule& rule : kEnableRules) {
-    connect(NamedChild<QCheckBox>(this, rule.check), &QCheckBox::toggled, this,
-            &FramePanel::ApplyEnableRules);
+  for (const EnableRule& rule : enable_rules_) {
+    connect(rule.check, &QCheckBox::toggled, this, &FramePanel::ApplyEnableRules);
   }
   ApplyEnableRules();
   connect(this, &QTabWidget::currentChanged, this, &FramePanel::FitHeightToTab);
@@ -135,19 +117,24 @@ void FramePanel::AddTabButtons(QFormLayout* form, FrameKind kind, const char* ap
 }
 
 QWidget* FramePanel::BuildClassic() {
+  using P = ClassicFrameParams;
   auto* page = new QWidget;
   QFormLayout* form = NewForm(page);
-  classic_.AddRow(form, "FrameWidth");
-  classic_.AddRow(form, "Dal");
+  classic_.AddRow(form, &P::frame_width_percent);
+  classic_.AddRow(form, &P::gap_percent);
   QAbstractButton* background = MakeButton("ClassicBackground", "Настройка фона");
   background->setToolTip("Действует только при отдалении изображения");
   connect(background, &QAbstractButton::clicked, this, &FramePanel::BackgroundClicked);
   form->addRow("Фон внутри рамки", background);
-  classic_.AddRow(form, "VK");
-  classic_.AddRow(form, "ConWidth");
-  classic_.AddRow(form, "ContUd");
-  contour_swatches_[0] = static_cast<ColourSwatch*>(classic_.AddRow(
-      form, "UdCont", {MakeColourButton("SBut", FrameKind::kClassic), MakePickButton("PBut")}));
+  auto* contour = static_cast<QCheckBox*>(classic_.AddRow(form, &P::contour));
+  QWidget* width = classic_.AddRow(form, &P::contour_width_fifths);
+  QWidget* gap = classic_.AddRow(form, &P::contour_gap_fifths);
+  QAbstractButton* colour = MakeColourButton("SBut", FrameKind::kClassic);
+  QAbstractButton* pick = MakePickButton("PBut");
+  contour_swatches_[0] =
+      static_cast<ColourSwatch*>(classic_.AddRow(form, &P::contour_colour, {colour, pick}));
+  // The contour's check box enables its fields, swatch and buttons.
+  enable_rules_.push_back({contour, true, {width, gap, contour_swatches_[0], colour, pick}});
   AddTabButtons(form, FrameKind::kClassic, "ClassicApply", "Button8", true);
   return page;
 }
@@ -155,15 +142,16 @@ QWidget* FramePanel::BuildClassic() {
 QWidget* FramePanel::BuildOval() {
   auto* page = new QWidget;
   QFormLayout* form = NewForm(page);
-  oval_.AddRow(form, "OvDal");
-  oval_.AddRow(form, "RFM");
+  oval_.AddRow(form, &OvalFrameParams::ring_percent);
+  reset_lists_.push_back(static_cast<QComboBox*>(oval_.AddRow(form, &OvalFrameParams::fill_kind)));
   auto* sample = new QToolButton;
   sample->setObjectName("OvalSample");
   sample->setText("Из рамки");
   sample->setToolTip("Взять цвет из выбранной рамки");
   connect(sample, &QToolButton::clicked, this, &FramePanel::SampleClicked);
   oval_background_ = static_cast<ColourSwatch*>(
-      oval_.AddRow(form, "OvCol", {MakeColourButton("OvalColour", FrameKind::kOval), sample}));
+      oval_.AddRow(form, &OvalFrameParams::background_colour,
+                   {MakeColourButton("OvalColour", FrameKind::kOval), sample}));
   oval_progress_ = MakeProgressBar("OvalProgress", kOvalProgressMax);
   form->addRow(oval_progress_);
   AddTabButtons(form, FrameKind::kOval, "OvalApply", "Button4");
@@ -176,13 +164,17 @@ QWidget* FramePanel::BuildMask() {
   QAbstractButton* background = MakeButton("Button1", "Настроить фон");
   connect(background, &QAbstractButton::clicked, this, &FramePanel::BackgroundClicked);
   form->addRow("Выбор фона под маской", background);
-  mask_.AddRow(form, "Opina");
-  mask_.AddRow(form, "MEFECTS");
-  mask_.AddRow(form, "MCont");
-  mask_.AddRow(form, "MCC");
-  contour_swatches_[2] = static_cast<ColourSwatch*>(mask_.AddRow(
-      form, "Panel12",
-      {MakeColourButton("SpeedButton3", FrameKind::kMask), MakePickButton("SpeedButton4")}));
+  using P = MaskFrameParams;
+  mask_.AddRow(form, &P::opacity_percent);
+  reset_lists_.push_back(static_cast<QComboBox*>(mask_.AddRow(form, &P::mask_effect)));
+  auto* contour = static_cast<QCheckBox*>(mask_.AddRow(form, &P::contour));
+  QWidget* width = mask_.AddRow(form, &P::contour_width);
+  QAbstractButton* colour = MakeColourButton("SpeedButton3", FrameKind::kMask);
+  QAbstractButton* pick = MakePickButton("SpeedButton4");
+  contour_swatches_[2] =
+      static_cast<ColourSwatch*>(mask_.AddRow(form, &P::contour_colour, {colour, pick}));
+  // Here the swatch itself stays enabled: only the width and the two buttons follow.
+  enable_rules_.push_back({contour, true, {width, colour, pick}});
   // An effect on a large mask takes a moment too; the bar shows the render is under way.
   mask_progress_ = MakeProgressBar("MaskProgress", kMaskProgressMax);
   form->addRow(mask_progress_);
@@ -193,17 +185,18 @@ QWidget* FramePanel::BuildMask() {
 QWidget* FramePanel::BuildBorder() {
   auto* page = new QWidget;
   QFormLayout* form = NewForm(page);
-  border_.AddRow(form, "UpDown1");
-  border_.AddRow(form, "UpDown4");
+  using P = BorderParams;
+  border_.AddRow(form, &P::side_margin_percent);
+  border_.AddRow(form, &P::top_margin_percent);
   QAbstractButton* background = MakeButton("BorderBackground", "Настройка наполнения");
   connect(background, &QAbstractButton::clicked, this, &FramePanel::BackgroundClicked);
   form->addRow("Наполнение границ", background);
-  border_.AddRow(form, "ChoRel");
-  border_.AddRow(form, "CInner");
-  border_.AddRow(form, "COut");
-  border_.AddRow(form, "UpDown2");
+  border_.AddRow(form, &P::relief);
+  border_.AddRow(form, &P::inner_contour);
+  border_.AddRow(form, &P::outer_contour);
+  border_.AddRow(form, &P::contour_percent);
   contour_swatches_[3] = static_cast<ColourSwatch*>(border_.AddRow(
-      form, "BrColor",
+      form, &P::contour_colour,
       {MakeColourButton("BorderColour", FrameKind::kBorder), MakePickButton("BorderPick")}));
   AddTabButtons(form, FrameKind::kBorder, "BorderApply", "Button12");
   return page;
@@ -212,13 +205,16 @@ QWidget* FramePanel::BuildBorder() {
 QWidget* FramePanel::BuildComplex() {
   auto* page = new QWidget;
   QFormLayout* form = NewForm(page);
-  complex_.AddRow(form, "PrForm");
+  using P = ComplexFrameParams;
+  reset_lists_.push_back(static_cast<QComboBox*>(complex_.AddRow(form, &P::shape)));
   QAbstractButton* background = MakeButton("Button9", "Настройка фона");
   connect(background, &QAbstractButton::clicked, this, &FramePanel::BackgroundClicked);
   form->addRow("Фон за рамкой", background);
-  complex_.AddRow(form, "Podbor");
-  complex_.AddRow(form, "DPro");
-  complex_.AddRow(form, "WPole");
+  auto* from_frame = static_cast<QCheckBox*>(complex_.AddRow(form, &P::colour_from_frame));
+  // The colour taken from the frame leaves no background to set.
+  enable_rules_.push_back({from_frame, false, {background}});
+  complex_.AddRow(form, &P::band_percent);
+  complex_.AddRow(form, &P::margin_percent);
   complex_progress_ = MakeProgressBar("PRGS", kComplexProgressMax);
   form->addRow(complex_progress_);
   AddTabButtons(form, FrameKind::kComplex, "Button2", "Button6");
@@ -245,11 +241,9 @@ void FramePanel::Write(const FramePanelState& state) {
 }
 
 void FramePanel::ApplyEnableRules() {
-  for (const EnableRule& rule : kEnableRules) {
-    const bool ticked = NamedChild<QCheckBox>(this, rule.check)->isChecked();
-    for (const char* name : rule.controls) {
-      NamedChild<QWidget>(this, name)->setEnabled(ticked == rule.enables);
-    }
+  for (const EnableRule& rule : enable_rules_) {
+    const bool ticked = rule.check->isChecked();
+    for (QWidget* widget : rule.widgets) widget->setEnabled(ticked == rule.enables);
   }
 }
 
@@ -263,7 +257,7 @@ void FramePanel::FitHeightToTab() {
 }
 
 void FramePanel::ResetLists() {
-  for (const char* name : kResetLists) NamedChild<QComboBox>(this, name)->setCurrentIndex(0);
+  for (QComboBox* list : reset_lists_) list->setCurrentIndex(0);
 }
 
 ColourSwatch* FramePanel::contour_swatch(FrameKind kind) const {

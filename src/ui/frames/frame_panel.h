@@ -8,11 +8,14 @@
 
 #include <QTabWidget>
 #include <array>
+#include <vector>
 
 #include "engine/frames/frame_params.h"
 #include "ui/widgets/field_binder.h"
 
 class QAbstractButton;
+class QCheckBox;
+class QComboBox;
 class QFormLayout;
 class QProgressBar;
 class QPushButton;
@@ -74,6 +77,13 @@ class FramePanel : public QTabWidget {
   QAbstractButton* MakePickButton(const char* object_name);
   void ApplyEnableRules();
 
+  // What a check box enables (or, with `enables` false, disables): widgets of its tab.
+  struct EnableRule {
+    QCheckBox* check;
+    bool enables;
+    std::vector<QWidget*> widgets;
+  };
+
   FieldBinder<ClassicFrameParams> classic_{ClassicFrameSpecs()};
   FieldBinder<OvalFrameParams> oval_{OvalFrameSpecs()};
   FieldBinder<MaskFrameParams> mask_{MaskFrameSpecs()};
@@ -85,6 +95,9 @@ class FramePanel : public QTabWidget {
   QProgressBar* oval_progress_ = nullptr;
   QProgressBar* mask_progress_ = nullptr;
   QProgressBar* complex_progress_ = nullptr;
+  std::vector<EnableRule> enable_rules_;
+  // The lists set back to their first entry when the main window is activated again.
+  std::vector<QComboBox*> reset_lists_;
 };
 
 }  // namespace obramka

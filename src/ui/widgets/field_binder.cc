@@ -3,11 +3,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QSpinBox>
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 namespace obramka {
 
@@ -154,6 +158,82 @@ void AddFieldRow(QFormLayout* form, const ParamSpec& param, QWidget* control,
   auto* caption = new QLabel(QString::fromUtf8(param.label));
   caption->setBuddy(control);
   form->addRow(caption, field);
+}
+
+namespace {
+
+QWidget* MakeList(QGridLayout* grid, int row, const ParamSpec& param) {
+  auto* list = new QComboBox;
+  list->setObjectName(param.object_name);
+  for (const char* item : param.items) list->addItem(QString::fromUtf8(item));
+  list->setCurrentIndex(static_cast<int>(param.default_value));
+  grid->addWidget(list, row, 1, 1, 2);
+  return list;
+}
+
+}  // namespace
+
+// The page step is a tenth of the range for an editable gauge and a twentieth for one whose
+// value is only shown (the adjustments' wider ranges), as each dialog was made.
+QSlider* AddGauge(QGridLayout* grid, int row, int column, const ParamSpec& param,
+                  GaugeNumber number) {
+  const bool editable = number == GaugeNumber::kEditable;
+  auto* gauge = new QSlider(Qt::Horizontal);
+  gauge->setObjectName(param.object_name);
+  gauge->setRange(param.min, param.max);
+  gauge->setValue(static_cast<int>(param.default_value));
+  gauge->setPageStep(std::max(1, (param.max - param.min) / (editable ? 10 : 20)));
+  gauge->setMinimumWidth(editable ? 220 : 240);
+  QWidget* beside = nullptr;
+  if (editable) {
+    auto* field = new QSpinBox;
+    field->setObjectName(QString("%1Number").arg(param.object_name));
+    field->setRange(param.min, param.max);
+    field->setValue(gauge->value());
+    field->setAlignment(Qt::AlignRight);
+    QObject::connect(gauge, &QSlider::valueChanged, field, &QSpinBox::setValue);
+    QObject::connect(field, &QSpinBox::valueChanged, gauge, &QSlider::setValue);
+    beside = field;
+  } else {
+    auto* value = new QLabel(QString::number(gauge->value()));
+    value->setObjectName(QString("%1Value").arg(param.object_name));
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value->setMinimumWidth(value->fontMetrics().horizontalAdvance("-200") + 4);
+    QObject::connect(gauge, &QSlider::valueChanged, value, [value](int v) { value->setNum(v); });
+    beside = value;
+  }
+  grid->addWidget(gauge, row, column);
+  grid->addWidget(beside, row, column + 1);
+  return gauge;
+}
+
+void AddParamRow(QGridLayout* grid, int row, const ParamSpec& param) {
+  if (param.kind == ParamKind::kBool) {
+    auto* check = new QCheckBox(QString::fromUtf8(param.label));
+    check->setObjectName(param.object_name);
+    check->setChecked(param.default_value != 0);
+    grid->addWidget(check, row, 0, 1, 3);
+    return;
+  }
+  QWidget* control = param.kind == ParamKind::kChoice
+                         ? MakeList(grid, row, param)
+                         : AddGauge(grid, row, 1, param, GaugeNumber::kEditable);
+  if (*param.label != '\0') {
+    auto* label = new QLabel(QString::fromUtf8(param.label));
+    label->setBuddy(control);
+    grid->addWidget(label, row, 0);
+  }
+}
+
+int ControlValue(const QWidget* root, const char* object_name) {
+  if (const auto* slider = root->findChild<const QSlider*>(object_name)) return slider->value();
+  if (const auto* list = root->findChild<const QComboBox*>(object_name)) {
+    return list->currentIndex();
+  }
+  if (const auto* check = root->findChild<const QCheckBox*>(object_name)) {
+    return check->isChecked() ? 1 : 0;
+  }
+  throw std::logic_error(std::string("no gauge, list or check box named ") + object_name);
 }
 
 }  // namespace obramka

@@ -1,10 +1,11 @@
 #pragma once
 
-// Controls made from a parameter table and bound to the fields of its struct. Each control
-// takes the objectName, range, default, caption and list items its ParamSpec declares: a whole
-// number is an up-down number field (QSpinBox), a flag a check box carrying the caption, a choice
-// a non-editable list, a colour a swatch. The frame panel's five tabs and the background dialog
-// are laid out from these, so they cannot drift from the engine's defaults or the command line.
+// The one builder of controls from a parameter table. Each control takes the objectName, range,
+// default, caption and list items its ParamSpec declares: a whole number is an up-down number
+// field (QSpinBox) or a gauge (a slider with its value beside it), a flag a check box carrying the
+// caption, a choice a non-editable list, a colour a swatch. The frame panel, the background
+// dialog and the effect and adjustment dialogs are laid out from these, so they cannot drift
+// from the engine's defaults or the command line.
 
 #include <QFrame>
 #include <functional>
@@ -19,6 +20,8 @@
 #include "engine/params/param_spec.h"
 
 class QFormLayout;
+class QGridLayout;
+class QSlider;
 
 namespace obramka {
 
@@ -52,6 +55,29 @@ void OnFieldControlChanged(QWidget* control, const ParamSpec& param, std::functi
 void AddFieldRow(QFormLayout* form, const ParamSpec& param, QWidget* control,
                  std::initializer_list<QWidget*> extras = {});
 
+// A whole number as a gauge in row `row` of `grid` from `column` on: a slider named after the
+// parameter, and beside it its value, in a spin box "<name>Number" that sets the slider too
+// (kEditable) or a label "<name>Value" (kShown). Returns the slider.
+enum class GaugeNumber { kEditable, kShown };
+QSlider* AddGauge(QGridLayout* grid, int row, int column, const ParamSpec& param,
+                  GaugeNumber number);
+
+// Fills row `row` of `grid` for `param`: its caption (when it has one), then the control: a gauge
+// with an editable number for a whole number, a list for a choice, a check box carrying the
+// caption for a flag.
+void AddParamRow(QGridLayout* grid, int row, const ParamSpec& param);
+
+// The value the gauge, list or check box named `object_name` under `root` holds (a list's item
+// index, 1 for a ticked check box); a name without such a control is a fault and throws.
+int ControlValue(const QWidget* root, const char* object_name);
+
+template <typename Params>
+Params ReadParams(const QWidget* root, const std::vector<FieldSpec<Params>>& table) {
+  Params p{};
+  for (const FieldSpec<Params>& f : table) SetField(p, f, ControlValue(root, f.param.object_name));
+  return p;
+}
+
 // The controls of one parameters struct: made one by one from its table (so a tab can put its
 // own buttons between them), then read into and written from the struct as a whole.
 template <typename Params>
@@ -59,24 +85,22 @@ class FieldBinder {
  public:
   explicit FieldBinder(const std::vector<FieldSpec<Params>>& table) : table_(table) {}
 
-  // Makes the control of the field whose control is named `object_name` (a name the table
-  // lacks is a fault of the program and throws).
-  QWidget* Make(const char* object_name) {
-    for (const FieldSpec<Params>& f : table_) {
-      if (std::string_view(f.param.object_name) == object_name) {
-        QWidget* control = MakeFieldControl(f.param);
-        bound_.emplace_back(&f, control);
-        return control;
-      }
-    }
-    throw std::logic_error(std::string("no parameter for the control ") + object_name);
+  // Makes the control of `field`, named, ranged and captioned as its table row says (a field
+  // the table lacks is a fault of the program and throws).
+  template <typename T>
+  QWidget* Make(T Params::*field) {
+    const FieldSpec<Params>& f = FieldOf(table_, field);
+    QWidget* control = MakeFieldControl(f.param);
+    bound_.emplace_back(&f, control);
+    return control;
   }
 
-  // Adds a row to `form`: the caption (a check box carries its own), then the control and
-  // `extras` beside it. Returns the control.
-  QWidget* AddRow(QFormLayout* form, const char* object_name,
+  // Adds a row to `form`: the caption (a check box carries its own), then the control of
+  // `field` and `extras` beside it. Returns the control.
+  template <typename T>
+  QWidget* AddRow(QFormLayout* form, T Params::*field,
                   std::initializer_list<QWidget*> extras = {}) {
-    QWidget* control = Make(object_name);
+    QWidget* control = Make(field);
     AddFieldRow(form, bound_.back().first->param, control, extras);
     return control;
   }

@@ -229,12 +229,12 @@ TEST_F(EffectCommandsTest, WaveFrequencyItemIsTheModeAndInterferenceCountsOnlyWh
 
 TEST_F(EffectCommandsTest, OpeningTheWaveDialogResetsOnlyItsFrequency) {
   EffectDialogs dialogs;
-  dialogs.spray.value = 30;
+  dialogs.spray.amount = 30;
   dialogs.wave = {12, 4, 2};
   BeginEffectDialog(dialogs, EffectDialog::kWave);
   EXPECT_EQ(dialogs.wave, (WaveDialogParams{12, 4, 0}));
-  EXPECT_EQ(dialogs.spray.value, 30);
-  EXPECT_EQ(std::get<SprayDialogParams>(SettingsOf(dialogs, EffectDialog::kSpray)).value, 30);
+  EXPECT_EQ(dialogs.spray.amount, 30);
+  EXPECT_EQ(std::get<SprayDialogParams>(SettingsOf(dialogs, EffectDialog::kSpray)).amount, 30);
 }
 
 TEST(EffectDialogSpecs, TheWaveFrequencyListNamesItsThreeItems) {

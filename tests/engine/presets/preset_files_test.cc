@@ -25,7 +25,7 @@ using testing::TempDir;
 
 PresetRecord Numbered(int n) {
   PresetRecord r;
-  r.int_512 = n;
+  r.size = n;
   return r;
 }
 
@@ -86,7 +86,7 @@ TEST(PresetFilesTest, FromTheHundredthPresetOnEachPreviewStillNamesItsRecord) {
     const PresetPreview& p = previews[static_cast<std::size_t>(n)];
     EXPECT_EQ(p.index, n);
     EXPECT_EQ(PreviewNumber(p.file), n);
-    EXPECT_EQ(ReadPreset(app.path(), FrameKind::kClassic, p.index).int_512, n);
+    EXPECT_EQ(ReadPreset(app.path(), FrameKind::kClassic, p.index).size, n);
   }
   // Sorted by name, 100.bmp would come between 10.bmp and 11.bmp.
   EXPECT_EQ(previews[100].file.filename(), "100.bmp");
@@ -101,7 +101,7 @@ TEST(PresetFilesTest, AMissingPreviewShiftsNoOtherPreset) {
   const std::vector<PresetPreview> previews = ListPresetPreviews(app.path(), FrameKind::kOval);
   ASSERT_EQ(previews.size(), 3u);
   for (const PresetPreview& p : previews) {
-    EXPECT_EQ(ReadPreset(app.path(), FrameKind::kOval, p.index).int_512, PreviewNumber(p.file));
+    EXPECT_EQ(ReadPreset(app.path(), FrameKind::kOval, p.index).size, PreviewNumber(p.file));
   }
   EXPECT_EQ(previews[1].index, 2);
 }
@@ -109,7 +109,7 @@ TEST(PresetFilesTest, AMissingPreviewShiftsNoOtherPreset) {
 TEST(PresetFilesTest, ARecordBeyondTheListIsAnError) {
   TempDir app;
   AppendNumbered(app.path(), FrameKind::kBorder, 2);
-  EXPECT_EQ(ReadPreset(app.path(), FrameKind::kBorder, 1).int_512, 1);
+  EXPECT_EQ(ReadPreset(app.path(), FrameKind::kBorder, 1).size, 1);
   for (int index : {2, -1, 1000})
     EXPECT_THROW(ReadPreset(app.path(), FrameKind::kBorder, index), Error);
 }
@@ -151,8 +151,8 @@ TEST(PresetFilesTest, DeletingAPresetRenumbersTheLaterPreviews) {
   ASSERT_EQ(previews.size(), 11u);
   for (std::size_t i = 0; i < previews.size(); ++i) {
     EXPECT_EQ(previews[i].index, static_cast<int>(i));
-    EXPECT_EQ(PreviewNumber(previews[i].file), records[i].int_512);
-    EXPECT_EQ(records[i].int_512, i == 0 ? 0 : static_cast<int>(i) + 1);
+    EXPECT_EQ(PreviewNumber(previews[i].file), records[i].size);
+    EXPECT_EQ(records[i].size, i == 0 ? 0 : static_cast<int>(i) + 1);
   }
   EXPECT_FALSE(fs::exists(app.path() / "Pre_data/Mask/11.bmp"));
   EXPECT_THROW(DeletePreset(app.path(), FrameKind::kMask, 11), Error);
@@ -176,7 +176,7 @@ TEST(PresetFilesTest, ProgramsSavingAtOnceLoseNoPreset) {
     if (pid == 0) {
       for (int n = 0; n < kEach; ++n) {
         PresetRecord r;
-        r.int_512 = p * 100 + n;
+        r.size = p * 100 + n;
         AppendPreset(app.path(), FrameKind::kBorder, r, testing::SolidBitmap(2, 1, kBlack32));
       }
       _exit(0);
@@ -191,7 +191,7 @@ TEST(PresetFilesTest, ProgramsSavingAtOnceLoseNoPreset) {
   const std::vector<PresetRecord> records = ReadPresetList(app.path(), FrameKind::kBorder);
   ASSERT_EQ(records.size(), std::size_t{kPrograms * kEach});
   std::vector<int> seen;
-  for (const PresetRecord& r : records) seen.push_back(r.int_512);
+  for (const PresetRecord& r : records) seen.push_back(r.size);
   std::sort(seen.begin(), seen.end());
   EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
   EXPECT_EQ(ListPresetPreviews(app.path(), FrameKind::kBorder).size(),

@@ -216,11 +216,11 @@ TEST(PresetRecordTest, EachFamilyPutsItsFieldsAtTheirOffsetsAndReadsThemBack) {
 
 TEST(PresetRecordTest, ListLengthMustBeAWholeNumberOfRecords) {
   PresetRecord a;
-  a.text_0 = "Simple";
-  a.int_512 = 5;
+  a.category = "Simple";
+  a.size = 5;
   PresetRecord b;
-  b.int_512 = -7;
-  b.colour_804 = 0x00FFFFFF;
+  b.size = -7;
+  b.contour_colour = 0x00FFFFFF;
   Bytes bytes = Encode(a);
   EncodePresetRecord(b, bytes);
   EXPECT_EQ(ParsePresetList(bytes), (std::vector<PresetRecord>{a, b}));
@@ -239,9 +239,9 @@ TEST(PresetRecordTest, ListLengthMustBeAWholeNumberOfRecords) {
 
 TEST(PresetRecordTest, AStringLongerThanItsFieldIsRefused) {
   PresetRecord r;
-  r.text_536 = std::string(255, 'x');
+  r.background_detail = std::string(255, 'x');
   EXPECT_EQ(Encode(r).size(), kPresetRecordSize);
-  r.text_536 = std::string(256, 'x');
+  r.background_detail = std::string(256, 'x');
   Bytes out;
   EXPECT_THROW(EncodePresetRecord(r, out), Error);
   EXPECT_TRUE(out.empty());
@@ -258,9 +258,9 @@ TEST(PresetRecordTest, AStringLongerThanItsFieldIsRefused) {
 
 TEST(PresetParamsTest, NamesThatLeaveTheirCatalogFolderAreRefused) {
   struct Case {
-    const char* text_0;
-    const char* text_256;
-    const char* text_536;  // a texture name (kind 2)
+    const char* category;
+    const char* picture;
+    const char* background_detail;  // a texture name (kind 2)
   };
   const Case bad[] = {
       {"Gold", "..", "t.jpg"},       {"Gold", "a/b.bmp", "t.jpg"}, {"Gold", "a\\b.bmp", "t.jpg"},
@@ -271,21 +271,21 @@ TEST(PresetParamsTest, NamesThatLeaveTheirCatalogFolderAreRefused) {
   const FramePanelState current;
   for (FrameKind kind : {FrameKind::kClassic, FrameKind::kMask, FrameKind::kComplex}) {
     for (const Case& c : bad) {
-      SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << " " << c.text_0 << " | "
-                                        << c.text_256 << " | " << c.text_536);
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(kind) << " " << c.category << " | "
+                                        << c.picture << " | " << c.background_detail);
       PresetRecord r;
-      r.text_0 = c.text_0;
-      r.text_256 = c.text_256;
-      r.kind_520 = BackgroundSettings::kTexture;
-      r.text_536 = c.text_536;
+      r.category = c.category;
+      r.picture = c.picture;
+      r.background_kind = BackgroundSettings::kTexture;
+      r.background_detail = c.background_detail;
       EXPECT_THROW(StateFromPreset(kind, r, kApp, current), Error);
     }
   }
   // Nested categories stay below their folder and are allowed, as is an unknown category,
   // which selects no tab.
   PresetRecord r;
-  r.text_0 = "Mine\\Old";
-  r.text_256 = "a.bmp";
+  r.category = "Mine\\Old";
+  r.picture = "a.bmp";
   const LoadedPreset loaded = StateFromPreset(FrameKind::kClassic, r, kApp, current);
   EXPECT_EQ(loaded.state.selected_frame_file, Utf8Path(kApp / "Data" / "Mine" / "Old" / "a.bmp"));
   EXPECT_FALSE(loaded.catalog_tab.has_value());
@@ -293,14 +293,14 @@ TEST(PresetParamsTest, NamesThatLeaveTheirCatalogFolderAreRefused) {
 
 TEST(PresetParamsTest, ValuesAreKeptWithinTheControlsRanges) {
   PresetRecord r;
-  r.text_0 = "5";
-  r.int_512 = 1000;    // UpDown1: 1..50
-  r.int_516 = -3;      // UpDown4: 1..50
-  r.int_524 = 9;       // ChoRel: 0..3
-  r.int_796 = 96;      // UpDown2: 1..95
-  r.kind_520 = 7;      // no kind: the background stays
-  r.text_256 = "out";  // only "Out" ticks the outer contour
-  r.colour_804 = 0xFF123456;
+  r.category = "5";
+  r.size = 1000;          // UpDown1: 1..50
+  r.distance = -3;        // UpDown4: 1..50
+  r.shape = 9;            // ChoRel: 0..3
+  r.contour_width = 96;   // UpDown2: 1..95
+  r.background_kind = 7;  // no kind: the background stays
+  r.picture = "out";      // only "Out" ticks the outer contour
+  r.contour_colour = 0xFF123456;
   FramePanelState current;
   current.background.kind = BackgroundSettings::kTexture;
   const LoadedPreset loaded = StateFromPreset(FrameKind::kBorder, r, kApp, current);
@@ -314,19 +314,19 @@ TEST(PresetParamsTest, ValuesAreKeptWithinTheControlsRanges) {
   EXPECT_EQ(b.contour_colour, 0x00123456u);
   EXPECT_EQ(loaded.state.background, current.background);
 
-  r.text_0 = "x0";  // not a number
+  r.category = "x0";  // not a number
   EXPECT_THROW(StateFromPreset(FrameKind::kBorder, r, kApp, current), Error);
 }
 
 TEST(PresetParamsTest, TheCategoryComesFromThePicturesFolderNotALaterTab) {
   FramePanelState s;
   s.selected_frame_file = Utf8Path(kApp / "Data" / "Wood" / "a.bmp");
-  EXPECT_EQ(PresetFromState(FrameKind::kClassic, s, /*Gold*/ 2).text_0, "Wood");
+  EXPECT_EQ(PresetFromState(FrameKind::kClassic, s, /*Gold*/ 2).category, "Wood");
   // A picture from elsewhere takes the selected tab's category.
   s.selected_frame_file = "/home/me/a.bmp";
-  EXPECT_EQ(PresetFromState(FrameKind::kClassic, s, 2).text_0, "Gold");
+  EXPECT_EQ(PresetFromState(FrameKind::kClassic, s, 2).category, "Gold");
   s.selected_mask_file = Utf8Path(kApp / "Masks" / "Other" / "m.bmp");
-  EXPECT_EQ(PresetFromState(FrameKind::kMask, s, 0).text_0, "Masks\\Other");
+  EXPECT_EQ(PresetFromState(FrameKind::kMask, s, 0).category, "Masks\\Other");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ Bitmap32 RandomCommands(const std::filesystem::path& folder, bool catalog_first)
   Session session(folder);
   Document::Edit(session.document()).SetWorkImagePixels(Photo());
   if (catalog_first) session.MakeCatalogPreviews();
-  session.effect_dialogs().spray.value = 6;
+  session.effect_dialogs().spray.amount = 6;
   session.BeginEffectDialog(EffectDialog::kSpray);
   session.PreviewEffect(EffectDialog::kSpray);
   session.CloseEffectDialog(EffectDialog::kSpray, true);

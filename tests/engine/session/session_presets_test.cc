@@ -72,9 +72,9 @@ TEST(SessionPresetsTest, AFailedLoadChangesNothing) {
   TempDir dir;
   Session session(dir.path());
   PresetRecord escaping;
-  escaping.text_0 = std::string("Gold");
-  escaping.text_256 = std::string(2, '.');  // ".."
-  escaping.int_512 = 20;
+  escaping.category = std::string("Gold");
+  escaping.picture = std::string(2, '.');  // ".."
+  escaping.size = 20;
   AppendPreset(dir.path(), FrameKind::kClassic, escaping, SolidBitmap(1, 1, 0xFF000000));
   session.frame_panel().classic.frame_width_percent = 7;
   const FramePanelState before = session.frame_panel();

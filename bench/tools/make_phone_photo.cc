@@ -3,12 +3,11 @@
 // (camera, exposure, time, place, a maker note of 24 KB, a 160 x 120 preview), a Display P3
 // colour profile and a short XMP packet. ORIENTATION (default 1) is the EXIF orientation.
 
-#include <exiv2/exiv2.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <exiv2/exiv2.hpp>
 #include <string>
 
 #include "engine/files/codecs/codecs.h"

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "engine/error.h"
 #include "engine/files/metadata_module.h"
 #include "engine/files/metadata_scan.h"

@@ -29,8 +29,7 @@ const void* LoadModuleTable(const char* name, const char* symbol);
 // The table of module `name` as a `const Table&`, loaded on first use.
 #if OBRAMKA_MODULES
 #define OBRAMKA_MODULE_TABLE(Table, name) \
-  (*static_cast<const Table*>(            \
-      ::obramka::LoadModuleTable(#name, "obramka_" #name "_module")))
+  (*static_cast<const Table*>(::obramka::LoadModuleTable(#name, "obramka_" #name "_module")))
 #else
 #define OBRAMKA_MODULE_TABLE(Table, name) (obramka_##name##_module)
 #endif

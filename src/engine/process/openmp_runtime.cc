@@ -85,8 +85,8 @@ void GOMP_parallel(void (*fn)(void*), void* data, unsigned threads, unsigned fla
 }
 void GOMP_barrier() { Runtime().barrier(); }
 void GOMP_loop_end_nowait() { Runtime().loop_end_nowait(); }
-bool GOMP_loop_nonmonotonic_dynamic_start(long start, long end, long step, long chunk,
-                                          long* from, long* to) {
+bool GOMP_loop_nonmonotonic_dynamic_start(long start, long end, long step, long chunk, long* from,
+                                          long* to) {
   return Runtime().dynamic_start(start, end, step, chunk, from, to);
 }
 bool GOMP_loop_nonmonotonic_dynamic_next(long* from, long* to) {

@@ -186,12 +186,17 @@ class EffectRows final : public RowSource {
   void NextBand() {
     const int top = top_ + count_;
     const int count = std::min(kBand, height_ - top);
-    if (effect_ == StreamedEffect::kInvert) {
-      // Each colour byte c becomes 255 - c and the pixel opaque, as through the 24-bit bytes.
+    if (effect_ == StreamedEffect::kInvert || effect_ == StreamedEffect::kGrayScale) {
+      // Pixel by pixel, straight on the 32-bit rows, as through the 24-bit bytes: each colour
+      // byte c becomes 255 - c, or the three its grey; the pixel opaque.
       TColor32* out = out_.MutableBits();
       for (int i = 0; i < count; ++i, out += width_) {
         const TColor32* in = upstream_->Row(top + i);
-        for (int x = 0; x < width_; ++x) out[x] = ~in[x] | 0xFF000000u;
+        if (effect_ == StreamedEffect::kGrayScale) {
+          GrayScaleRow(in, width_, out);
+        } else {
+          for (int x = 0; x < width_; ++x) out[x] = ~in[x] | 0xFF000000u;
+        }
       }
       top_ = top;
       count_ = count;
@@ -217,9 +222,7 @@ class EffectRows final : public RowSource {
   void Apply(int top, int count) {
     switch (effect_) {
       case StreamedEffect::kInvert:  // done on the 32-bit rows (NextBand)
-        return;
       case StreamedEffect::kGrayScale:
-        for (int i = 0; i < count; ++i) GrayScaleRow(rows24_.Row(i), width_);
         return;
       case StreamedEffect::kSepia: {
         // The whole-picture filter on the band's rows.

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace obramka {
 namespace {
@@ -33,23 +34,23 @@ struct OpenMpRuntime {
   void (*set_num_threads)(int);
 };
 
+// Without its runtime no picture loop can run: a program that cannot load it stops, saying why,
+// as it would if the library were missing at start.
+[[noreturn]] void Stop(const char* reason) {
+  std::fprintf(stderr, "Не удалось загрузить библиотеку OpenMP %s: %s\n", OBRAMKA_OPENMP_LIBRARY,
+               reason);
+  std::_Exit(1);
+}
+
 template <class F>
 void Take(void* library, const char* name, F& f) {
   f = reinterpret_cast<F>(dlsym(library, name));
-  if (f == nullptr) {
-    std::fprintf(stderr, "OpenMP: в библиотеке нет функции %s\n", name);
-    std::abort();
-  }
+  if (f == nullptr) Stop((std::string("в ней нет функции ") + name).c_str());
 }
 
-// Without its runtime no picture loop can run: a program that cannot load it stops with the
-// loader's reason, as it would if the library were missing at start.
 OpenMpRuntime Load() {
-  void* library = dlopen("libgomp.so.1", RTLD_NOW | RTLD_GLOBAL);
-  if (library == nullptr) {
-    std::fprintf(stderr, "OpenMP: %s\n", dlerror());
-    std::abort();
-  }
+  void* library = dlopen(OBRAMKA_OPENMP_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+  if (library == nullptr) Stop(dlerror());
   OpenMpRuntime r{};
   Take(library, "GOMP_parallel", r.parallel);
   Take(library, "GOMP_barrier", r.barrier);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/steps.h"
+#include "engine/adjust/print_size.h"
 #include "engine/batch/batch_run.h"
 #include "engine/error.h"
 #include "engine/settings/app_folder.h"
@@ -27,6 +28,9 @@ struct BatchRequest {
   BatchNames names;
   int jobs = 0;
   bool exif_orientation = true;
+  const PrintFormat* fit = nullptr;
+  bool pad = false;
+  int dpi = 0;
   std::vector<std::filesystem::path> files;
 };
 
@@ -86,6 +90,21 @@ BatchRequest Parse(int argc, char** argv) {
       r.names.first_number = Number(a, Next(i, argc, argv, a), 0, 1'000'000'000'000'000LL);
     } else if (a == "--exif-orientation") {
       r.exif_orientation = Number(a, Next(i, argc, argv, a), 0, 1) != 0;
+    } else if (a == "--fit") {
+      const std::string key = Next(i, argc, argv, a);
+      r.fit = FindPrintFormat(key);
+      if (r.fit == nullptr || !r.fit->has_size) {
+        std::string sized;
+        for (const PrintFormat& f : PrintFormats()) {
+          if (f.has_size) sized += (sized.empty() ? "" : ", ") + std::string(f.key);
+        }
+        throw UsageError(fmt::format("batch: --fit — формат печати ({}), а не «{}»", sized, key));
+      }
+    } else if (a == "--fit-by") {
+      static const char* const kFitBy[] = {"crop", "pad"};
+      r.pad = Choice(a, Next(i, argc, argv, a), kFitBy) == 1;
+    } else if (a == "--dpi") {
+      r.dpi = static_cast<int>(Number(a, Next(i, argc, argv, a), kMinPrintDpi, kMaxPrintDpi));
     } else if (a == "--jobs") {
       r.jobs = static_cast<int>(Number(a, Next(i, argc, argv, a), 1, 1024));
     } else if (a == "--") {
@@ -99,6 +118,7 @@ BatchRequest Parse(int argc, char** argv) {
   if (!r.family) throw UsageError("batch: нужен параметр --family");
   if (!r.out_dir) throw UsageError("batch: нужен параметр --out-dir");
   if (r.files.empty()) throw UsageError("batch: не названо ни одного файла");
+  if (r.pad && r.fit == nullptr) throw UsageError("batch: --fit-by задаётся вместе с --fit");
   return r;
 }
 
@@ -134,6 +154,7 @@ const char* BatchUsage() {
   return "  obramka-cli batch [--app-dir ПАПКА] --family classic|oval|mask|border|complex\n"
          "              [--preset НОМЕР] [--do ШАГ]... --out-dir ПАПКА\n"
          "              [--naming keep|prefix|sequence] [--word СЛОВО] [--format bmp|jpg|png]\n"
+         "              [--fit ФОРМАТ [--fit-by crop|pad]] [--dpi N]\n"
          "              [--start N] [--jobs N] [--exif-orientation 0|1] [--] ФАЙЛ...\n";
 }
 
@@ -148,6 +169,10 @@ int RunBatchCommand(int argc, char** argv) {
   settings.names = r.names;
   settings.jobs = r.jobs;
   settings.exif_orientation = r.exif_orientation;
+  settings.fit.format = r.fit;
+  settings.fit.pad = r.pad;
+  settings.fit.dpi = r.dpi > 0 ? r.dpi : kDefaultPrintDpi;
+  settings.dpi = r.dpi;
   // A reader of the report that goes away (`| head -1`) does not stop the run: the files are
   // framed all the same, and the summary goes to the error stream instead.
   bool report_lost = false;

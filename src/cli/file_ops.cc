@@ -21,10 +21,7 @@ void RunSave(Session& session, const StepValues& v) {
   options.jxl.quality = options.jpeg.quality;
   options.webp.lossless = v.Number("lossless") != 0;
   options.jxl.lossless = options.webp.lossless;
-  Document& doc = session.document();
-  doc.open_file_name.clear();
-  doc.save_file_name = file;
-  session.Save(options);
+  session.SaveTo(file, options);
 }
 
 }  // namespace

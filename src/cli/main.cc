@@ -14,6 +14,7 @@
 
 #include "cli/batch_command.h"
 #include "cli/steps.h"
+#include "engine/adjust/print_size.h"
 #include "engine/error.h"
 #include "engine/files/picture_files.h"
 #include "engine/process/thread_waits.h"
@@ -30,7 +31,7 @@ std::string Usage() {
   return fmt::format(
       "Запуск:\n"
       "  obramka-cli [--app-dir ПАПКА] ВХОД [--do ОПЕРАЦИЯ[:КЛЮЧ=ЗНАЧЕНИЕ,...]]... [-o ВЫХОД]\n"
-      "              [--quality N] [--lossless 0|1] [--exif-orientation 0|1] [--]\n"
+      "              [--quality N] [--lossless 0|1] [--dpi N] [--exif-orientation 0|1] [--]\n"
       "  obramka-cli --info ФАЙЛ\n"
       "{}"
       "  obramka-cli --help | --version\n"
@@ -41,7 +42,9 @@ std::string Usage() {
       "итоговое изображение по расширению ВЫХОДА (.bmp .jpg .jpeg .png .gif .tif .tiff .webp\n"
       ".avif .jxl .kdr); --quality задаёт качество JPEG (1..100, по умолчанию 100), а если\n"
       "задано — и качество WebP, AVIF и JPEG XL (иначе 90, 80 и 90); --lossless 1 сохраняет\n"
-      "WebP и JPEG XL без потерь. Цвета — #RRGGBB, флаги — 0/1.\n"
+      "WebP и JPEG XL без потерь; --dpi N (1..10000) записывает в файл разрешение печати N точек\n"
+      "на дюйм вместо разрешения изображения (плотность JFIF в JPEG, pHYs в PNG, теги TIFF и\n"
+      "разрешение в EXIF). Цвета — #RRGGBB, флаги — 0/1.\n"
       "Снимок, который по EXIF снят повёрнутой камерой, открывается повёрнутым как надо;\n"
       "с --exif-orientation 0 — так, как хранятся его точки. EXIF, XMP и цветовой профиль\n"
       "снимка переходят в JPEG, PNG, TIFF, WebP, AVIF и JPEG XL. После -- все слова — имена\n"
@@ -54,6 +57,11 @@ std::string Usage() {
       "прежние имена, приставка \"В РАМКЕ \" или СЛОВО N, начиная с --start (по умолчанию 1);\n"
       "--jobs файлов одновременно (по умолчанию — по одному на ядро). Имя, занятое другим\n"
       "файлом запуска или символической ссылкой, получает номер. По строке на файл, затем итог.\n"
+      "--fit ФОРМАТ (9x13, 10x15, 13x18, 15x21, 20x30, 30x40, 30x45, a4, a3) до рамки приводит\n"
+      "каждый снимок к формату печати: обрезка по центру до пропорции (--fit-by pad — поля цвета\n"
+      "фона вместо обрезки), затем размер отпечатка при --dpi точек на дюйм (по умолчанию 300);\n"
+      "вертикальный снимок получает вертикальный формат. --dpi без --fit только записывает\n"
+      "разрешение в результаты.\n"
       "\n"
       "Код выхода: 0 — готово, 1 — команда не удалась (batch: не удался хотя бы один файл),\n"
       "2 — ошибка в командной строке.\n",
@@ -68,6 +76,7 @@ struct Request {
   std::optional<std::string> output;
   std::optional<int> quality;  // JPEG 100 when not given
   bool lossless = false;
+  int dpi = 0;  // the picture's own resolution when not given
   bool exif_orientation = true;
 };
 
@@ -83,6 +92,7 @@ SaveOptions OutputOptions(const Request& r) {
   }
   options.webp.lossless = r.lossless;
   options.jxl.lossless = r.lossless;
+  if (r.dpi > 0) options.resolution = ResolutionOf(r.dpi);
   return options;
 }
 
@@ -119,6 +129,13 @@ Request Parse(int argc, char** argv) {
       const ParamSpec lossless{
           .key = "--lossless", .kind = ParamKind::kBool, .max = 1, .default_value = 0};
       r.lossless = CheckValue(lossless, NextValue(i, argc, argv, a)).number != 0;
+    } else if (a == "--dpi") {
+      const ParamSpec dpi{.key = "--dpi",
+                          .kind = ParamKind::kInt,
+                          .min = kMinPrintDpi,
+                          .max = kMaxPrintDpi,
+                          .default_value = kDefaultPrintDpi};
+      r.dpi = static_cast<int>(CheckValue(dpi, NextValue(i, argc, argv, a)).number);
     } else if (a == "--exif-orientation") {
       const ParamSpec orientation{
           .key = "--exif-orientation", .kind = ParamKind::kBool, .max = 1, .default_value = 1};
@@ -149,11 +166,6 @@ int PrintInfo(const std::string& file) {
 // needs the whole picture state.
 std::optional<StreamedSteps> PlanStreamed(const Request& r, const std::filesystem::path& app) {
   if (!r.output || !CanStream(r.input, *r.output)) return std::nullopt;
-  static const std::map<std::string, StreamedEffect> kEffects = {
-      {"invert", StreamedEffect::kInvert}, {"grayscale", StreamedEffect::kGrayScale},
-      {"sepia", StreamedEffect::kSepia},   {"emboss", StreamedEffect::kEmboss},
-      {"blur", StreamedEffect::kBlur},
-  };
   StreamedSteps plan;
   // The frame's settings are those the steps leave in the frame panel; the steps up to the
   // frame run on a session without a picture, where they only set controls.
@@ -161,8 +173,8 @@ std::optional<StreamedSteps> PlanStreamed(const Request& r, const std::filesyste
   StepRunner runner(controls);
   for (const Step& step : r.steps) {
     const std::string name = step.op->name;
-    if (const auto effect = kEffects.find(name); effect != kEffects.end()) {
-      plan.effects.push_back(effect->second);
+    if (step.op->streams) {
+      plan.effects.push_back(*step.op->streams);
     } else if ((name == "border" || name == "classic") && !plan.frame) {
       runner.Run(step);
       plan.frame = name == "border" ? FrameKind::kBorder : FrameKind::kClassic;
@@ -192,12 +204,7 @@ int Run(const Request& r) {
   session.Open(r.input);
   StepRunner runner(session);
   for (const Step& step : r.steps) runner.Run(step);
-  if (r.output) {
-    Document& doc = session.document();
-    doc.open_file_name.clear();
-    doc.save_file_name = *r.output;
-    session.Save(OutputOptions(r));
-  }
+  if (r.output) session.SaveTo(*r.output, OutputOptions(r));
   return 0;
 }
 

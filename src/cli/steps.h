@@ -14,6 +14,7 @@
 
 #include "engine/params/param_spec.h"
 #include "engine/session/session.h"
+#include "engine/streamed/streamed_run.h"
 
 namespace obramka::cli {
 
@@ -56,6 +57,8 @@ struct OpSpec {
   // Keys whose value when not given is the program's state rather than a declared default,
   // with what the help shows in place of a value.
   std::map<std::string, std::string> state_defaults = {};
+  // The row-by-row form a streamed run uses for this step, when it has one.
+  std::optional<StreamedEffect> streams = std::nullopt;
 };
 
 // All operations, in the order --help lists them.

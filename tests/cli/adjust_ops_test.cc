@@ -1,11 +1,15 @@
 // The operations of the "Изображение" menu in obramka-cli: each runs as the program's command
 // does with its dialog closed with OK, and the dialogs keep what the program's dialogs keep.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "cli/cli_run.h"
+#include "engine/files/codec_test_util.h"
+#include "engine/files/metadata.h"
 #include "engine/files/picture_files.h"
 #include "support/test_support.h"
 
@@ -20,6 +24,7 @@ using testing::SamePixels;
 using testing::SolidBitmap;
 using testing::TempDir;
 using testing::WriteBmp;
+using fs_path = std::filesystem::path;
 
 constexpr TColor32 a = 0xFF000001, b = 0xFF000002, c = 0xFF000003;
 constexpr TColor32 d = 0xFF000004, e = 0xFF000005, f = 0xFF000006;
@@ -127,10 +132,103 @@ TEST_F(AdjustOpsTest, RotateAsksBeforeTakingTheFrameOff) {
   EXPECT_EQ(turned.Pixel(0, 0), 0xFF203040u);
 }
 
+// A proportion's first rectangle is the largest of it centred on the picture; the orientation
+// turns it; the edges given still move it.
+TEST_F(AdjustOpsTest, CropToAProportion) {
+  Bitmap32 picture(34, 20);
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 34; ++x) picture.SetPixel(x, y, Argb(255, x, y, 0));
+  }
+  struct Case {
+    const char* steps;
+    int width;
+    int height;
+    int left;  // where the cut starts on the picture
+    int top;
+  };
+  const Case cases[] = {
+      {"--do crop:ratio=10x15", 30, 20, 2, 0},                         // 20 * 3 / 2
+      {"--do crop:ratio=10x15,orientation=portrait", 13, 20, 10, 0},   // rnd(13.33)
+      {"--do crop:ratio=1:1", 20, 20, 7, 0},                           // 1:1 is 1x1
+      {"--do crop:ratio=A4,orientation=landscape", 28, 20, 3, 0},      // rnd(28.28)
+      {"--do crop:ratio=16x9,orientation=auto,left=0", 34, 19, 0, 0},  // rnd(19.125)
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.steps);
+    const Bitmap32 out = Run(picture, k.steps);
+    ASSERT_EQ(out.Width(), k.width);
+    ASSERT_EQ(out.Height(), k.height);
+    EXPECT_EQ(out.Pixel(0, 0), picture.Pixel(k.left, k.top));
+  }
+}
+
+// A print size in centimetres at a resolution gives the pixels, rnd (10 cm at 300 dpi: 1181.10
+// -> 1181, 15 cm: 1771.65 -> 1772); the resolution goes into the file. dpi alone keeps the
+// pixels.
+TEST_F(AdjustOpsTest, ResizeToAPrintSize) {
+  struct Case {
+    const char* steps;
+    int width;
+    int height;
+    double dpi;  // written into the PNG
+  };
+  const Case cases[] = {
+      {"--do resize:width-cm=15,height-cm=10,dpi=300", 1772, 1181, 300},
+      {"--do resize:width-cm=15", 1772, 886, 300},         // 300 when the picture has none
+      {"--do resize:height-cm=2.54,dpi=72", 144, 72, 72},  // the width follows, 2 : 1
+      {"--do resize:dpi=150", 200, 100, 150},
+      {"--do resize:width=100", 100, 50, 0},  // pixels alone say nothing of the print
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.steps);
+    const std::string in = WriteBmp(dir_, "in.bmp", SolidBitmap(200, 100, 0xFF336699));
+    const fs_path out = dir_ / "out.png";
+    const CliResult r = RunCli(dir_, in + " " + k.steps + " -o " + Quote(out.string()));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Bitmap32 picture = LoadPictureFile(out).work_image;
+    EXPECT_EQ(picture.Width(), k.width);
+    EXPECT_EQ(picture.Height(), k.height);
+    EXPECT_NEAR(ReadMetadata(out).resolution.x, k.dpi, 0.02);
+  }
+  for (const char* steps : {"--do resize:width=10,width-cm=3", "--do resize:width-cm=0",
+                            "--do resize:height-cm=ten", "--do resize:dpi=0"}) {
+    SCOPED_TRACE(steps);
+    EXPECT_EQ(Cli(SolidBitmap(4, 4, 0xFF000000), steps).status, 2);
+  }
+}
+
+// --dpi writes the resolution into the saved file in place of the picture's own; exiftool
+// reads it from each format's own field.
+TEST_F(AdjustOpsTest, TheDpiOptionWritesTheResolution) {
+  ASSERT_TRUE(testing::HaveProgram("exiftool"));
+  const std::string in = WriteBmp(dir_, "in.bmp", SolidBitmap(20, 10, 0xFF336699));
+  struct Case {
+    const char* name;
+    const char* tags;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"o.jpg", "-JFIF:XResolution -JFIF:ResolutionUnit", "240\ninches\n"},
+      {"o.png", "-PNG:PixelsPerUnitX -PNG:PixelUnits", "9449\nmeters\n"},
+      {"o.tif", "-IFD0:XResolution -IFD0:ResolutionUnit", "240\ninches\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string out = Quote((dir_ / k.name).string());
+    ASSERT_EQ(RunCli(dir_, in + " --dpi 240 -o " + out).status, 0);
+    std::string report;
+    ASSERT_TRUE(testing::RunCapture(fmt::format("exiftool -s3 {} {}", k.tags, out), report));
+    EXPECT_EQ(report, k.report);
+  }
+  EXPECT_EQ(RunCli(dir_, in + " --dpi 0 -o x.png").status, 2);
+}
+
 TEST_F(AdjustOpsTest, BadValuesAreUsageErrorsAndImpossibleSizesFail) {
   const Bitmap32 picture = SolidBitmap(4, 4, 0xFF000000);
-  for (const char* steps : {"--do balance:red=51", "--do rotate:turn=up", "--do resize:width=abc",
-                            "--do resize:height=0", "--do crop:top=1e9", "--do flip:x=1"}) {
+  for (const char* steps :
+       {"--do balance:red=51", "--do rotate:turn=up", "--do resize:width=abc",
+        "--do resize:height=0", "--do crop:top=1e9", "--do flip:x=1", "--do crop:ratio=7x5",
+        "--do crop:ratio=10x15,orientation=up", "--do crop:orientation=portrait"}) {
     SCOPED_TRACE(steps);
     EXPECT_EQ(Cli(picture, steps).status, 2);
   }

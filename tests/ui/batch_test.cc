@@ -1,19 +1,24 @@
-// The batch dialog `TBatch` in the real main window: its controls, the list buttons, "Выбрать
+// The batch dialog in the real main window: its controls, the list buttons, "Выбрать
 // рамку", a run off the window's thread with the bar moving, the missing output folder, and a
 // run stopped by closing the dialog.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTimer>
 #include <filesystem>
 
+#include "engine/adjust/print_fit.h"
 #include "engine/batch/batch_run.h"
+#include "engine/files/metadata.h"
 #include "engine/files/picture_files.h"
+#include "engine/session/session.h"
 #include "ui/dialogs/batch_dialog.h"
 #include "ui/frames/catalog_panel.h"
 #include "ui/frames/frame_commands.h"
@@ -260,6 +265,47 @@ class BatchTest : public QObject {
                   1);
       QVERIFY(r.h.ReadFile("single.jpg") ==
               r.h.ReadFile("out/Кадр " + std::to_string(i + 1) + ".jpg"));
+    }
+  }
+
+  // "Привести к формату печати" 10 x 15 at 300 dpi: a landscape photo goes into the border as
+  // 1772 x 1181, a portrait one as 1181 x 1772, and the results say 300 dpi.
+  void TheFitStepBringsEveryPhotoToThePrintFormatBeforeTheFrame() {
+    Run r;
+    fs::create_directories(r.h.folder() / "in");
+    const QStringList photos = {
+        QString::fromStdString(r.h.WritePicture("in/wide.bmp", Pattern(90, 50))),
+        QString::fromStdString(r.h.WritePicture("in/tall.bmp", Pattern(40, 70)))};
+    r.List(photos);
+    r.ChooseBorder();
+    const fs::path out = r.Output("out");
+    fs::create_directories(out);
+    Find<QComboBox>(r.d, "Typos")->setCurrentIndex(2);
+    auto* format = Find<QComboBox>(r.d, "FitFormat");
+    QVERIFY(!format->isEnabled());  // the step is off until ticked
+    Find<QCheckBox>(r.d, "Fit")->setChecked(true);
+    QVERIFY(format->isEnabled());
+    QCOMPARE(format->currentText(), QString("10 × 15"));
+    QCOMPARE(Find<QSpinBox>(r.d, "FitDpi")->value(), 300);
+    QCOMPARE(Find<QComboBox>(r.d, "FitBy")->currentText(), QString("Обрезать по центру"));
+    QSignalSpy finished(r.d, &BatchDialog::Finished);
+    Find<QPushButton>(r.d, "Button7")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 60000);
+    QVERIFY(r.errors.isEmpty());
+    const FramePanelState panel = r.w.session().frame_panel();
+    const int sizes[][2] = {{1772, 1181}, {1181, 1772}};
+    for (int i = 0; i < 2; ++i) {
+      Session session(r.h.folder());
+      session.frame_panel() = panel;
+      session.Open(photos[i].toStdString());
+      FitToPrint(session.document(), PrintFit{.format = FindPrintFormat("10x15"), .dpi = 300});
+      QCOMPARE(session.document().BaseImage().Width(), sizes[i][0]);
+      QCOMPARE(session.document().BaseImage().Height(), sizes[i][1]);
+      session.ApplyFrame(FrameKind::kBorder);
+      session.SaveAs(r.h.Path("single.png"), SaveAsFormat::kPng, SaveOptions{});
+      const std::string result = i == 0 ? "out/wide.png" : "out/tall.png";
+      QVERIFY(r.h.ReadFile("single.png") == r.h.ReadFile(result));
+      QCOMPARE(qRound(ReadMetadata(r.h.folder() / result).resolution.x), 300);
     }
   }
 

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QSpinBox>
 
 #include "engine/adjust/colour_balance.h"
+#include "engine/adjust/crop.h"
 #include "engine/frames/classic_frame.h"
 #include "ui/dialogs/crop_canvas.h"
 #include "ui/dialogs/crop_dialog.h"
@@ -57,6 +59,21 @@ class ImageTest : public QObject {
   }
   static int Value(QWidget* dialog, const char* field) {
     return dialog->findChild<QSpinBox*>(field)->value();
+  }
+
+  // Types a number into one of the crop dialog's fields and ends the typing, as leaving the
+  // field does.
+  static void TypeTyped(QWidget* dialog, const char* field, const QString& text) {
+    auto* box = dialog->findChild<QSpinBox*>(field);
+    box->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClicks(box->findChild<QLineEdit*>(), text);
+    box->interpretText();
+  }
+  // Types a length into a field with decimals.
+  static void TypeLength(QWidget* dialog, const char* field, const QString& text) {
+    auto* edit = dialog->findChild<QDoubleSpinBox*>(field)->findChild<QLineEdit*>();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
   }
 
   // A mouse drag on the crop view from one view point to another.
@@ -309,6 +326,47 @@ class ImageTest : public QObject {
     QCOMPARE(w.view()->scale(), 1.0f);
   }
 
+  // The print size: the picture's pixels at 300 dpi when it has no resolution; 15 cm typed gives
+  // 1772 pixels (1771.65) and OK gives the picture that resolution; the resolution changed
+  // keeps the pixels and shows their print size.
+  void SizeDialogPrintSizeInCentimetresAtAResolution() {
+    Harness h;
+    MainWindow& w = h.Start();
+    Open(h, Pattern(1000, 500));
+    QList<double> opened, typed;
+    WhenDialogShows("TRasm", [&](QWidget* dialog) {
+      opened = {dialog->findChild<QDoubleSpinBox*>("PrintWidth")->value(),
+                dialog->findChild<QDoubleSpinBox*>("PrintHeight")->value(),
+                double(Value(dialog, "Dpi"))};
+      TypeLength(dialog, "PrintWidth", "15");
+      typed = {double(Value(dialog, "Edit1")), double(Value(dialog, "Edit2")),
+               dialog->findChild<QDoubleSpinBox*>("PrintHeight")->value()};
+      Click(dialog, "Button1");
+    });
+    w.actions().image_size->trigger();
+    QCOMPARE(opened, QList<double>({8.47, 4.23, 300}));
+    QCOMPARE(typed, QList<double>({1772, 886, 7.5}));
+    QCOMPARE(h.doc().WorkImage().Width(), 1772);
+    QCOMPARE(h.doc().WorkImage().Height(), 886);
+    QCOMPARE(h.doc().PrintResolution(), ResolutionOf(300));
+
+    QList<double> at150;
+    WhenDialogShows("TRasm", [&](QWidget* dialog) {
+      Type(dialog, "Dpi", "150");
+      dialog->findChild<QComboBox*>("PrintUnit")->setCurrentIndex(1);  // inches
+      at150 = {double(Value(dialog, "Edit1")),
+               dialog->findChild<QDoubleSpinBox*>("PrintWidth")->value()};
+      Click(dialog, "Button1");
+    });
+    w.actions().image_size->trigger();
+    QCOMPARE(at150, QList<double>({1772, 11.81}));  // 1772 / 150
+    QCOMPARE(h.doc().WorkImage().Width(), 1772);
+    QCOMPARE(h.doc().PrintResolution(), ResolutionOf(150));
+    // Undo brings back the resolution with the pixels.
+    w.actions().undo->trigger();
+    QCOMPARE(h.doc().PrintResolution(), ResolutionOf(300));
+  }
+
   void SizePastTheLimitIsRefusedWithTheMessage() {
     Harness h;
     MainWindow& w = h.Start();
@@ -374,6 +432,85 @@ class ImageTest : public QObject {
     QVERIFY(moved_numbers.startsWith("0, 0 — "));
     QCOMPARE(h.doc().WorkImage().Width(), 1600);
     QVERIFY(!h.doc().CanUndo());
+  }
+
+  // The proportion list: its first rectangle on a landscape and a portrait picture, the switch
+  // turning it, a handle's drag keeping it, the typed rectangle, the arrow keys and a new
+  // selection drawn outside the old one.
+  void CropDialogProportionsTypedRectangleAndKeys() {
+    Harness h;
+    MainWindow& w = h.Start();
+    Open(h, Solid(1700, 1000, 0xFFFFFFFF));
+    QStringList items;
+    QString switch_shown;
+    bool switch_enabled_free = true;
+    FloatRect landscape, portrait, dragged, typed, keyed, drawn;
+    WhenDialogShows("TCropLa", [&](QWidget* dialog) {
+      auto* canvas = dialog->findChild<CropCanvas*>("Cropos");
+      auto* list = dialog->findChild<QComboBox*>("CropProportion");
+      auto* turn = dialog->findChild<QComboBox*>("CropOrientation");
+      for (int i = 0; i < list->count(); ++i) items << list->itemText(i);
+      switch_enabled_free = turn->isEnabled();
+      list->setCurrentText("10 × 15");
+      switch_shown = turn->currentText();
+      landscape = canvas->selection();
+      turn->setCurrentText("Книжная");
+      portrait = canvas->selection();
+      // The bottom right handle dragged right and a little down: 2 : 3 is kept.
+      const QRectF band = canvas->SelectionInView();
+      Drag(canvas, band.bottomRight(), band.bottomRight() + QPointF(-40, -5));
+      dragged = canvas->selection();
+      TypeTyped(dialog, "CropWidth", "300");  // the height follows, 450
+      TypeTyped(dialog, "CropLeft", "100");
+      typed = canvas->selection();
+      canvas->setFocus();
+      QTest::keyClick(canvas, Qt::Key_Right);
+      QTest::keyClick(canvas, Qt::Key_Down, Qt::ShiftModifier);
+      keyed = canvas->selection();
+      // Free again: pressed outside the selection, a new one is drawn from there.
+      list->setCurrentIndex(0);
+      Drag(canvas, canvas->ToView({1650, 20}), canvas->ToView({1690, 500}));
+      drawn = canvas->selection();
+      Click(dialog, "Button2");
+    });
+    w.actions().crop->trigger();
+    QCOMPARE(items.size(), 14);
+    QCOMPARE(items.first(), QString("Свободно"));
+    QCOMPARE(items[2], QString("10 × 15"));
+    QCOMPARE(items.last(), QString("16 : 9"));
+    QVERIFY(!switch_enabled_free);
+    QCOMPARE(switch_shown, QString("Альбомная"));  // turned like the picture
+    QCOMPARE(landscape, (FloatRect{100, 0, 1600, 1000}));
+    QCOMPARE(portrait, (FloatRect{516, 0, 1183, 1000}));
+    QCOMPARE(dragged.left, 516.0f);
+    QCOMPARE(dragged.top, 0.0f);
+    QVERIFY(dragged.right < 1183.0f);
+    QVERIFY(qAbs((dragged.right - dragged.left) / (dragged.bottom - dragged.top) - 2.0 / 3) < 1e-4);
+    QCOMPARE(typed, (FloatRect{100, 0, 400, 450}));
+    QCOMPARE(keyed, (FloatRect{101, 10, 401, 460}));
+    QVERIFY(qAbs(drawn.left - 1650) < 2 && qAbs(drawn.top - 20) < 2);
+    QVERIFY(qAbs(drawn.right - 1690) < 2 && qAbs(drawn.bottom - 500) < 2);
+    QCOMPARE(h.doc().WorkImage().Width(), ComputeCrop(drawn, 1700, 1000).width);
+  }
+
+  // On a portrait picture A4 takes the whole width, 1273 high (rnd(900 * 29.7 / 21)), centred,
+  // and the switch shows the portrait form.
+  void CropDialogProportionOnAPortraitPicture() {
+    Harness h;
+    MainWindow& w = h.Start();
+    Open(h, Solid(900, 1600, 0xFFFFFFFF));
+    FloatRect a4;
+    QString turned;
+    WhenDialogShows("TCropLa", [&](QWidget* dialog) {
+      dialog->findChild<QComboBox*>("CropProportion")->setCurrentText("A4");
+      turned = dialog->findChild<QComboBox*>("CropOrientation")->currentText();
+      a4 = dialog->findChild<CropCanvas*>("Cropos")->selection();
+      Click(dialog, "Button2");
+    });
+    w.actions().crop->trigger();
+    QCOMPARE(turned, QString("Книжная"));
+    QCOMPARE(a4, (FloatRect{0, 163, 900, 1436}));
+    QCOMPARE(h.doc().WorkImage().Height(), 1273);
   }
 
   // The cut picture comes back in the same classic frame.

@@ -1,7 +1,10 @@
 // The shell of the real main window: menus and tool bar, printing, help, links, About.
 
+#include <QCheckBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
 #include <QProcess>
@@ -154,7 +157,17 @@ class ShellTest : public QObject {
         {QSize(2100, 1400), PrintPlacement{}, "Отпечаток: 21,0 × 14,0 см, 254 dpi"},
         {QSize(960, 480), PrintPlacement{false, 1, 1, 100},
          "Отпечаток: 25,4 × 12,7 см, 96 dpi\n"
+         "Менее 150 dpi: на отпечатке будут видны точки.\n"
          "Изображение не помещается на странице."},
+        // An exact size: 1181 x 1772 pixels over 10 x 15 cm print at 300 dpi; over 20 cm at
+        // 150 dpi (149,99 rounds to 150, no warning); 1180 pixels over 20,2 cm at 148 warn.
+        {QSize(1181, 1772), PrintPlacement{false, 0, 0, 100, true, 10, 15},
+         "Отпечаток: 10,0 × 15,0 см, 300 dpi"},
+        {QSize(1181, 1772), PrintPlacement{false, 0, 0, 100, true, 20, 29.6},
+         "Отпечаток: 20,0 × 29,6 см, 150 dpi"},
+        {QSize(1180, 1770), PrintPlacement{false, 0, 0, 100, true, 20.2, 29.5},
+         "Отпечаток: 20,2 × 29,5 см, 148 dpi\n"
+         "Менее 150 dpi: на отпечатке будут видны точки."},
         {QSize(960, 576), PrintPlacement{false, 0, 0, 50}, "Отпечаток: 12,7 × 7,6 см, 192 dpi"},
     };
     for (const Case& c : cases) {
@@ -179,8 +192,51 @@ class ShellTest : public QObject {
       preview.Run(picture);
       QCOMPARE(printer.pageLayout().orientation(),
                wide ? QPageLayout::Landscape : QPageLayout::Portrait);
-      QVERIFY2(shown.startsWith("Отпечаток: ") && shown.endsWith(" dpi"), qPrintable(shown));
+      // 300 pixels over A4 print at far less than 150 dpi: the panel says so.
+      QVERIFY2(shown.startsWith("Отпечаток: ") &&
+                   shown.endsWith("Менее 150 dpi: на отпечатке будут видны точки."),
+               qPrintable(shown));
     }
+  }
+
+  // "Печать" with an exact size: the sizes start as the picture prints at its resolution (300
+  // dpi without one), a typed width brings the height along, and below 150 dpi the panel warns.
+  void PrintPreviewPlacesThePictureAtAnExactSize() {
+    Harness h;
+    MainWindow& w = h.Start();
+    w.OpenCommandLine(
+        {QString::fromStdString(h.WritePicture("a.bmp", Solid(1181, 1772, 0xFFFF0000)))});
+    double start_width = 0, start_height = 0, height = 0;
+    QString at20, at25;
+    QRectF placed;
+    WhenModalShows([&](QWidget* modal) {
+      auto* preview = qobject_cast<PrintPreviewDialog*>(modal);
+      if (preview == nullptr) return;
+      auto* width = preview->findChild<QDoubleSpinBox*>("ExactWidth");
+      start_width = width->value();
+      start_height = preview->findChild<QDoubleSpinBox*>("ExactHeight")->value();
+      preview->findChild<QCheckBox*>("FitToPage")->setChecked(false);
+      preview->findChild<QCheckBox*>("ExactSize")->setChecked(true);
+      auto* edit = width->findChild<QLineEdit*>();
+      edit->selectAll();
+      QTest::keyClicks(edit, "20");
+      height = preview->findChild<QDoubleSpinBox*>("ExactHeight")->value();
+      at20 = preview->findChild<QLabel*>("PrintedSize")->text();
+      placed = PlacePicture(QSize(1181, 1772), QSizeF(21, 29.7), preview->placement());
+      edit->selectAll();
+      QTest::keyClicks(edit, "25");
+      at25 = preview->findChild<QLabel*>("PrintedSize")->text();
+      preview->reject();
+    });
+    w.actions().print->trigger();
+    QCOMPARE(start_width, 10.0);   // 1181 / 300 * 2.54 = 9.9989
+    QCOMPARE(start_height, 15.0);  // 1772 / 300 * 2.54 = 15.0027
+    QCOMPARE(height, 30.01);       // 20 * 1772 / 1181
+    QCOMPARE(placed.size(), QSizeF(20, 30.01));
+    QVERIFY2(at20.startsWith("Отпечаток: 20,0 × 30,0 см, 150 dpi") && !at20.contains("Менее"),
+             qPrintable(at20));
+    QVERIFY2(at25.contains("120 dpi\nМенее 150 dpi: на отпечатке будут видны точки."),
+             qPrintable(at25));
   }
 
   void HelpShowsTheProgramsPagesOrSaysTheyAreMissing() {

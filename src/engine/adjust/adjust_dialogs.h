@@ -13,9 +13,9 @@ namespace obramka {
 enum class Adjustment { kBalance, kBrightnessContrast };
 
 struct AdjustDialogs {
-  BalanceParams balance;                         // `TGamma`
-  BrightnessContrastParams brightness_contrast;  // `TBrid`
-  ResizeForm resize;                             // `TRasm`
+  BalanceParams balance;                         // "Цветовой баланс"
+  BrightnessContrastParams brightness_contrast;  // "Яркость / Контраст"
+  ResizeForm resize;                             // "Размер изображения"
 };
 
 }  // namespace obramka

@@ -1,7 +1,7 @@
 #pragma once
 
-// "Яркость / контраст": the brightness and contrast of the picture from the two gauges of
-// `TBrid`. The two operations do not commute; the picture shows the order of the gauge
+// "Яркость / контраст": the brightness and contrast of the picture from the two gauges of its
+// dialog. The two operations do not commute; the picture shows the order of the gauge
 // released last: that gauge's operation first, then the other's.
 
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-// "Цветовой баланс": the red, green and blue channels shifted by the three gauges of `TGamma`,
+// "Цветовой баланс": the red, green and blue channels shifted by the three gauges of its dialog,
 // either by the same amount everywhere ("Высокая скорость") or in proportion to the channel's
 // value ("Высокое качество"), which keeps black black.
 

@@ -9,7 +9,8 @@
 namespace obramka {
 
 ResizeParams ResizeParamsOf(const ResizeFields& fields) {
-  return {fields.width, fields.height, static_cast<ResizeFilter>(fields.filter)};
+  return {fields.width, fields.height, static_cast<ResizeFilter>(fields.filter),
+          fields.print_chosen ? ResolutionOf(fields.dpi) : Resolution{}};
 }
 
 StretchFilter StretchFilterOf(ResizeFilter filter) {
@@ -64,6 +65,7 @@ void ResizePicture(Document& document, const ResizeParams& params) {
     }
   }
   edit.CopyEditTargetToBase();
+  if (params.resolution.Known()) edit.SetResolution(params.resolution);
 }
 
 }  // namespace obramka

@@ -7,6 +7,7 @@
 #include "engine/adjust/resize_form.h"
 #include "engine/document/document.h"
 #include "engine/image/bitmap32.h"
+#include "engine/image/resolution.h"
 
 namespace obramka {
 
@@ -14,6 +15,9 @@ struct ResizeParams {
   int width = 1;
   int height = 1;
   ResizeFilter filter = ResizeFilter::kNearest;
+  // The resolution the picture is to print at afterwards; unknown: it keeps its own (a size in
+  // pixels alone says nothing of the print).
+  Resolution resolution = {};
 };
 
 // What the dialog's fields ask for.
@@ -27,9 +31,9 @@ Bitmap32 ResizeBitmap(const Bitmap32& source, int width, int height, ResizeFilte
 
 // The command after the dialog closed with OK: one undo step of kind "size" (always of the
 // working image), the working image resampled unless the size is its own, every layer's
-// location scaled, and the base image := the edit target. A size below 1 x 1 or past the
-// program's picture limit is refused with Error before anything changes or is allocated.
-// Nothing happens without a picture.
+// location scaled, the base image := the edit target, and the resolution when one is given. A size
+// below 1 x 1 or past the program's picture limit is refused with Error before anything changes or
+// is allocated. Nothing happens without a picture.
 void ResizePicture(Document& document, const ResizeParams& params);
 
 }  // namespace obramka

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/adjust/print_size.h"
 #include "engine/image/bitmap32.h"
 #include "engine/image/numeric.h"
 
@@ -32,6 +33,9 @@ const std::vector<FieldSpec<ResizeFields>>& ResizeFieldSpecs() {
       {{"size", K::kInt, 1, kMaxKilobytes, {}, "Размер", "Edit3"}, &P::size},
       {{"width-percent", K::kInt, 1, kMaxPercent, {}, "%", "WidthPercent"}, &P::width_percent},
       {{"height-percent", K::kInt, 1, kMaxPercent, {}, "%", "HeightPercent"}, &P::height_percent},
+      {{"dpi", K::kInt, kMinPrintDpi, kMaxPrintDpi, {}, "Разрешение", "Dpi"}, &P::dpi},
+      {{"unit", K::kChoice, 0, 1, {"cm", "inch"}, "Единицы", "PrintUnit", {"см", "дюймы"}},
+       &P::unit},
       {{"keep-proportions", K::kBool, 0, 1, {}, "Сохранять пропорции", "Prop"},
        &P::keep_proportions},
       {{"filter",
@@ -51,7 +55,7 @@ int KilobytesOf(int width, int height) {
   return static_cast<int>(RoundHalfEven(static_cast<long double>(width) * height * 4 / 1024));
 }
 
-void ResizeForm::Open(int width, int height) {
+void ResizeForm::Open(int width, int height, const Resolution& own) {
   picture_width_ = width;
   picture_height_ = height;
   if (width > 0 && height > 0) ratio_ = static_cast<double>(width) / height;
@@ -61,10 +65,52 @@ void ResizeForm::Open(int width, int height) {
   fields_.width_percent = 100;
   fields_.height_percent = 100;
   fields_.filter = 0;
+  fields_.dpi =
+      own.Known() ? std::clamp(RoundInt(own.x), kMinPrintDpi, kMaxPrintDpi) : kDefaultPrintDpi;
+  fields_.print_chosen = false;
+  ShowPrintSize();
+}
+
+void ResizeForm::ShowPrintSize() {
+  const auto unit = static_cast<PrintUnit>(fields_.unit);
+  fields_.print_width = LengthForPixels(fields_.width, unit, fields_.dpi);
+  fields_.print_height = LengthForPixels(fields_.height, unit, fields_.dpi);
+}
+
+bool ResizeForm::PrintWidthTyped(double length) {
+  if (!(length > 0)) return false;
+  WidthTyped(
+      std::max(1, PixelsForLength(length, static_cast<PrintUnit>(fields_.unit), fields_.dpi)));
+  fields_.print_width = length;
+  fields_.print_chosen = true;
+  return true;
+}
+
+bool ResizeForm::PrintHeightTyped(double length) {
+  if (!(length > 0)) return false;
+  HeightTyped(
+      std::max(1, PixelsForLength(length, static_cast<PrintUnit>(fields_.unit), fields_.dpi)));
+  fields_.print_height = length;
+  fields_.print_chosen = true;
+  return true;
+}
+
+bool ResizeForm::DpiTyped(int dpi) {
+  if (dpi < kMinPrintDpi) return false;
+  fields_.dpi = std::min(dpi, kMaxPrintDpi);
+  fields_.print_chosen = true;
+  ShowPrintSize();
+  return true;
+}
+
+void ResizeForm::SetUnit(int unit) {
+  fields_.unit = unit == 1 ? 1 : 0;
+  ShowPrintSize();
 }
 
 void ResizeForm::Follow() {
   fields_.size = std::clamp(KilobytesOf(fields_.width, fields_.height), 1, kMaxKilobytes);
+  ShowPrintSize();
   if (picture_width_ > 0 && picture_height_ > 0) {
     fields_.width_percent = HoldPercent(100.0L * fields_.width / picture_width_);
     fields_.height_percent = HoldPercent(100.0L * fields_.height / picture_height_);

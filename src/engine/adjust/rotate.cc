@@ -85,6 +85,10 @@ bool TurnPicture(Document& document, Turn turn, const std::function<bool()>& rem
   }
   edit.SetWorkImagePixels(turned);
   edit.CopyWorkImageToBase();
+  if (turn != Turn::kHalf) {  // a quarter turn swaps what runs across and down
+    const Resolution r = document.PrintResolution();
+    edit.SetResolution(Resolution{r.y, r.x});
+  }
   return true;
 }
 

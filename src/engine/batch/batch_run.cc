@@ -93,7 +93,7 @@ void FrameFiles(BatchState& state, const BatchSettings& settings,
     result.target = state.Target(index);
     try {
       FrameFileTo(result.source, result.target.output, settings.family, settings.panel,
-                  settings.exif_orientation, app_folder, cores);
+                  settings.exif_orientation, app_folder, cores, settings.fit, settings.dpi);
     } catch (const std::exception& e) {
       result.error = FailureText(e);
       if (result.error.empty()) result.error = "Неизвестная ошибка.";
@@ -142,11 +142,13 @@ void CheckBatchFrame(const BatchSettings& settings) {
 
 void FrameFileTo(const std::filesystem::path& source, const std::filesystem::path& output,
                  FrameKind family, const FramePanelState& panel, bool exif_orientation,
-                 const std::filesystem::path& app_folder, int cores) {
+                 const std::filesystem::path& app_folder, int cores, const PrintFit& fit, int dpi) {
   SaveOptions options;
   options.jpeg.quality = kBatchJpegQuality;
   options.links = LinkAtTarget::kRefuse;
-  if ((family == FrameKind::kClassic || family == FrameKind::kBorder) &&
+  if (dpi > 0 && !fit.Wanted()) options.resolution = ResolutionOf(dpi);
+  // A fitted photo is cut and resampled whole before the frame: no streaming.
+  if (!fit.Wanted() && (family == FrameKind::kClassic || family == FrameKind::kBorder) &&
       CanStream(source, output)) {
     StreamedSteps steps;
     steps.frame = family;
@@ -160,13 +162,13 @@ void FrameFileTo(const std::filesystem::path& source, const std::filesystem::pat
   session.set_exif_orientation(exif_orientation);
   session.frame_panel() = panel;
   session.Open(source.string());
-  session.ApplyFrame(family);
-  Document& doc = session.document();
-  doc.open_file_name.clear();
-  doc.save_file_name = output.string();
-  if (!session.Save(options)) {
-    throw Error(fmt::format("Нет записи в формат файла {}", output.string()));
+  if (fit.Wanted()) {
+    PrintFit padded = fit;
+    padded.pad_colour = Color32(panel.background.solid_colour);
+    FitToPrint(session.document(), padded);
   }
+  session.ApplyFrame(family);
+  session.SaveTo(output.string(), options);
 }
 
 BatchSummary RunBatch(const std::vector<std::filesystem::path>& files,

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/adjust/print_fit.h"
 #include "engine/batch/batch_names.h"
 #include "engine/frames/frame_params.h"
 
@@ -28,6 +29,12 @@ struct BatchSettings {
   BatchNames names;                        // "Названия", "Слово", "Тип"
   int jobs = 0;                            // files framed at once; 0: one per core
   bool exif_orientation = true;            // photos opened upright by their EXIF orientation
+  // Before the frame, every photo brought to one print format (its pad colour is the
+  // background's colour); none unless a format is chosen.
+  PrintFit fit;
+  // The resolution written into every result, dots per inch; 0: each photo's own (with a fit,
+  // the fit's).
+  int dpi = 0;
 };
 
 // What became of one file of the list.
@@ -60,11 +67,14 @@ void CheckBatchSettings(const BatchSettings& settings);
 // the one message the user reads, instead of the same failure for every file.
 void CheckBatchFrame(const BatchSettings& settings);
 
-// Frames one file and writes `output` by its extension, as the single-file command does.
-// `cores` is how many cores the file may use. Throws Error; a failed write leaves no file.
+// Frames one file and writes `output` by its extension, as the single-file command does, after
+// fitting it to `fit` when one is wanted (padding with the background's colour) and with the
+// resolution `dpi` when it is not 0. `cores` is how many cores the file may use. Throws
+// Error; a failed write leaves no file.
 void FrameFileTo(const std::filesystem::path& source, const std::filesystem::path& output,
                  FrameKind family, const FramePanelState& panel, bool exif_orientation,
-                 const std::filesystem::path& app_folder, int cores);
+                 const std::filesystem::path& app_folder, int cores, const PrintFit& fit = {},
+                 int dpi = 0);
 
 // Runs the whole list (after CheckBatchSettings, which it calls). A file that fails is reported
 // and the run goes on. When `stop` becomes true the files in hand are finished and no other is

@@ -87,6 +87,7 @@ void SetNewPicture(Document& document, const Bitmap32& picture) {
   edit.SetWorkImagePixels(picture);
   edit.CopyWorkImageToBase();
   edit.SetFrame(std::nullopt);
+  edit.SetResolution({});
   edit.KeepUnmodified();
 }
 

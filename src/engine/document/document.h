@@ -19,12 +19,14 @@
 #include "engine/document/frame_kind.h"
 #include "engine/image/bitmap32.h"
 #include "engine/image/layer.h"
+#include "engine/image/resolution.h"
 #include "engine/image/row_source.h"
 
 namespace obramka {
 
-// What an undo step brings back: "effect" and "size" and "holst" (a canvas change: rotation)
-// as the program always had them, and the whole picture of a frame drawn or taken off or a crop.
+// What an undo step brings back: the target's pixels after an effect ("effect"), the pictures
+// and layers of a size change ("size"), the canvas of a rotation ("holst"), or the whole picture
+// state after a frame was drawn or taken off or the picture cropped ("picture").
 enum class UndoKind { kNone, kEffect, kSize, kCanvas, kPicture };
 // "none", "effect", "size", "holst", "picture".
 const char* UndoKindName(UndoKind kind);
@@ -39,6 +41,7 @@ struct PictureState {
   int selection = -1;               // the selected layer; -1: none
   Bitmap32 base_image;              // the photo without frame, from which frames are built
   std::optional<FrameKind> frame;   // the frame on the picture, if any
+  Resolution resolution = {};       // the resolution it is to print at, when known
 };
 
 // One pending undo or redo step: the picture as it was before the command (or after, for a
@@ -71,6 +74,8 @@ class Document {
   const Bitmap32& BaseImage() const { return state_.base_image; }
   // The family of the frame on the picture; none without a frame.
   std::optional<FrameKind> Frame() const { return state_.frame; }
+  // The resolution the picture is to print at (unknown unless its file or a command set it).
+  const Resolution& PrintResolution() const { return state_.resolution; }
   // How the working image is stretched ("Интерполяция"): how the picture is drawn, not what it
   // is, so no edit.
   void SetWorkImageStretchFilter(StretchFilter filter) {
@@ -185,6 +190,8 @@ class Document::Edit {
 
   // The frame on the picture.
   void SetFrame(std::optional<FrameKind> frame) { doc_.state_.frame = frame; }
+  // The resolution the picture is to print at.
+  void SetResolution(const Resolution& resolution) { doc_.state_.resolution = resolution; }
   // The whole picture at once (a picture read back, a preview put back); the working image
   // keeps its drawing properties.
   void SetPicture(PictureState picture);

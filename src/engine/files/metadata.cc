@@ -15,11 +15,19 @@ const MetadataModule& Exiv2Module() {
   return table;
 }
 
+// A file without metadata states at most its own density, within the header just scanned.
+PictureMetadata DensityOnly(ByteSpan start) {
+  PictureMetadata metadata;
+  metadata.resolution = FileDensity(start);
+  return metadata;
+}
+
 }  // namespace
 
 PictureMetadata ReadMetadata(const std::filesystem::path& file) {
   try {
-    if (!MayHoldMetadata(ReadFileStart(file, kMetadataScanBytes))) return {};
+    const Bytes start = ReadFileStart(file, kMetadataScanBytes);
+    if (!MayHoldMetadata(start)) return DensityOnly(start);
   } catch (const Error&) {
     return {};  // a file that cannot be read has no metadata to give
   }
@@ -27,10 +35,20 @@ PictureMetadata ReadMetadata(const std::filesystem::path& file) {
 }
 
 PictureMetadata ReadMetadata(ByteSpan file) {
-  if (file.empty() || !MayHoldMetadata(file.first(std::min(file.size(), kMetadataScanBytes)))) {
-    return {};
-  }
+  if (file.empty()) return {};
+  const ByteSpan start = file.first(std::min(file.size(), kMetadataScanBytes));
+  if (!MayHoldMetadata(start)) return DensityOnly(start);
   return Exiv2Module().read_bytes(file);
+}
+
+Resolution ExifResolution(const PictureMetadata& metadata) {
+  if (metadata.exif.empty()) return {};
+  return Exiv2Module().exif_resolution(metadata.exif);
+}
+
+Resolution ReadResolution(ByteSpan file, const PictureMetadata& metadata) {
+  const Resolution own = FileDensity(file);
+  return own.Known() ? own : ExifResolution(metadata);
 }
 
 PictureMetadata CameraMetadata(ByteSpan raw_file) {
@@ -117,7 +135,8 @@ PictureMetadata MetadataForOutput(const PictureMetadata& source, int width, int 
   // to take them for something else.
   if (!IccProfileFitsRgb(out.icc)) out.icc.clear();
   if (!source.exif.empty()) {
-    out.exif = Exiv2Module().exif_for_output(source.exif, width, height, upright);
+    out.exif =
+        Exiv2Module().exif_for_output(source.exif, width, height, upright, source.resolution);
   }
   return out;
 }

@@ -1,12 +1,14 @@
 // The photo's metadata through exiv2: the metadata module (metadata_module.h).
 
 #include <algorithm>
+#include <cmath>
 #include <exiv2/bmffimage.hpp>
 #include <exiv2/exiv2.hpp>
 #include <mutex>
 
 #include "engine/files/colour_profiles.h"
 #include "engine/files/metadata_module.h"
+#include "engine/files/metadata_scan.h"
 
 namespace obramka::modules {
 
@@ -39,7 +41,31 @@ Exiv2::ExifData DecodeExif(const Bytes& bytes, Exiv2::ByteOrder* order) {
   return exif;
 }
 
+// A rational of the EXIF for a resolution: whole numbers exactly, others to 1/10000.
+Exiv2::URational RationalOf(double dpi) {
+  if (dpi == std::floor(dpi) && dpi <= 4e9) return {static_cast<std::uint32_t>(dpi), 1};
+  return {static_cast<std::uint32_t>(std::clamp(std::round(dpi * 10000), 1.0, 4e9)), 10000};
+}
+
 }  // namespace
+
+Resolution ExifResolution(const Bytes& bytes) {
+  InitialiseOnce();
+  Exiv2::ByteOrder order;
+  const Exiv2::ExifData exif = DecodeExif(bytes, &order);
+  const auto x = exif.findKey(Exiv2::ExifKey("Exif.Image.XResolution"));
+  const auto y = exif.findKey(Exiv2::ExifKey("Exif.Image.YResolution"));
+  if (x == exif.end() || y == exif.end() || x->count() == 0 || y->count() == 0) return {};
+  long unit = 2;  // inches, unless the file says otherwise
+  const auto u = exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"));
+  if (u != exif.end() && u->count() > 0) unit = u->toLong();
+  const double scale = unit == 3 ? 2.54 : 1.0;  // 3: per centimetre
+  if (unit != 2 && unit != 3) return {};
+  const double dx = x->toFloat() * scale;
+  const double dy = y->toFloat() * scale;
+  if (!std::isfinite(dx) || !std::isfinite(dy) || dx <= 0 || dy <= 0) return {};
+  return Resolution{dx, dy};
+}
 
 namespace {
 
@@ -67,6 +93,23 @@ PictureMetadata ReadMetadataOf(const Open& open) {
       if (SpaceOfProfile(metadata.icc) != ProfileSpace::kRgb) metadata.icc.clear();
     }
     metadata.xmp = image->xmpPacket();
+    // The density fields lie outside what the library reads: they are looked up in the file's
+    // own bytes, mapped rather than copied.
+    Exiv2::BasicIo& io = image->io();
+    if (io.open() == 0) {
+      struct Closer {
+        Exiv2::BasicIo& io;
+        ~Closer() {
+          io.munmap();
+          io.close();
+        }
+      } closer{io};
+      const Exiv2::byte* bytes = io.mmap(false);
+      if (bytes != nullptr) {
+        metadata.resolution = FileDensity(ByteSpan(bytes, io.size()));
+        if (!metadata.resolution.Known()) metadata.resolution = ExifResolution(metadata.exif);
+      }
+    }
   } catch (const std::exception&) {  // the library's errors derive from it too
     return PictureMetadata{};
   }
@@ -129,7 +172,8 @@ int ExifOrientation(const Bytes& bytes) {
   return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
 }
 
-Bytes ExifForOutput(const Bytes& source, int width, int height, bool upright) {
+Bytes ExifForOutput(const Bytes& source, int width, int height, bool upright,
+                    Resolution resolution) {
   InitialiseOnce();
   Exiv2::ByteOrder order;
   Exiv2::ExifData exif = DecodeExif(source, &order);
@@ -140,6 +184,11 @@ Bytes ExifForOutput(const Bytes& source, int width, int height, bool upright) {
     exif["Exif.Photo.PixelXDimension"] = static_cast<std::uint32_t>(width);
     exif["Exif.Photo.PixelYDimension"] = static_cast<std::uint32_t>(height);
     if (upright) exif["Exif.Image.Orientation"] = static_cast<std::uint16_t>(1);
+    if (resolution.Known()) {
+      exif["Exif.Image.XResolution"] = RationalOf(resolution.x);
+      exif["Exif.Image.YResolution"] = RationalOf(resolution.y);
+      exif["Exif.Image.ResolutionUnit"] = static_cast<std::uint16_t>(2);
+    }
     Exiv2::Blob blob;
     Exiv2::ExifParser::encode(blob, order, exif);
     return BytesOf(blob);
@@ -207,6 +256,7 @@ extern "C" OBRAMKA_MODULE_EXPORT const obramka::MetadataModule obramka_metadata_
     .read_bytes = obramka::modules::ReadMetadata,
     .camera_metadata = obramka::modules::CameraMetadata,
     .exif_orientation = obramka::modules::ExifOrientation,
+    .exif_resolution = obramka::modules::ExifResolution,
     .exif_for_output = obramka::modules::ExifForOutput,
     .add_to_tiff = obramka::modules::AddMetadataToTiff,
 };

@@ -17,8 +17,12 @@ struct MetadataModule {
   PictureMetadata (*camera_metadata)(ByteSpan raw_file);
   // The orientation a non-empty EXIF holds.
   int (*exif_orientation)(const Bytes& exif);
-  // A non-empty EXIF rewritten for the output (see MetadataForOutput); empty when it cannot be.
-  Bytes (*exif_for_output)(const Bytes& exif, int width, int height, bool upright);
+  // The resolution a non-empty EXIF states (see ExifResolution).
+  Resolution (*exif_resolution)(const Bytes& exif);
+  // A non-empty EXIF rewritten for the output (see MetadataForOutput) with `resolution` when it
+  // is known; empty when it cannot be.
+  Bytes (*exif_for_output)(const Bytes& exif, int width, int height, bool upright,
+                           Resolution resolution);
   void (*add_to_tiff)(const PictureMetadata& metadata, Bytes& file);
 };
 

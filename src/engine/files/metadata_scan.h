@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "engine/files/codecs/codecs.h"
+#include "engine/image/resolution.h"
 
 namespace obramka {
 
@@ -18,5 +19,10 @@ inline constexpr std::size_t kMetadataScanBytes = std::size_t{64} << 10;
 // holds no metadata the metadata library would read; true for anything else, a file it does not
 // settle included.
 bool MayHoldMetadata(ByteSpan start);
+
+// The density a file states in its own field: a JPEG's JFIF segment (among the segments before
+// the first scan) or a PNG's pHYs chunk (among the chunks before the image data). Unknown for
+// other files, or when the field gives only a proportion of the pixels.
+Resolution FileDensity(ByteSpan file);
 
 }  // namespace obramka

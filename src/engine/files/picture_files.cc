@@ -224,10 +224,7 @@ Bytes ReadPictureBytes(const std::filesystem::path& file, PictureFormat format) 
   return ReadFileBytes(file);
 }
 
-}  // namespace
-
-Bitmap32 LoadThroughPicture(const std::filesystem::path& file) {
-  PictureFormat format = FormatOfExtension(file);
+Bitmap32 LoadThrough(const std::filesystem::path& file, PictureFormat format) {
   Bitmap32 picture;
   switch (format) {
     case PictureFormat::kBmp:
@@ -270,9 +267,9 @@ Bitmap32 LoadThroughPicture(const std::filesystem::path& file) {
   return picture;
 }
 
-Project LoadPictureFile(const std::filesystem::path& file) {
+Project LoadAs(const std::filesystem::path& file, PictureFormat format) {
   Project project;
-  switch (FormatOfExtension(file)) {
+  switch (format) {
     case PictureFormat::kProject:
       return DecodeProject(ReadFileBytes(file));
     case PictureFormat::kTiff:
@@ -284,16 +281,27 @@ Project LoadPictureFile(const std::filesystem::path& file) {
       project.work_image.ResetAlpha();
       break;
     default:
-      project.work_image = LoadThroughPicture(file);
+      project.work_image = LoadThrough(file, format);
       break;
   }
   return project;
+}
+
+}  // namespace
+
+Bitmap32 LoadThroughPicture(const std::filesystem::path& file) {
+  return LoadThrough(file, FormatOfExtension(file));
+}
+
+Project LoadPictureFile(const std::filesystem::path& file) {
+  return LoadAs(file, FormatOfExtension(file));
 }
 
 OpenedPictureFile OpenPictureFile(const std::filesystem::path& file,
                                   const std::function<void(int)>& progress) {
   OpenedPictureFile opened;
   const PictureFormat format = FormatOfExtension(file);
+  opened.format = format;
   switch (format) {
     case PictureFormat::kHeif:
     case PictureFormat::kAvif:
@@ -320,10 +328,10 @@ OpenedPictureFile OpenPictureFile(const std::filesystem::path& file,
       return opened;
     }
     case PictureFormat::kProject:
-      opened.project = LoadPictureFile(file);
+      opened.project = LoadAs(file, format);
       return opened;
     default:
-      opened.project = LoadPictureFile(file);
+      opened.project = LoadAs(file, format);
       opened.metadata = ReadMetadata(file);
       opened.upright_by_reader = format == PictureFormat::kTiff;
       return opened;
@@ -380,7 +388,7 @@ std::optional<PictureInfo> HeaderInfo(const std::filesystem::path& file, Picture
 PictureInfo ReadPictureInfo(const std::filesystem::path& file) {
   const PictureFormat format = FormatOfExtension(file);
   if (std::optional<PictureInfo> info = HeaderInfo(file, format)) return *info;
-  const Project project = LoadPictureFile(file);
+  const Project project = LoadAs(file, format);
   return PictureInfo{project.work_image.Width(), project.work_image.Height(),
                      project.layers.size()};
 }

@@ -58,6 +58,7 @@ Project LoadPictureFile(const std::filesystem::path& file);
 // itself (TIFF, HEIF, AVIF, JPEG XL and RAW readers do; the EXIF orientation is then history).
 // `progress` hears the percentage done of a slow reader (camera RAW), from this thread.
 struct OpenedPictureFile {
+  PictureFormat format = PictureFormat::kUnknown;  // by the file's extension
   Project project;
   PictureMetadata metadata;
   bool upright_by_reader = false;
@@ -89,6 +90,8 @@ struct SaveOptions {
   JxlOptions jxl = {};
   // Written into JPEG, PNG, TIFF, WebP, AVIF and JPEG XL files as it is (see MetadataForOutput).
   PictureMetadata metadata = {};
+  // When known, the resolution written in place of the picture's own (`--dpi`, a batch's).
+  Resolution resolution = {};
   // A name the program made up is never written through a link.
   LinkAtTarget links = LinkAtTarget::kFollow;
 };

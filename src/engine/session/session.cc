@@ -125,7 +125,9 @@ void TakeProjectPhoto(Document::Edit& edit, const Project& project) {
 OpenedPicture ReadPictureAsOpened(const std::string& name, bool exif_orientation,
                                   const std::function<void(int)>& progress) {
   OpenedPictureFile file = OpenPictureFile(name, progress);
-  OpenedPicture opened{.project = std::move(file.project), .metadata = std::move(file.metadata)};
+  OpenedPicture opened{.format = file.format,
+                       .project = std::move(file.project),
+                       .metadata = std::move(file.metadata)};
   const int orientation = ExifOrientation(opened.metadata);
   if (orientation == 1) return opened;
   if (file.upright_by_reader) {
@@ -158,6 +160,7 @@ void Session::Open(const std::string& name, OpenedPicture opened, const OpenOpti
     edit.ReplaceLayers(std::move(project.layers));
     edit.SetSelection(project.selection);
     TakeProjectPhoto(edit, project);
+    edit.SetResolution(metadata_.resolution);
     // A step of the last picture would bring it back under this file's name.
     edit.ClearUndoRedo();
     edit.KeepUnmodified();
@@ -165,7 +168,7 @@ void Session::Open(const std::string& name, OpenedPicture opened, const OpenOpti
   document_.save_file_name.clear();
   document_.open_file_name = name;
   document_.status_file_name = name;
-  save_enabled_ = HasWriter(FormatOfExtension(name));
+  save_enabled_ = HasWriter(opened.format);
   const std::string listed = AbsoluteFileName(name);
   if (recent_files_.IsNewRecentFile(listed)) recent_files_.AddRecentFile(listed);
   if (options.recent_item >= 0) recent_files_.Mark(options.recent_item);
@@ -180,8 +183,9 @@ void Session::OpenRecent(int index) {
 }
 
 std::string Session::SaveTarget() const {
-  if (!document_.open_file_name.empty()) return document_.open_file_name;
-  return document_.save_file_name;
+  const std::string& name =
+      document_.open_file_name.empty() ? document_.save_file_name : document_.open_file_name;
+  return HasWriter(FormatOfExtension(name)) ? name : std::string();
 }
 
 void Session::WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options) {
@@ -191,18 +195,33 @@ void Session::WriteFile(const std::string& name, PictureFormat format, const Sav
   }
   const std::unique_ptr<RowSource> flat = document_.FlatRows();
   SaveOptions with_metadata = options;
-  with_metadata.metadata = MetadataForOutput(metadata_, flat->Width(), flat->Height(), turned_);
+  with_metadata.metadata =
+      MetadataForOutput(MetadataWith(options.resolution), flat->Width(), flat->Height(), turned_);
   SavePictureFile(name, format, *flat, Project{}, with_metadata);
+}
+
+PictureMetadata Session::MetadataWith(const Resolution& chosen) const {
+  PictureMetadata metadata = metadata_;
+  metadata.resolution = chosen.Known() ? chosen : document_.PrintResolution();
+  return metadata;
 }
 
 bool Session::Save(const SaveOptions& options) {
   const std::string target = SaveTarget();
   if (target.empty() || !document_.HasPicture()) return false;
-  PictureFormat format = FormatOfExtension(target);
-  if (!HasWriter(format)) return false;
-  WriteFile(target, format, options);
+  WriteFile(target, FormatOfExtension(target), options);
   document_.MarkSaved();
   return true;
+}
+
+void Session::SaveTo(const std::string& file, const SaveOptions& options) {
+  if (!document_.HasPicture()) throw Error("Нет изображения для сохранения.");
+  const PictureFormat format = FormatOfExtension(file);
+  if (!HasWriter(format)) throw Error(fmt::format("Нет записи в формат файла {}", file));
+  WriteFile(file, format, options);
+  document_.open_file_name.clear();
+  document_.save_file_name = file;
+  document_.MarkSaved();
 }
 
 std::string Session::SaveAs(const std::string& name, SaveAsFormat format,
@@ -233,13 +252,14 @@ void Session::Revert() {
   edit.ReplaceLayers(std::move(project.layers));
   edit.SetSelection(project.selection);
   TakeProjectPhoto(edit, project);
+  edit.SetResolution(metadata_.resolution);
   edit.ClearUndoRedo();
   edit.KeepUnmodified();
 }
 
 PictureMetadata Session::OutputMetadata() const {
   const Bitmap32& work = document_.WorkImage();
-  return MetadataForOutput(metadata_, work.Width(), work.Height(), turned_);
+  return MetadataForOutput(MetadataWith({}), work.Width(), work.Height(), turned_);
 }
 
 std::string Session::SizeText() const {

@@ -50,6 +50,7 @@ std::string SaveAsFileName(const std::string& typed, SaveAsFormat format);
 // A picture file as the program opens it: read whole, and with `exif_orientation` a photo whose
 // EXIF says the camera was turned is turned upright ("Поворачивать по EXIF").
 struct OpenedPicture {
+  PictureFormat format = PictureFormat::kUnknown;  // by the file's extension
   Project project;
   PictureMetadata metadata = {};
   bool turned = false;  // the pixels differ from the file's by the EXIF orientation
@@ -102,7 +103,8 @@ class Session {
   bool exif_orientation() const { return exif_orientation_; }
   void set_exif_orientation(bool on) { exif_orientation_ = on; }
   // The EXIF, XMP and ICC profile of the opened photo, written into the JPEG, PNG and TIFF
-  // files saved from it; nothing for a pasted picture or a project.
+  // files saved from it; nothing for a pasted picture or a project. Its resolution is the
+  // file's: the picture's own, which commands change, is document().PrintResolution().
   const PictureMetadata& metadata() const { return metadata_; }
   // That metadata as the picture shown now is written with it (see MetadataForOutput).
   PictureMetadata OutputMetadata() const;
@@ -110,12 +112,17 @@ class Session {
   // ---- saving ----
   // Whether "Сохранить..." is enabled.
   bool save_enabled() const { return save_enabled_; }
-  // The file "Сохранить..." writes, or empty when there is none.
+  // The file "Сохранить..." writes, or empty when there is none or the program has no writer
+  // for its extension ("Сохранить..." then asks for a name).
   std::string SaveTarget() const;
   // "Сохранить...": writes the current file by its extension (JPEG at quality 100). Returns
   // false, writing nothing, when there is no current file or its extension has no writer:
   // the front end then runs "Сохранить как...". Modified is cleared only when a file was written.
   bool Save(const SaveOptions& options = {});
+  // Writes the picture to `file` by its extension, which "Сохранить..." writes from then on
+  // (the command line's output and a batch's). Throws Error when there is no picture or no
+  // writer for the extension, changing nothing.
+  void SaveTo(const std::string& file, const SaveOptions& options = {});
   // "Сохранить как..." with the typed name and the chosen format; the format's extension is
   // appended unless the name already ends with it (any letter case). Returns the written name,
   // which "Сохранить..." writes from then on.
@@ -230,6 +237,8 @@ class Session {
 
  private:
   void WriteFile(const std::string& name, PictureFormat format, const SaveOptions& options);
+  // The photo's metadata with the resolution to write: `chosen` when known, else the picture's.
+  PictureMetadata MetadataWith(const Resolution& chosen) const;
 
   std::filesystem::path app_folder_;
   Document document_;

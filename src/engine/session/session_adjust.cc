@@ -58,7 +58,8 @@ void Session::CloseAdjustment(Adjustment, bool accepted) {
 }
 
 void Session::OpenResizeDialog() {
-  adjust_dialogs_.resize.Open(document_.WorkImage().Width(), document_.WorkImage().Height());
+  adjust_dialogs_.resize.Open(document_.WorkImage().Width(), document_.WorkImage().Height(),
+                              document_.PrintResolution());
 }
 
 void Session::Resize(const ResizeParams& params) { ResizePicture(document_, params); }

@@ -12,6 +12,7 @@ void Session::PasteAsNew(std::optional<Bitmap32> picture) {
   edit.SetWorkImagePixels(*picture);
   edit.CopyWorkImageToBase();
   edit.SetFrame(std::nullopt);
+  edit.SetResolution({});  // a pasted picture says nothing of its print
   document_.status_file_name.clear();
   metadata_ = {};
   turned_ = false;

@@ -466,7 +466,9 @@ void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
         [bands](int top, Bitmap32& band) { bands->Draw(top, band); });
   }
   SaveOptions with_metadata = options;
-  with_metadata.metadata = MetadataForOutput(metadata, rows->Width(), rows->Height(), turned);
+  PictureMetadata source = metadata;
+  if (options.resolution.Known()) source.resolution = options.resolution;
+  with_metadata.metadata = MetadataForOutput(source, rows->Width(), rows->Height(), turned);
   SavePictureFile(output, FormatOfExtension(output), *rows, Project{}, with_metadata);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TAboutKDR`: the About box, caption "About", with an OK button.
+// The About box, caption "About", with an OK button.
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TGamma` "Цветовой баланс": in the group "Установить баланс" three gauges from -50 to 50
+// "Цветовой баланс": in the group "Установить баланс" three gauges from -50 to 50
 // for red (`GaugeBar1`, "Голубой" .. "Красный"), green (`GaugeBar2`) and blue (`GaugeBar3`);
 // in the group "Скорость и качество" the radio buttons `Speed` and `Qval`. A gauge released
 // or a radio button clicked asks for a preview.

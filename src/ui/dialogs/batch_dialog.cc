@@ -73,7 +73,8 @@ BatchDialog::BatchDialog(std::filesystem::path app_folder,
     : QDialog(parent),
       app_folder_(std::move(app_folder)),
       choose_frame_(std::move(choose_frame)),
-      frame_(std::move(frame)) {
+      frame_(std::move(frame)),
+      fit_(PrintFitSpecs()) {
   setObjectName("TBatch");
   setWindowTitle("Пакетная обработка");
   setModal(true);
@@ -123,6 +124,29 @@ BatchDialog::BatchDialog(std::filesystem::path app_folder,
   form->addRow("Названия", names_);
   form->addRow("Слово", words_);
   form->addRow("Тип", types_);
+
+  // The print format step: the check box, then the format, the resolution and the way.
+  QWidget* fit = fit_.Make(&PrintFitControls::fit);
+  QWidget* fit_format = fit_.Make(&PrintFitControls::format);
+  QWidget* fit_dpi = fit_.Make(&PrintFitControls::dpi);
+  QWidget* fit_by = fit_.Make(&PrintFitControls::by);
+  auto* fit_row = new QHBoxLayout;
+  fit_row->addWidget(fit_format);
+  fit_row->addWidget(
+      new QLabel(QString::fromUtf8(FieldOf(PrintFitSpecs(), &PrintFitControls::dpi).param.label)));
+  fit_row->addWidget(fit_dpi);
+  fit_row->addWidget(fit_by);
+  fit_row->addStretch(1);
+  form->addRow(fit);
+  form->addRow(QString::fromUtf8(FieldOf(PrintFitSpecs(), &PrintFitControls::format).param.label),
+               fit_row);
+  const auto enable_fit = [this, fit_format, fit_dpi, fit_by] {
+    PrintFitControls c;
+    fit_.Read(c);
+    for (QWidget* w : {fit_format, fit_dpi, fit_by}) w->setEnabled(c.fit);
+  };
+  fit_.OnChanged(enable_fit);
+  enable_fit();
 
   progress_ = new QProgressBar;
   progress_->setObjectName("PBA");
@@ -272,6 +296,9 @@ void BatchDialog::Start() {
   settings.names.naming = static_cast<BatchNaming>(names_->currentIndex());
   settings.names.word = words_->currentText().toStdString();
   settings.names.format = static_cast<BatchFormat>(types_->currentIndex());
+  PrintFitControls fit;
+  fit_.Read(fit);
+  settings.fit = PrintFitOf(fit);
   if (!OutputFolderReady(settings.out_dir)) return;
   try {
     CheckBatchSettings(settings);

@@ -1,10 +1,11 @@
 #pragma once
 
-// `TBatch` "Пакетная обработка": a list of picture files framed with the frame panel's settings
+// "Пакетная обработка": a list of picture files framed with the frame panel's settings
 // and written to an output folder under names of one of three rules, as BMP, JPEG or PNG. The
 // run goes on the engine's batch on all cores, off the window's thread: the dialog stays live
 // and its bar moves; closing it during a run stops the run after the files in hand. The dialog
-// is made once and keeps its list and choices between openings.
+// is made once and keeps its list and choices between openings. Before the frame, a step may
+// bring every photo to one print format ("Привести к формату печати").
 
 #include <QDialog>
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <thread>
 
 #include "engine/batch/batch_run.h"
+#include "ui/widgets/field_binder.h"
 
 class QComboBox;
 class QLineEdit;
@@ -89,6 +91,7 @@ class BatchDialog : public QDialog {
   QComboBox* names_ = nullptr;            // Names
   QComboBox* words_ = nullptr;            // Words
   QComboBox* types_ = nullptr;            // Typos
+  FieldBinder<PrintFitControls> fit_;     // Fit, FitFormat, FitDpi, FitBy
   QProgressBar* progress_ = nullptr;      // PBA
   QPushButton* choose_button_ = nullptr;  // Button5
   QPushButton* start_button_ = nullptr;   // Button7

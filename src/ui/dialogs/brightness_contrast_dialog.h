@@ -1,6 +1,6 @@
 #pragma once
 
-// `TBrid` "Яркость / Контраст": the gauges `GaugeBar1` under "Яркость" and `GaugeBar2` under
+// "Яркость / Контраст": the gauges `GaugeBar1` under "Яркость" and `GaugeBar2` under
 // "Контраст", each from -200 to 200. Releasing a mouse button on one asks for a preview in
 // which that gauge's operation comes first.
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/crop_canvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -11,11 +12,13 @@ namespace obramka {
 
 namespace {
 
-enum Edge { kLeft = 1, kTop = 2, kRight = 4, kBottom = 8, kAll = 15 };
-constexpr float kMinSide = 1;  // picture pixels
-
-// Where the two bounds cross (a picture narrower than a pixel's travel), the lower one wins.
-float Hold(float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); }
+enum Edge {
+  kLeft = kCropLeft,
+  kTop = kCropTop,
+  kRight = kCropRight,
+  kBottom = kCropBottom,
+  kAll = kCropAll
+};
 
 }  // namespace
 
@@ -23,6 +26,7 @@ CropCanvas::CropCanvas(QWidget* parent) : QWidget(parent) {
   setObjectName("Cropos");
   setFixedSize(kWidth, kHeight);
   setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void CropCanvas::Start(const Bitmap32& picture, const FloatRect& selection) {
@@ -34,6 +38,14 @@ void CropCanvas::Start(const Bitmap32& picture, const FloatRect& selection) {
   origin_ = QPointF((kWidth - darkened_.width()) / 2.0, (kHeight - darkened_.height()) / 2.0);
   selection_ = selection;
   drag_edges_ = 0;
+  update();
+  emit SelectionChanged();
+}
+
+void CropCanvas::SetSelection(const FloatRect& selection) {
+  drag_edges_ = 0;
+  if (selection == selection_) return;
+  selection_ = selection;
   update();
   emit SelectionChanged();
 }
@@ -140,6 +152,35 @@ void CropCanvas::mousePressEvent(QMouseEvent* event) {
   drag_edges_ = EdgesAt(event->position());
   drag_start_ = ToPicture(event->position());
   drag_from_ = selection_;
+  // Outside the selection, on the picture, a new one is drawn from here.
+  const bool on_picture = drag_start_.x() >= 0 && drag_start_.y() >= 0 &&
+                          drag_start_.x() <= picture_width_ && drag_start_.y() <= picture_height_;
+  if (drag_edges_ == 0 && on_picture) drag_edges_ = kDrawNew;
+}
+
+void CropCanvas::keyPressEvent(QKeyEvent* event) {
+  const int step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+  int dx = 0;
+  int dy = 0;
+  switch (event->key()) {
+    case Qt::Key_Left:
+      dx = -step;
+      break;
+    case Qt::Key_Right:
+      dx = step;
+      break;
+    case Qt::Key_Up:
+      dy = -step;
+      break;
+    case Qt::Key_Down:
+      dy = step;
+      break;
+    default:
+      QWidget::keyPressEvent(event);
+      return;
+  }
+  if (darkened_.isNull()) return;
+  SetSelection(MoveSelection(selection_, dx, dy, picture_width_, picture_height_));
 }
 
 void CropCanvas::mouseMoveEvent(QMouseEvent* event) {
@@ -156,27 +197,21 @@ void CropCanvas::mouseReleaseEvent(QMouseEvent* event) {
   drag_edges_ = 0;
 }
 
-// The band moves or changes size by the pointer's travel; a moved band stays whole inside the
-// picture, a moved edge stops at the picture's border and a pixel short of the opposite edge.
+// The band moves, changes size or is drawn anew by the pointer's travel (crop_selection.h).
 void CropCanvas::DragTo(QPointF view) {
   const QPointF p = ToPicture(view);
-  const auto dx = static_cast<float>(p.x() - drag_start_.x());
-  const auto dy = static_cast<float>(p.y() - drag_start_.y());
-  const auto w = static_cast<float>(picture_width_);
-  const auto h = static_cast<float>(picture_height_);
-  FloatRect r = drag_from_;
-  if (drag_edges_ == kAll) {
-    const float bw = r.right - r.left;
-    const float bh = r.bottom - r.top;
-    r.left = Hold(r.left + dx, 0.0f, w - bw);
-    r.top = Hold(r.top + dy, 0.0f, h - bh);
-    r.right = r.left + bw;
-    r.bottom = r.top + bh;
+  FloatRect r = selection_;
+  if (drag_edges_ == kDrawNew) {
+    const std::optional<FloatRect> drawn =
+        DrawSelection(static_cast<float>(drag_start_.x()), static_cast<float>(drag_start_.y()),
+                      static_cast<float>(p.x()), static_cast<float>(p.y()), picture_width_,
+                      picture_height_, ratio_);
+    if (!drawn) return;  // less than a pixel yet: the old selection stays
+    r = *drawn;
   } else {
-    if (drag_edges_ & kLeft) r.left = Hold(r.left + dx, 0.0f, r.right - kMinSide);
-    if (drag_edges_ & kRight) r.right = Hold(r.right + dx, r.left + kMinSide, w);
-    if (drag_edges_ & kTop) r.top = Hold(r.top + dy, 0.0f, r.bottom - kMinSide);
-    if (drag_edges_ & kBottom) r.bottom = Hold(r.bottom + dy, r.top + kMinSide, h);
+    const auto dx = static_cast<float>(p.x() - drag_start_.x());
+    const auto dy = static_cast<float>(p.y() - drag_start_.y());
+    r = DragSelection(drag_from_, drag_edges_, dx, dy, picture_width_, picture_height_, ratio_);
   }
   if (r == selection_) return;
   selection_ = r;

@@ -3,13 +3,16 @@
 // `Cropos`, the view of the crop dialog: the picture without frame, fitted with a margin and
 // darkened, the selection shown brightened inside a rubber band with handles on its corners
 // and sides. Dragging inside the band moves the selection, dragging a handle moves that corner
-// or side. The selection is kept in picture pixels, inside the picture and at least 1 x 1.
+// or side (keeping the proportion when one is set), dragging elsewhere draws a new selection;
+// the arrow keys move it by a pixel, with Shift by 10. The selection is kept in picture
+// pixels, inside the picture and at least 1 x 1 (see crop_selection.h).
 
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
 #include <optional>
 
+#include "engine/adjust/crop_selection.h"
 #include "engine/adjust/crop_view.h"
 #include "engine/image/layer.h"
 
@@ -29,6 +32,10 @@ class CropCanvas : public QWidget {
   void Start(const Bitmap32& picture, const FloatRect& selection);
   // Lets the picture go.
   void Clear();
+  // The selection from outside (the proportion list, the typed numbers).
+  void SetSelection(const FloatRect& selection);
+  // The proportion handle drags and new selections keep; none: free.
+  void SetRatio(const CropRatio& ratio) { ratio_ = ratio; }
 
   const FloatRect& selection() const { return selection_; }
   // Where a picture point is drawn, and the other way round.
@@ -45,6 +52,7 @@ class CropCanvas : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // Which edges a press at `view` grabs: bits kLeft, kTop, kRight, kBottom; all four move the
@@ -60,7 +68,10 @@ class CropCanvas : public QWidget {
   int picture_width_ = 0;
   int picture_height_ = 0;
   FloatRect selection_;
-  // The drag under way: the edges it moves, where it started and the selection then.
+  CropRatio ratio_;
+  // The drag under way: the edges it moves (kDrawNew: a new selection from drag_start_), where
+  // it started and the selection then.
+  static constexpr int kDrawNew = 16;
   int drag_edges_ = 0;
   QPointF drag_start_;
   FloatRect drag_from_;

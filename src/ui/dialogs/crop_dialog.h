@@ -1,16 +1,22 @@
 #pragma once
 
-// `TCropLa` "Обрезка изображения": the view `Cropos` with the selection, the selection's
-// numbers under it, and the buttons "OK" (`Button2`) and "Cancel" (`Button4`, also Esc). Each
-// opening starts again from the picture without frame and the first rectangle; closing lets
-// the picture go.
+// "Обрезка изображения": above the view the proportion list (`CropProportion`,
+// "Свободно" first) and the portrait/landscape switch (`CropOrientation`); the view `Cropos`
+// with the selection; under it the selection's numbers, the four fields that type it (left,
+// top, width, height) and the buttons "OK" (`Button2`) and "Cancel" (`Button4`, also Esc).
+// Each opening starts again from the picture without frame and the first rectangle of the
+// chosen proportion, the switch turned like the picture; closing lets the picture go.
 
 #include <QDialog>
 
+#include "engine/adjust/crop_selection.h"
 #include "engine/image/bitmap32.h"
 #include "engine/image/layer.h"
+#include "ui/widgets/field_binder.h"
 
+class QComboBox;
 class QLabel;
+class QSpinBox;
 
 namespace obramka {
 
@@ -32,9 +38,16 @@ class CropDialog : public QDialog {
 
  private:
   void ShowNumbers();
+  // The proportion or the switch changed: the first rectangle of the new proportion.
+  void ProportionChanged();
+  void Typed(TypedField field);
 
   CropCanvas* canvas_;
   QLabel* numbers_;
+  FieldBinder<CropControls> controls_;
+  FieldBinder<TypedRect> typed_;
+  QComboBox* orientation_ = nullptr;
+  QSpinBox* typed_fields_[4] = {};  // left, top, width, height
   int picture_width_ = 0;
   int picture_height_ = 0;
 };

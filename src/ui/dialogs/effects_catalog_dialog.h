@@ -1,6 +1,6 @@
 #pragma once
 
-// `TBrowser` "Каталог эффектов": nine effects shown as thumbnails of the user's own picture in
+// "Каталог эффектов": nine effects shown as thumbnails of the user's own picture in
 // the grid `FView`, captioned with their names. A double click on the grid closes the dialog
 // with kDoubleClicked (the selected effect is then applied); "OK" (`Button4`) accepts, "Cancel"
 // (`Button2`) rejects. The dialog only shows previews it is given and reports the selection.

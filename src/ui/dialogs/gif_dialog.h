@@ -1,6 +1,6 @@
 #pragma once
 
-// `TGifType` "Настройка GIF": how many colours a GIF file is saved with. It tells how many
+// "Настройка GIF": how many colours a GIF file is saved with. It tells how many
 // colours the picture has; "Сохранять" confirms the choice.
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TCompress` "Настройка компрессии JPEG": the quality a JPEG file is saved with, as a number
+// "Настройка компрессии JPEG": the quality a JPEG file is saved with, as a number
 // field and a slider kept equal (1..100, 70 at start). "Сохранить" confirms it.
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TVisualJPEG` "JPEG - оптимизация": the picture (`SR`) beside its JPEG-compressed version
+// "JPEG - оптимизация": the picture (`SR`) beside its JPEG-compressed version
 // (`DS`), with their sizes (`Source`, `Dest`), the quality (`Compress`), smoothing (`Smooth`)
 // and optimised coding (`Optimal`). The controls change nothing until "Просмотр" (`sButton1`)
 // compresses in memory, off the window's thread; "Сохранить" (`sButton2`) writes exactly the

@@ -11,13 +11,15 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+#include "engine/adjust/print_size.h"
 
 namespace obramka {
 
 namespace {
-constexpr double kCmPerInch = 2.54;
 constexpr double kPixelsPerInch = 96;  // the picture's size at 100 %
 // A placement that overhangs the printable area by less than this still fits (rounding).
 constexpr double kToleranceCm = 0.005;
@@ -31,6 +33,9 @@ QRectF PlacePicture(const QSize& picture, const QSizeF& printable_cm,
     return QRectF(QPointF((printable_cm.width() - fitted.width()) / 2,
                           (printable_cm.height() - fitted.height()) / 2),
                   fitted);
+  }
+  if (placement.exact_size) {
+    return QRectF(placement.left_cm, placement.top_cm, placement.width_cm, placement.height_cm);
   }
   const double cm_per_pixel = kCmPerInch / kPixelsPerInch * placement.scale_percent / 100.0;
   return QRectF(placement.left_cm, placement.top_cm, picture.width() * cm_per_pixel,
@@ -56,6 +61,9 @@ QString PrintedSizeText(const PrintedSize& printed) {
                      .arg(russian.toString(printed.size_cm.width(), 'f', 1),
                           russian.toString(printed.size_cm.height(), 'f', 1))
                      .arg(qRound(printed.dpi));
+  if (qRound(printed.dpi) < kLowPrintDpi) {
+    text += QString("\nМенее %1 dpi: на отпечатке будут видны точки.").arg(kLowPrintDpi);
+  }
   if (printed.off_page) text += "\nИзображение не помещается на странице.";
   return text;
 }
@@ -109,6 +117,22 @@ PrintPreviewDialog::PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_p
   scale_->setValue(100);
   scale_->setSuffix(" %");
   form->addRow("Масштаб:", scale_);
+  exact_ = new QCheckBox("Точный размер");
+  exact_->setObjectName("ExactSize");
+  form->addRow(exact_);
+  exact_width_ = new QDoubleSpinBox;
+  exact_width_->setObjectName("ExactWidth");
+  exact_height_ = new QDoubleSpinBox;
+  exact_height_->setObjectName("ExactHeight");
+  for (QDoubleSpinBox* box : {exact_width_, exact_height_}) {
+    box->setRange(0.1, 1000);
+    box->setDecimals(2);
+    box->setSuffix(" см");
+  }
+  exact_width_->setValue(10);
+  exact_height_->setValue(15);
+  form->addRow("Ширина:", exact_width_);
+  form->addRow("Высота:", exact_height_);
   printed_ = new QLabel;
   printed_->setObjectName("PrintedSize");
   printed_->setWordWrap(true);
@@ -126,6 +150,9 @@ PrintPreviewDialog::PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_p
   connect(left_, &QDoubleSpinBox::valueChanged, this, &PrintPreviewDialog::PlacementChanged);
   connect(top_, &QDoubleSpinBox::valueChanged, this, &PrintPreviewDialog::PlacementChanged);
   connect(scale_, &QSpinBox::valueChanged, this, &PrintPreviewDialog::PlacementChanged);
+  connect(exact_, &QCheckBox::toggled, this, &PrintPreviewDialog::PlacementChanged);
+  connect(exact_width_, &QDoubleSpinBox::valueChanged, this, [this] { ExactSideTyped(true); });
+  connect(exact_height_, &QDoubleSpinBox::valueChanged, this, [this] { ExactSideTyped(false); });
   connect(print, &QPushButton::clicked, this, [this] {
     if (Print()) accept();
   });
@@ -135,7 +162,9 @@ PrintPreviewDialog::PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_p
 }
 
 PrintPlacement PrintPreviewDialog::placement() const {
-  return PrintPlacement{fit_->isChecked(), left_->value(), top_->value(), scale_->value()};
+  return PrintPlacement{fit_->isChecked(),     left_->value(),      top_->value(),
+                        scale_->value(),       exact_->isChecked(), exact_width_->value(),
+                        exact_height_->value()};
 }
 
 void PrintPreviewDialog::SetPlacement(const PrintPlacement& p) {
@@ -143,6 +172,21 @@ void PrintPreviewDialog::SetPlacement(const PrintPlacement& p) {
   left_->setValue(p.left_cm);
   top_->setValue(p.top_cm);
   scale_->setValue(p.scale_percent);
+  exact_->setChecked(p.exact_size);
+  const QSignalBlocker quiet_width(exact_width_);
+  const QSignalBlocker quiet_height(exact_height_);
+  exact_width_->setValue(p.width_cm);
+  exact_height_->setValue(p.height_cm);
+  PlacementChanged();
+}
+
+void PrintPreviewDialog::ExactSideTyped(bool width) {
+  if (!picture_.isNull()) {
+    const double ratio = static_cast<double>(picture_.width()) / picture_.height();
+    QDoubleSpinBox* other = width ? exact_height_ : exact_width_;
+    const QSignalBlocker quiet(other);
+    other->setValue(width ? exact_width_->value() / ratio : exact_height_->value() * ratio);
+  }
   PlacementChanged();
 }
 
@@ -150,10 +194,14 @@ void PrintPreviewDialog::PlacementChanged() {
   const bool manual = !fit_->isChecked();
   left_->setEnabled(manual);
   top_->setEnabled(manual);
-  scale_->setEnabled(manual);
+  exact_->setEnabled(manual);
+  scale_->setEnabled(manual && !exact_->isChecked());
+  exact_width_->setEnabled(manual && exact_->isChecked());
+  exact_height_->setEnabled(manual && exact_->isChecked());
   const PrintedSize printed = MeasurePlacement(picture_.size(), PrintableCm(), placement());
   printed_->setText(PrintedSizeText(printed));
-  printed_->setStyleSheet(printed.off_page ? "color: #b00000;" : "");
+  const bool warned = printed.off_page || (printed.dpi > 0 && qRound(printed.dpi) < kLowPrintDpi);
+  printed_->setStyleSheet(warned ? "color: #b00000;" : "");
   // The preview draws itself when first shown; before that there is nothing to update.
   if (preview_->isVisible()) preview_->updatePreview();
 }
@@ -162,16 +210,24 @@ QSizeF PrintPreviewDialog::PrintableCm() const {
   return printer_->pageRect(QPrinter::Millimeter).size() / 10.0;
 }
 
-void PrintPreviewDialog::SetPicture(const QImage& picture) {
+void PrintPreviewDialog::SetPicture(const QImage& picture, const Resolution& resolution) {
   picture_ = picture;
+  if (!picture.isNull()) {
+    const double dpi = resolution.Known() ? resolution.x : kDefaultPrintDpi;
+    const double dpi_down = resolution.Known() ? resolution.y : kDefaultPrintDpi;
+    const QSignalBlocker quiet_width(exact_width_);
+    const QSignalBlocker quiet_height(exact_height_);
+    exact_width_->setValue(LengthForPixels(picture.width(), PrintUnit::kCentimetre, dpi));
+    exact_height_->setValue(LengthForPixels(picture.height(), PrintUnit::kCentimetre, dpi_down));
+  }
   PlacementChanged();
 }
 
-void PrintPreviewDialog::Run(const QImage& picture) {
+void PrintPreviewDialog::Run(const QImage& picture, const Resolution& resolution) {
   const bool wide = picture.width() > picture.height();
   orientation_->setCurrentIndex(wide ? 1 : 0);
   printer_->setPageOrientation(wide ? QPageLayout::Landscape : QPageLayout::Portrait);
-  SetPicture(picture);
+  SetPicture(picture, resolution);
   exec();
   picture_ = QImage();
 }

@@ -1,12 +1,15 @@
 #pragma once
 
 // The print preview: the page as it will print, with a panel where the user places the picture
-// (left and top margin and scale, or fit to the page) and prints it on the chosen printer or
-// into a PDF file. The picture goes to the printer from memory.
+// (left and top margin and scale, an exact printed size in centimetres, or fit to the page) and
+// prints it on the chosen printer or into a PDF file. The picture goes to the printer from
+// memory. The panel warns when the picture prints at less than 150 dpi.
 
 #include <QDialog>
 #include <QImage>
 #include <functional>
+
+#include "engine/image/resolution.h"
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +27,10 @@ struct PrintPlacement {
   double left_cm = 1;       // otherwise: from the printable area's top-left corner
   double top_cm = 1;
   int scale_percent = 100;  // 100 % prints one picture pixel as 1/96 inch
+  // Printed exactly this size (instead of by the scale), from the same corner.
+  bool exact_size = false;
+  double width_cm = 10;
+  double height_cm = 15;
 };
 
 // The picture's rectangle in centimetres of the printable area.
@@ -39,7 +46,8 @@ struct PrintedSize {
 };
 PrintedSize MeasurePlacement(const QSize& picture, const QSizeF& printable_cm,
                              const PrintPlacement& placement);
-// "Отпечаток: 21,0 × 14,0 см, 150 dpi", and the warning when the picture runs off the page.
+// "Отпечаток: 21,0 × 14,0 см, 150 dpi", the warning when the picture prints at less than
+// 150 dpi and the one when it runs off the page.
 QString PrintedSizeText(const PrintedSize& printed);
 
 class PrintPreviewDialog : public QDialog {
@@ -52,19 +60,23 @@ class PrintPreviewDialog : public QDialog {
   PrintPreviewDialog(QPrinter* printer, ChoosePrinter choose_printer, QWidget* parent = nullptr);
 
   // Shows the picture on the page, modally, until the user closes the preview. The page starts
-  // turned like the picture (landscape for a wide one).
-  void Run(const QImage& picture);
+  // turned like the picture (landscape for a wide one); the exact size starts as the picture's
+  // print size at its resolution (300 dpi when it has none).
+  void Run(const QImage& picture, const Resolution& resolution = {});
   // "Печать": asks for the printer, then prints; false when nothing was printed.
   bool Print();
 
   PrintPlacement placement() const;
   void SetPlacement(const PrintPlacement& placement);
-  void SetPicture(const QImage& picture);
+  // The picture; the exact size follows its proportions, at `resolution` when known.
+  void SetPicture(const QImage& picture, const Resolution& resolution = {});
   // Draws the page onto a printer (the preview's or the real one).
   void PaintPage(QPrinter* printer) const;
 
  private:
   void PlacementChanged();
+  // One of the exact sides typed: the other follows the picture's proportions.
+  void ExactSideTyped(bool width);
   QSizeF PrintableCm() const;
 
   QPrinter* printer_;
@@ -76,6 +88,9 @@ class PrintPreviewDialog : public QDialog {
   QDoubleSpinBox* left_;
   QDoubleSpinBox* top_;
   QSpinBox* scale_;
+  QCheckBox* exact_;
+  QDoubleSpinBox* exact_width_;
+  QDoubleSpinBox* exact_height_;
   QLabel* printed_;  // the printed size and resolution
 };
 

@@ -3,35 +3,41 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <stdexcept>
-#include <string>
 
+#include "ui/widgets/field_binder.h"
 #include "ui/widgets/named_child.h"
 
 namespace obramka {
 
 namespace {
 
-const ParamSpec& Spec(const char* key) {
-  for (const auto& f : ResizeFieldSpecs()) {
-    if (std::string(f.param.key) == key) return f.param;
-  }
-  throw std::logic_error(std::string("no size field ") + key);
+using P = ResizeFields;
+
+const ParamSpec& Spec(int P::*field) { return FieldOf(ResizeFieldSpecs(), field).param; }
+
+// A number field of the table, wide enough for the largest picture's numbers.
+QSpinBox* MakeNumber(int P::*field) {
+  auto* number = static_cast<QSpinBox*>(MakeFieldControl(Spec(field)));
+  number->setAlignment(Qt::AlignRight);
+  number->setFixedWidth(number->fontMetrics().horizontalAdvance("0000000") + 24);
+  return number;
 }
 
-QSpinBox* MakeField(const ParamSpec& param) {
-  auto* field = new QSpinBox;
-  field->setObjectName(param.object_name);
-  field->setRange(param.min, param.max);
-  field->setAlignment(Qt::AlignRight);
-  field->setMinimumWidth(field->fontMetrics().horizontalAdvance("0000000") + 24);
-  return field;
+QDoubleSpinBox* MakeLength(const char* object_name) {
+  auto* length = new QDoubleSpinBox;
+  length->setObjectName(object_name);
+  length->setDecimals(kPrintLengthDecimals);
+  length->setRange(kMinPrintLength, kMaxPrintLength);
+  length->setAlignment(Qt::AlignRight);
+  length->setFixedWidth(length->fontMetrics().horizontalAdvance("0000000,00") + 24);
+  return length;
 }
 
 }  // namespace
@@ -42,53 +48,71 @@ ResizeDialog::ResizeDialog(ResizeForm& form, QWidget* parent) : QDialog(parent),
   auto* layout = new QVBoxLayout(this);
   auto* grid = new QGridLayout;
   struct Row {
-    const char* field;
+    int P::*field;
     const char* unit;
-    const char* percent;  // nullptr: no per cent
+    int P::*percent;  // nullptr: no per cent
     bool (ResizeForm::*reaction)(int);
     bool (ResizeForm::*percent_reaction)(int);
   };
   const Row rows[] = {
-      {"width", kPixelsUnit, "width-percent", &ResizeForm::WidthTyped,
+      {&P::width, kPixelsUnit, &P::width_percent, &ResizeForm::WidthTyped,
        &ResizeForm::WidthPercentTyped},
-      {"height", kPixelsUnit, "height-percent", &ResizeForm::HeightTyped,
+      {&P::height, kPixelsUnit, &P::height_percent, &ResizeForm::HeightTyped,
        &ResizeForm::HeightPercentTyped},
-      {"size", kKilobytesUnit, nullptr, &ResizeForm::SizeTyped, nullptr},
+      {&P::size, kKilobytesUnit, nullptr, &ResizeForm::SizeTyped, nullptr},
   };
   int r = 0;
   for (const Row& row : rows) {
-    const ParamSpec& param = Spec(row.field);
-    QSpinBox* field = MakeField(param);
-    grid->addWidget(new QLabel(QString::fromUtf8(param.label)), r, 0);
+    QSpinBox* field = MakeNumber(row.field);
+    grid->addWidget(new QLabel(QString::fromUtf8(Spec(row.field).label)), r, 0);
     grid->addWidget(field, r, 1);
     grid->addWidget(new QLabel(QString::fromUtf8(row.unit)), r, 2);
     connect(field, &QSpinBox::valueChanged, this,
             [this, reaction = row.reaction](int v) { Typed(reaction, v); });
     if (row.percent != nullptr) {
-      const ParamSpec& percent_param = Spec(row.percent);
-      QSpinBox* percent = MakeField(percent_param);
+      QSpinBox* percent = MakeNumber(row.percent);
       grid->addWidget(percent, r, 3);
-      grid->addWidget(new QLabel(QString::fromUtf8(percent_param.label)), r, 4);
+      grid->addWidget(new QLabel(QString::fromUtf8(Spec(row.percent).label)), r, 4);
       connect(percent, &QSpinBox::valueChanged, this,
               [this, reaction = row.percent_reaction](int v) { Typed(reaction, v); });
     }
     ++r;
   }
+  // The print size: two lengths in the unit at the resolution.
+  print_width_ = MakeLength("PrintWidth");
+  print_height_ = MakeLength("PrintHeight");
+  unit_ = static_cast<QComboBox*>(MakeFieldControl(Spec(&P::unit)));
+  grid->addWidget(new QLabel(QString::fromUtf8(kPrintWidthLabel)), r, 0);
+  grid->addWidget(print_width_, r, 1);
+  grid->addWidget(unit_, r, 2, 1, 3, Qt::AlignLeft);
+  ++r;
+  grid->addWidget(new QLabel(QString::fromUtf8(kPrintHeightLabel)), r, 0);
+  grid->addWidget(print_height_, r, 1);
+  ++r;
+  QSpinBox* dpi = MakeNumber(&P::dpi);
+  grid->addWidget(new QLabel(QString::fromUtf8(Spec(&P::dpi).label)), r, 0);
+  grid->addWidget(dpi, r, 1);
+  grid->addWidget(new QLabel(QString::fromUtf8(kDpiUnit)), r, 2, 1, 3);
+  connect(print_width_, &QDoubleSpinBox::valueChanged, this,
+          [this](double v) { Typed(&ResizeForm::PrintWidthTyped, v); });
+  connect(print_height_, &QDoubleSpinBox::valueChanged, this,
+          [this](double v) { Typed(&ResizeForm::PrintHeightTyped, v); });
+  connect(dpi, &QSpinBox::valueChanged, this, [this](int v) { Typed(&ResizeForm::DpiTyped, v); });
+  connect(unit_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    form_.SetUnit(index);
+    ShowFields();
+  });
   grid->setColumnStretch(5, 1);
   layout->addLayout(grid);
 
-  const ParamSpec& keep = Spec("keep-proportions");
-  keep_ = new QCheckBox(QString::fromUtf8(keep.label));
-  keep_->setObjectName(keep.object_name);
-  keep_->setChecked(keep.default_value != 0);
+  keep_ = static_cast<QCheckBox*>(
+      MakeFieldControl(FieldOf(ResizeFieldSpecs(), &P::keep_proportions).param));
   connect(keep_, &QCheckBox::toggled, this, [this](bool on) { form_.SetKeepProportions(on); });
   layout->addWidget(keep_);
 
-  const ParamSpec& filter = Spec("filter");
+  const ParamSpec& filter = Spec(&P::filter);
   layout->addWidget(new QLabel(QString::fromUtf8(filter.label)));
-  filter_ = new QComboBox;
-  filter_->setObjectName(filter.object_name);
-  for (const char* item : filter.items) filter_->addItem(QString::fromUtf8(item));
+  filter_ = static_cast<QComboBox*>(MakeFieldControl(filter));
   connect(filter_, &QComboBox::currentIndexChanged, this,
           [this](int index) { form_.SetFilter(index); });
   layout->addWidget(filter_);
@@ -111,18 +135,19 @@ QSpinBox* ResizeDialog::Field(const char* object_name) const {
 void ResizeDialog::ShowFields() {
   const ResizeFields& f = form_.fields();
   for (const auto& entry : ResizeFieldSpecs()) {
-    if (entry.param.kind != ParamKind::kInt) continue;  // the check box and the list below
-    QSpinBox* field = Field(entry.param.object_name);
-    const QSignalBlocker quiet(field);
-    field->setValue(static_cast<int>(GetField(f, entry)));
+    const char* name = entry.param.object_name;
+    QWidget* control = entry.param.kind == ParamKind::kInt ? static_cast<QWidget*>(Field(name))
+                                                           : NamedChild<QWidget>(this, name);
+    SetFieldControlValue(control, entry.param, GetField(f, entry));  // sends no signal
   }
-  const QSignalBlocker quiet_keep(keep_);
-  keep_->setChecked(f.keep_proportions);
-  const QSignalBlocker quiet_filter(filter_);
-  filter_->setCurrentIndex(f.filter);
+  const QSignalBlocker quiet_width(print_width_);
+  const QSignalBlocker quiet_height(print_height_);
+  print_width_->setValue(f.print_width);
+  print_height_->setValue(f.print_height);
 }
 
-void ResizeDialog::Typed(bool (ResizeForm::*reaction)(int), int value) {
+template <typename Value>
+void ResizeDialog::Typed(bool (ResizeForm::*reaction)(Value), Value value) {
   if ((form_.*reaction)(value)) ShowFields();
 }
 

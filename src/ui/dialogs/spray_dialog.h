@@ -1,6 +1,6 @@
 #pragma once
 
-// `TSprayWin` "Эффект разбрызгивания": the spray amount on the gauge `Value`. Created once, so
+// "Эффект разбрызгивания": the spray amount on the gauge `Value`. Created once, so
 // the gauge keeps its position from one opening to the next.
 
 #include "engine/effects/effect_params.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TWaves` "Эффект волны": in the group "Настройки" the amplitude (gauge `Value`), the
+// "Эффект волны": in the group "Настройки" the amplitude (gauge `Value`), the
 // interference (gauge `Interf`) and the frequency (list `Nu`). Created once: the gauges keep
 // their positions from one opening to the next, while the frequency goes back to "Низкая" each
 // time the dialog is shown.

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TBackg` "Настройка фона": what the frame renderers paint behind the frame. One of three kinds
+// "Настройка фона": what the frame renderers paint behind the frame. One of three kinds
 // by its radio buttons (`SK` "Однотонный", `GK` "Градиент", `TK` "Текстура"): a solid colour
 // (`SColor`), a two-colour gradient (`GC1`, `GC2`, direction `GradType`) or a texture from the
 // grid of the Textures folder (listed once, when the dialog is made). Each colour button opens

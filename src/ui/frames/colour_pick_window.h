@@ -1,6 +1,6 @@
 #pragma once
 
-// `TSTC` "Выбор цвета": the small always-on-top tool window of the colour-pick tool. While it
+// "Выбор цвета": the small always-on-top tool window of the colour-pick tool. While it
 // is shown, the main window reports the colour under the mouse into its swatch and takes that
 // colour on a press. "Закрыть" and Esc close it; Closed tells the main window to give the view
 // its arrow back.

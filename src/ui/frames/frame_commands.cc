@@ -2,10 +2,8 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
-#include <QLayout>
 #include <QProgressBar>
 #include <QSignalBlocker>
-#include <QSplitter>
 #include <QTabBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -13,22 +11,23 @@
 
 #include "engine/error.h"
 #include "engine/frames/catalog.h"
+#include "engine/session/session.h"
 #include "ui/frames/background_dialog.h"
 #include "ui/frames/catalog_panel.h"
 #include "ui/frames/colour_pick_window.h"
+#include "ui/frames/frame_host.h"
 #include "ui/frames/frame_panel.h"
 #include "ui/frames/live_preview.h"
 #include "ui/frames/preset_load_dialog.h"
 #include "ui/widgets/thumbnail_grid.h"
 #include "ui/window/image_view.h"
-#include "ui/window/main_window.h"
+#include "ui/window/prompts.h"
 #include "ui/window/side_panel.h"
 
 namespace obramka {
 
 namespace {
 
-constexpr int kBottomPanelHeight = 215;
 constexpr int kReapplyDelay = 100;  // ms
 // Where the colour-pick tool appears, from the main window's top and right edges.
 constexpr int kPickTop = 60;
@@ -43,20 +42,20 @@ const char* const kSavedMessages[] = {
 
 }  // namespace
 
-FrameCommands::FrameCommands(MainWindow* main)
-    : QObject(main),
-      main_(main),
+FrameCommands::FrameCommands(FrameHost* host)
+    : QObject(host->HostWindow()),
+      host_(host),
       panel_(new FramePanel),
-      catalogs_(new CatalogPanel(main->session().app_folder())),
-      pick_(new ColourPickWindow(main)),
-      background_(new BackgroundDialog(main->session().app_folder(), main)),
-      colour_dialog_(new QColorDialog(main)),
-      load_dialog_(new PresetLoadDialog(main->session().app_folder(), main)) {
-  live_ = new LivePreview(main, this);
-  main->side_panel()->frame_area()->addWidget(panel_);
-  main->side_panel()->frame_area()->addWidget(live_->check());
-  main->side_panel()->frame_area()->addStretch(1);
-  auto* bottom = new QVBoxLayout(main->bottom_panel());
+      catalogs_(new CatalogPanel(host->session().app_folder())),
+      pick_(new ColourPickWindow(host->HostWindow())),
+      background_(new BackgroundDialog(host->session().app_folder(), host->HostWindow())),
+      colour_dialog_(new QColorDialog(host->HostWindow())),
+      load_dialog_(new PresetLoadDialog(host->session().app_folder(), host->HostWindow())) {
+  live_ = new LivePreview(host, this);
+  host->side_panel()->frame_area()->addWidget(panel_);
+  host->side_panel()->frame_area()->addWidget(live_->check());
+  host->side_panel()->frame_area()->addStretch(1);
+  auto* bottom = new QVBoxLayout(host->bottom_panel());
   bottom->setContentsMargins(0, 0, 0, 0);
   bottom->addWidget(catalogs_);
   colour_dialog_->setObjectName("ColorDialog1");
@@ -67,7 +66,7 @@ FrameCommands::FrameCommands(MainWindow* main)
   TakeControls();
 
   connect(panel_, &QTabWidget::currentChanged, this, &FrameCommands::ShowTabCatalog);
-  connect(main->side_panel(), &SidePanel::Resized, this, &FrameCommands::ShowTabCatalog);
+  connect(host->side_panel(), &SidePanel::Resized, this, &FrameCommands::ShowTabCatalog);
   connect(panel_, &FramePanel::Changed, this, &FrameCommands::TakeControls);
   connect(panel_, &FramePanel::Changed, live_, &LivePreview::ControlsChanged);
   connect(panel_, &FramePanel::ApplyClicked, this, &FrameCommands::Apply);
@@ -88,16 +87,13 @@ FrameCommands::FrameCommands(MainWindow* main)
   connect(masks, &ThumbnailGrid::ThumbnailClicked, this, &FrameCommands::MaskClicked);
   connect(masks, &ThumbnailGrid::ThumbnailDoubleClicked, this, &FrameCommands::MaskDoubleClicked);
 
-  connect(main->view(), &ImageView::PictureMouseMoved, this, &FrameCommands::TrackPickedColour);
-  connect(main->view(), &ImageView::PicturePressed, this, &FrameCommands::TakePickedColour);
+  connect(host->view(), &ImageView::PictureMouseMoved, this, &FrameCommands::TrackPickedColour);
+  connect(host->view(), &ImageView::PicturePressed, this, &FrameCommands::TakePickedColour);
   connect(pick_, &ColourPickWindow::Closed, this, &FrameCommands::ColourPickClosed);
-  connect(main, &MainWindow::ActivatedFromToolWindow, this, &FrameCommands::ResetLists);
   connect(&reapply_timer_, &QTimer::timeout, this, &FrameCommands::ReapplyAfterLoad);
-  main->SetCommand(main->actions().preview_frame, [this] { PreviewActiveTab(); });
-  main->SetCommand(main->actions().load_parameters, [this] { OpenLoadDialog(); });
 }
 
-Session& FrameCommands::session() const { return main_->session(); }
+Session& FrameCommands::session() const { return host_->session(); }
 
 void FrameCommands::TakeControls() {
   FramePanelState& state = session().frame_panel();
@@ -114,27 +110,15 @@ void FrameCommands::ShowState() {
 void FrameCommands::ShowTabCatalog() {
   // The panel only matters with a picture; showing and hiding the catalog below resizes the
   // side panel again, which must not start a second round.
-  if (main_->side_panel()->isHidden() || showing_catalog_) return;
+  if (host_->side_panel()->isHidden() || showing_catalog_) return;
   showing_catalog_ = true;
   panel_->FitHeightToTab();
-  QWidget* bottom = main_->bottom_panel();
   const FrameKind kind = panel_->kind();
-  if (kind == FrameKind::kBorder) {
-    bottom->hide();
-  } else {
-    if (bottom->isHidden()) {
-      bottom->show();
-      QSplitter* splitter = main_->view_splitter();
-      const int total = splitter->height() - splitter->handleWidth();
-      splitter->setSizes({std::max(1, total - kBottomPanelHeight), kBottomPanelHeight});
-    }
+  if (kind != FrameKind::kBorder) {
     catalogs_->setCurrentIndex(kind == FrameKind::kMask ? CatalogPanel::kMaskPage
                                                         : CatalogPanel::kFramePage);
   }
-  // The view's new size counts for the fit.
-  if (QLayout* layout = main_->layout()) layout->activate();
-  main_->view_splitter()->refresh();
-  main_->FitToWindow();
+  host_->ShowBottomPanel(kind != FrameKind::kBorder);
   if (kind == FrameKind::kMask) {
     ListMaskCategory();
   } else if (kind != FrameKind::kBorder) {
@@ -157,11 +141,11 @@ bool FrameCommands::ReadyToRender(FrameKind kind, bool tell) {
     state.selected_frame_file = catalogs_->frame_grid()->SelectedFile();
   }
   if (kind == FrameKind::kMask && state.selected_mask_file.empty()) {
-    if (tell) main_->prompts().show_message("Пожалуйста, выберите маску из каталога");
+    if (tell) host_->prompts().show_message("Пожалуйста, выберите маску из каталога");
     return false;
   }
   if (kind != FrameKind::kMask && kind != FrameKind::kBorder && state.selected_frame_file.empty()) {
-    if (tell) main_->prompts().show_message("Пожалуйста, выберите рамку из каталога.");
+    if (tell) host_->prompts().show_message("Пожалуйста, выберите рамку из каталога.");
     return false;
   }
   return true;
@@ -181,7 +165,7 @@ void FrameCommands::Render(FrameKind kind) {
       bar->repaint();
     };
   }
-  main_->RunCommand([&] { session().ApplyFrame(kind, progress); });
+  host_->RunCommand([&] { session().ApplyFrame(kind, progress); });
 }
 
 void FrameCommands::Apply(FrameKind kind) {
@@ -235,15 +219,16 @@ void FrameCommands::ChooseSwatchColour(FrameKind kind) {
 }
 
 void FrameCommands::SampleFrameColour() {
-  main_->RunCommand([this] {
+  host_->RunCommand([this] {
     panel_->oval_background()->SetColour(
         obramka::SampleFrameColour(catalogs_->frame_grid()->SelectedFile()));
   });
 }
 
 void FrameCommands::StartColourPick() {
-  main_->view()->viewport()->setCursor(Qt::CrossCursor);
-  pick_->move(main_->x() + main_->width() - kPickFromRight, main_->y() + kPickTop);
+  host_->view()->viewport()->setCursor(Qt::CrossCursor);
+  const QWidget* window = host_->HostWindow();
+  pick_->move(window->x() + window->width() - kPickFromRight, window->y() + kPickTop);
   pick_->show();
 }
 
@@ -261,7 +246,7 @@ void FrameCommands::TakePickedColour() {
   pick_->close();
 }
 
-void FrameCommands::ColourPickClosed() { main_->view()->viewport()->unsetCursor(); }
+void FrameCommands::ColourPickClosed() { host_->view()->viewport()->unsetCursor(); }
 
 void FrameCommands::ResetLists() {
   panel_->ResetLists();
@@ -283,9 +268,9 @@ void FrameCommands::SavePreset(FrameKind kind) {
   TakeControls();
   const QTabBar* tabs =
       kind == FrameKind::kMask ? catalogs_->mask_categories() : catalogs_->frame_categories();
-  main_->RunCommand([&] {
+  host_->RunCommand([&] {
     session().SavePreset(kind, tabs->currentIndex());
-    main_->prompts().show_message(kSavedMessages[static_cast<int>(kind)]);
+    host_->prompts().show_message(kSavedMessages[static_cast<int>(kind)]);
   });
 }
 
@@ -299,7 +284,7 @@ void FrameCommands::LoadPreset(FrameKind kind, int record) {
   }
   TakeControls();
   std::optional<int> category;
-  const bool loaded = main_->RunCommand([&] {
+  const bool loaded = host_->RunCommand([&] {
     if (record < 0) throw Error("Сохранённых параметров рамок этого вида нет.");
     category = session().LoadPreset(kind, record);
   });

@@ -1,11 +1,11 @@
 #pragma once
 
 // The frame windows of the main window and what their buttons do: the frame panel in the side
-// panel's frame block, the catalogs in the bottom panel, the background dialog `TBackg`, the
-// colour-pick tool `TSTC` and the colour dialog of the swatches. It shows the catalog the active
+// panel's frame block, the catalogs in the bottom panel, the background dialog, the
+// colour-pick tool and the colour dialog of the swatches. It shows the catalog the active
 // tab needs, turns the controls into the session's frame state, and runs the session's frame
 // commands ("Применить", "Просмотр изменений", double clicks in the catalogs), the savers of
-// "Сохранить параметры" and the load dialog `TPLoad` ("Загрузить параметры").
+// "Сохранить параметры" and the load dialog ("Загрузить параметры").
 
 #include <QObject>
 #include <QPoint>
@@ -20,9 +20,9 @@ namespace obramka {
 class BackgroundDialog;
 class CatalogPanel;
 class ColourPickWindow;
+class FrameHost;
 class FramePanel;
 class LivePreview;
-class MainWindow;
 class PresetLoadDialog;
 class Session;
 
@@ -30,8 +30,8 @@ class FrameCommands : public QObject {
   Q_OBJECT
 
  public:
-  // Builds the windows into `main` (its side and bottom panels) and connects the commands.
-  explicit FrameCommands(MainWindow* main);
+  // Builds the windows into the host's side and bottom panels and connects the commands.
+  explicit FrameCommands(FrameHost* host);
 
   FramePanel* panel() const { return panel_; }
   CatalogPanel* catalogs() const { return catalogs_; }
@@ -69,6 +69,8 @@ class FrameCommands : public QObject {
   // Takes the controls and the catalog's choice for a render of `kind`; false when the frame or
   // mask it needs was not chosen, which is told to the user when `tell`.
   bool ReadyToRender(FrameKind kind, bool tell);
+  // The lists of the panel back at their first entries (the window became active again).
+  void ResetLists();
 
  private:
   Session& session() const;
@@ -85,12 +87,11 @@ class FrameCommands : public QObject {
   void TrackPickedColour(QPoint picture_point);
   void TakePickedColour();
   void ColourPickClosed();
-  void ResetLists();
   void ReapplyAfterLoad();
   // After a load: the loaded picture selected in the listed catalog, and kept as the choice.
   void SelectLoadedPicture(FrameKind kind, const std::string& file);
 
-  MainWindow* main_;
+  FrameHost* host_;
   FramePanel* panel_;
   CatalogPanel* catalogs_;
   ColourPickWindow* pick_;

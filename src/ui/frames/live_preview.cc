@@ -4,16 +4,15 @@
 #include <QCheckBox>
 #include <QPointer>
 #include <QProgressBar>
-#include <QStatusBar>
 #include <exception>
 #include <string>
 
 #include "engine/image/reduce.h"
 #include "engine/session/session.h"
 #include "ui/frames/frame_commands.h"
+#include "ui/frames/frame_host.h"
 #include "ui/frames/frame_panel.h"
 #include "ui/window/image_view.h"
-#include "ui/window/main_window.h"
 #include "ui/window/side_panel.h"
 #include "ui/window/zoom_rules.h"
 
@@ -31,8 +30,8 @@ struct LivePreview::Render {
   std::string error;
 };
 
-LivePreview::LivePreview(MainWindow* main, FrameCommands* frames)
-    : QObject(frames), main_(main), frames_(frames), check_(new QCheckBox("Живой просмотр")) {
+LivePreview::LivePreview(FrameHost* host, FrameCommands* frames)
+    : QObject(frames), host_(host), frames_(frames), check_(new QCheckBox("Живой просмотр")) {
   check_->setObjectName("LivePreview1");
   check_->setToolTip("Рамка рисуется заново после каждого изменения её настроек");
   pause_.setSingleShot(true);
@@ -66,14 +65,14 @@ void LivePreview::Start() {
   }
   const FrameKind kind = frames_->panel()->kind();
   if (!frames_->ReadyToRender(kind, /*tell=*/false)) return;
-  std::optional<Session::FrameRenderJob> job = main_->session().PrepareFrameRender(kind);
+  std::optional<Session::FrameRenderJob> job = host_->session().PrepareFrameRender(kind);
   if (!job) return;
   auto render = std::make_shared<Render>();
   render->job = std::move(*job);
   render->change = change_count_;
-  render->client = main_->view()->ClientSize();
-  render->scale = main_->view()->scale();
-  render->fit = main_->side_panel()->fit_check()->isChecked();
+  render->client = host_->view()->ClientSize();
+  render->scale = host_->view()->scale();
+  render->fit = host_->side_panel()->fit_check()->isChecked();
   FrameProgress progress;
   if (QProgressBar* bar = frames_->panel()->progress(kind)) {
     QPointer<QProgressBar> guarded(bar);
@@ -117,13 +116,13 @@ void LivePreview::Finished(const std::shared_ptr<Render>& render) {
   if (QApplication::activeModalWidget() != nullptr) ++change_count_;
   if (render->change == change_count_ && check_->isChecked()) {
     if (!render->error.empty()) {
-      main_->statusBar()->showMessage(QString::fromStdString(render->error), 5000);
+      host_->ShowStatusMessage(QString::fromStdString(render->error), 5000);
     } else {
-      Session& session = main_->session();
+      Session& session = host_->session();
       taken = session.FinishFrameRender(std::move(render->job));
       // The view paints later, from the reduced copy when it is still of this picture.
       if (taken) {
-        main_->view()->OfferReduced(session.document().edit_count(), render->factor,
+        host_->view()->OfferReduced(session.document().edit_count(), render->factor,
                                     std::move(render->reduced));
       }
     }

@@ -20,7 +20,7 @@ class QCheckBox;
 namespace obramka {
 
 class FrameCommands;
-class MainWindow;
+class FrameHost;
 
 class LivePreview : public QObject {
   Q_OBJECT
@@ -28,7 +28,7 @@ class LivePreview : public QObject {
  public:
   static constexpr int kPause = 250;  // ms after the last change
 
-  LivePreview(MainWindow* main, FrameCommands* frames);
+  LivePreview(FrameHost* host, FrameCommands* frames);
   ~LivePreview() override;
 
   QCheckBox* check() const { return check_; }
@@ -53,7 +53,7 @@ class LivePreview : public QObject {
   void Start();
   void Finished(const std::shared_ptr<Render>& render);
 
-  MainWindow* main_;
+  FrameHost* host_;
   FrameCommands* frames_;
   QCheckBox* check_;
   QTimer pause_;

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TPLoad` "Загрузить параметры": the saved presets of one frame family at a time, shown by the
+// "Загрузить параметры": the saved presets of one frame family at a time, shown by the
 // previews their savers made. The tabs `Spisok` choose the family (a tab's index is the frame
 // panel's), the grid `FView` shows the family's previews in record order, "Загрузить"
 // (`Button1`) asks for the chosen preset and closes the dialog, "Отмена" (`Button2`, Esc) closes

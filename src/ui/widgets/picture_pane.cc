@@ -100,18 +100,8 @@ void PicturePane::paintEvent(QPaintEvent* event) {
 }
 
 void PicturePane::wheelEvent(QWheelEvent* event) {
-  // A notch is 120 eighths of a degree; fine-grained wheels add up to whole notches. Qt counts
-  // a turn away from the user as positive.
-  wheel_remainder_ += event->angleDelta().y();
   const QPointF at = event->position();
-  while (wheel_remainder_ >= 120) {
-    wheel_remainder_ -= 120;
-    emit WheelTurned(false, at);
-  }
-  while (wheel_remainder_ <= -120) {
-    wheel_remainder_ += 120;
-    emit WheelTurned(true, at);
-  }
+  wheel_.Take(*event, [&](bool towards_user) { emit WheelTurned(towards_user, at); });
   event->accept();
 }
 

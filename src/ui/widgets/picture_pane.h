@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "engine/image/bitmap32.h"
+#include "ui/widgets/wheel_notches.h"
 
 namespace obramka {
 
@@ -70,7 +71,7 @@ class PicturePane : public QFrame {
   Bitmap32 picture_;
   QImage shown_;  // over picture_'s pixels
   PaneLook look_;
-  int wheel_remainder_ = 0;
+  WheelNotches wheel_;
   std::optional<QPointF> drag_from_;
 };
 

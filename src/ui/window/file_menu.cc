@@ -165,8 +165,7 @@ bool MainWindow::AskSaveChanges() {
   if (!session_.document().IsModified()) return true;
   // "Сохранить..." writes its file when it has one it can write, else it asks for a name.
   const std::string target = session_.SaveTarget();
-  const bool writable =
-      session_.save_enabled() && !target.empty() && HasWriter(FormatOfExtension(target));
+  const bool writable = session_.save_enabled() && !target.empty();
   switch (prompts_.save_changes(writable ? QString::fromStdString(target) : QString())) {
     case QMessageBox::Yes:
       // Only a written file lets the caller go on: a cancelled or failed save keeps the
@@ -197,7 +196,7 @@ void MainWindow::PrintSetup() {
 void MainWindow::Print() {
   // The composed picture goes to the printer from memory; no file is written.
   const Bitmap32 flat = session_.document().BuildFlatImage();
-  print_preview_->Run(ImageOver(flat, true));
+  print_preview_->Run(ImageOver(flat, true), session_.document().PrintResolution());
   view_->viewport()->update();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TFull`: the composed picture alone on a black screen, fitted and centred with linear
+// Full-screen view: the composed picture alone on a black screen, fitted and centred with linear
 // filtering. Escape or a click closes it.
 
 #include <QDialog>

@@ -281,18 +281,8 @@ void ImageView::scrollContentsBy(int, int) {
 }
 
 void ImageView::wheelEvent(QWheelEvent* event) {
-  // A notch is 120 eighths of a degree; fine-grained wheels add up to whole notches.
-  wheel_remainder_ += event->angleDelta().y();
-  // Qt counts a turn away from the user as positive.
   const QPoint at = event->position().toPoint();
-  while (wheel_remainder_ >= 120) {
-    wheel_remainder_ -= 120;
-    emit WheelTurned(false, at);
-  }
-  while (wheel_remainder_ <= -120) {
-    wheel_remainder_ += 120;
-    emit WheelTurned(true, at);
-  }
+  wheel_.Take(*event, [&](bool towards_user) { emit WheelTurned(towards_user, at); });
   event->accept();
 }
 

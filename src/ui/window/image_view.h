@@ -17,6 +17,7 @@
 
 #include "engine/document/document.h"
 #include "engine/files/codecs/codecs.h"
+#include "ui/widgets/wheel_notches.h"
 
 namespace obramka {
 
@@ -111,7 +112,7 @@ class ImageView : public QAbstractScrollArea {
   std::optional<std::pair<QPoint, QPointF>> anchor_;  // see AnchorNextZoom
   bool smooth_ = true;
   QSize announced_size_;  // the view's size when Resized() was last emitted
-  int wheel_remainder_ = 0;
+  WheelNotches wheel_;
 
   // The colour-managed view. A conversion running on another thread hands its result over
   // through `Conversion`; the timer looks for it.

@@ -100,7 +100,10 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   about_ = new AboutDialog(this);
   crop_dialog_ = new CropDialog(this);
   effects_catalog_ = new EffectsCatalogDialog(this);
-  frame_commands_ = new FrameCommands(this);  // `TSTC` and `TBackg` with the frame panel
+  frame_commands_ = new FrameCommands(this);
+  connect(this, &MainWindow::ActivatedFromToolWindow, frame_commands_, &FrameCommands::ResetLists);
+  SetCommand(actions_.preview_frame, [this] { frame_commands_->PreviewActiveTab(); });
+  SetCommand(actions_.load_parameters, [this] { frame_commands_->OpenLoadDialog(); });
   batch_dialog_ = new BatchDialog(
       app_folder_, [this](const QString& first) { return ChooseBatchFrame(first); },
       [this] {
@@ -313,6 +316,24 @@ void MainWindow::SetCommand(QAction* action, std::function<void()> command,
 
 void MainWindow::BeforePictureCommand() {
   if (frame_commands_ != nullptr) frame_commands_->live_preview()->Cancel();
+}
+
+void MainWindow::ShowBottomPanel(bool shown) {
+  if (!shown) {
+    bottom_panel_->hide();
+  } else if (bottom_panel_->isHidden()) {
+    bottom_panel_->show();
+    const int total = view_splitter_->height() - view_splitter_->handleWidth();
+    view_splitter_->setSizes({std::max(1, total - kBottomPanelHeight), kBottomPanelHeight});
+  }
+  // The view's new size counts for the fit.
+  if (QLayout* window_layout = layout()) window_layout->activate();
+  view_splitter_->refresh();
+  FitToWindow();
+}
+
+void MainWindow::ShowStatusMessage(const QString& text, int milliseconds) {
+  statusBar()->showMessage(text, milliseconds);
 }
 
 bool MainWindow::RunCommand(const std::function<void()>& command) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// `TMainForm`: the main window. It shows the session's picture, asks the user the program's
+// The main window. It shows the session's picture, asks the user the program's
 // questions and calls the session's commands. Its commands are split by menu: file_menu.cc,
 // edit_menu.cc, image_menu.cc, view_menu.cc, effects_menu.cc, help_menu.cc; the actions, menus and
 // tool bar are built in main_actions.cc; start-up, shutdown and command states live here.
@@ -20,7 +20,9 @@
 #include "engine/settings/settings_files.h"
 #include "ui/dialogs/file_dialogs.h"
 #include "ui/dialogs/quality_dialog.h"
+#include "ui/frames/frame_host.h"
 #include "ui/window/main_actions.h"
+#include "ui/window/prompts.h"
 
 class QColorDialog;
 class QLabel;
@@ -49,42 +51,25 @@ class SidePanel;
 class SprayDialog;
 class WaveDialog;
 
-// The questions the main window asks the user. Each is the real dialog unless replaced (tests
-// put their answers here).
-struct Prompts {
-  std::function<QString()> open_file_name;  // empty: cancelled
-  std::function<std::optional<SaveAsChoice>()> save_file_name;
-  // "Изображение было изменено. Сохранить?": Yes, No or Cancel. `target` is the file "Да"
-  // writes, empty when it asks for a name first.
-  std::function<QMessageBox::StandardButton(const QString& target)> save_changes;
-  std::function<std::optional<int>()> jpeg_quality;                       // `TCompress`
-  std::function<std::optional<GifColours>(const Bitmap32&)> gif_colours;  // `TGifType`
-  // The settings of the WebP, AVIF or JPEG XL writer.
-  std::function<std::optional<WriterSettings>(SaveAsFormat)> writer_settings;
-  std::function<bool(QPrinter*)> choose_printer;     // print dialog
-  std::function<void(const QString&)> show_error;    // a command failed
-  std::function<void(const QString&)> show_message;  // a plain notice
-  std::function<bool(const QUrl&)> open_url;         // the system's mail program or browser
-  // "Для поворота рамка будет снята. Продолжить?" (Yes, No, Cancel): true for Yes.
-  std::function<bool()> remove_frame_for_turn;
-};
-
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public FrameHost {
   Q_OBJECT
 
  public:
   explicit MainWindow(std::filesystem::path app_folder, QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  Session& session() { return session_; }
-  Prompts& prompts() { return prompts_; }
+  Session& session() override { return session_; }
+  Prompts& prompts() override { return prompts_; }
   // Puts the real dialogs behind every question (as the window starts).
   void SetDefaultPrompts();
   const MainActions& actions() const { return actions_; }
-  ImageView* view() const { return view_; }
-  SidePanel* side_panel() const { return side_panel_; }
+  ImageView* view() const override { return view_; }
+  SidePanel* side_panel() const override { return side_panel_; }
   // The area under the view where the frame and mask catalogs go (hidden at start).
-  QWidget* bottom_panel() const { return bottom_panel_; }
+  QWidget* bottom_panel() const override { return bottom_panel_; }
+  QWidget* HostWindow() override { return this; }
+  void ShowBottomPanel(bool shown) override;
+  void ShowStatusMessage(const QString& text, int milliseconds) override;
   QSplitter* view_splitter() const { return view_splitter_; }
   QLabel* status_panel(int index) const { return status_panels_[index]; }
   QPrinter* printer() { return &printer_; }
@@ -104,7 +89,7 @@ class MainWindow : public QMainWindow {
   void SetCommand(QAction* action, std::function<void()> command,
                   Availability availability = Availability::kWithPicture);
   // Runs a command; a failure is reported in a message box and false returned.
-  bool RunCommand(const std::function<void()>& command);
+  bool RunCommand(const std::function<void()>& command) override;
   // Called before any command that may change the picture: a live frame render of the picture
   // as it was is dropped, so it can never replace what the command does.
   void BeforePictureCommand();
@@ -253,16 +238,16 @@ class MainWindow : public QMainWindow {
   QualityDialog* webp_dialog_ = nullptr;
   QualityDialog* avif_dialog_ = nullptr;
   QualityDialog* jxl_dialog_ = nullptr;
-  JpegOptimisationDialog* jpeg_optimisation_ = nullptr;             // `TVisualJPEG`
-  BalanceDialog* balance_dialog_ = nullptr;                         // `TGamma`
-  BrightnessContrastDialog* brightness_contrast_dialog_ = nullptr;  // `TBrid`
-  ResizeDialog* resize_dialog_ = nullptr;                           // `TRasm`
+  JpegOptimisationDialog* jpeg_optimisation_ = nullptr;
+  BalanceDialog* balance_dialog_ = nullptr;
+  BrightnessContrastDialog* brightness_contrast_dialog_ = nullptr;
+  ResizeDialog* resize_dialog_ = nullptr;
   FullScreenWindow* full_screen_ = nullptr;
   SprayDialog* spray_dialog_ = nullptr;
   WaveDialog* wave_dialog_ = nullptr;
   AboutDialog* about_ = nullptr;
-  BatchDialog* batch_dialog_ = nullptr;  // `TBatch`
-  CropDialog* crop_dialog_ = nullptr;    // `TCropLa`
+  BatchDialog* batch_dialog_ = nullptr;
+  CropDialog* crop_dialog_ = nullptr;
   EffectsCatalogDialog* effects_catalog_ = nullptr;
   FrameCommands* frame_commands_ = nullptr;
   QColorDialog* all_color_ = nullptr;  // `AllColor`, the colour dialog of the tint commands

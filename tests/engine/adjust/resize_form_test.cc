@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/adjust/print_size.h"
+#include "engine/adjust/resize.h"
 #include "engine/image/bitmap32.h"
 
 namespace obramka {
@@ -118,6 +120,52 @@ TEST(ResizeForm, ReopeningStartsFromTheNewPicture) {
   ExpectFields(form, Fields(300, 300, 352, 100, 100));  // 351.56
   EXPECT_FALSE(form.fields().keep_proportions);
   EXPECT_EQ(form.fields().filter, 0);
+}
+
+// The print size: a length at the resolution gives rnd(length / 2.54 * dpi) pixels, halves to
+// even (10 cm at 300 dpi: 1181.10 -> 1181); the other side follows with the proportions and the
+// typed length stays as typed. The resolution changed keeps the pixels and shows their print.
+TEST_F(ResizeFormTest, PrintSizeGivesThePixelsAndTheOtherWayRound) {
+  EXPECT_EQ(form_.fields().dpi, 300);  // the picture has no resolution of its own
+  EXPECT_NEAR(form_.fields().print_width, 8.4667, 1e-4);  // 1000 / 300 * 2.54
+  EXPECT_FALSE(form_.fields().print_chosen);
+  EXPECT_FALSE(ResizeParamsOf(form_.fields()).resolution.Known());
+
+  ASSERT_TRUE(form_.PrintWidthTyped(10));
+  ExpectFields(form_, Fields(1181, 590, 2722, 118, 118));  // 590.5 -> 590
+  EXPECT_EQ(form_.fields().print_width, 10);
+  EXPECT_NEAR(form_.fields().print_height, 4.9953, 1e-4);  // 590 / 300 * 2.54
+  EXPECT_EQ(ResizeParamsOf(form_.fields()).resolution, ResolutionOf(300));
+
+  ASSERT_TRUE(form_.DpiTyped(150));
+  EXPECT_EQ(form_.fields().width, 1181);
+  EXPECT_NEAR(form_.fields().print_width, 19.9983, 1e-4);  // 1181 / 150 * 2.54
+
+  form_.SetUnit(static_cast<int>(PrintUnit::kInch));
+  EXPECT_NEAR(form_.fields().print_width, 7.8733, 1e-4);
+  form_.SetKeepProportions(false);
+  ASSERT_TRUE(form_.PrintHeightTyped(4));  // 4 in at 150 dpi
+  EXPECT_EQ(form_.fields().height, 600);
+  EXPECT_EQ(form_.fields().width, 1181);
+
+  EXPECT_FALSE(form_.PrintWidthTyped(0));
+  EXPECT_FALSE(form_.DpiTyped(0));
+  ASSERT_TRUE(form_.DpiTyped(99999));
+  EXPECT_EQ(form_.fields().dpi, kMaxPrintDpi);
+}
+
+TEST(ResizeForm, OpensAtThePicturesOwnResolutionAndKeepsTheUnit) {
+  ResizeForm form;
+  form.SetUnit(static_cast<int>(PrintUnit::kInch));
+  form.Open(720, 360, Resolution{72, 72});
+  EXPECT_EQ(form.fields().dpi, 72);
+  EXPECT_EQ(form.fields().print_width, 10);  // inches
+  EXPECT_EQ(form.fields().print_height, 5);
+  form.DpiTyped(300);
+  form.Open(720, 360, Resolution{299.7, 299.7});
+  EXPECT_EQ(form.fields().dpi, 300);
+  EXPECT_FALSE(form.fields().print_chosen);  // a new opening chooses nothing yet
+  EXPECT_EQ(form.fields().unit, static_cast<int>(PrintUnit::kInch));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/adjust/print_fit.h"
 #include "engine/batch/batch_files.h"
 #include "engine/batch/batch_run.h"
 #include "engine/error.h"
@@ -207,6 +208,52 @@ TEST(BatchRun, EachResultIsTheSingleFileResultWhateverTheJobs) {
             FramedBySession(files[i], s, dir / (std::string("expected") + BatchExtension(format)));
         EXPECT_TRUE(Bytes(out / name) == expected) << name;
       }
+    }
+  }
+}
+
+// Fitted to 10 x 15 at 300 dpi before the frame: a landscape photo becomes 1772 x 1181, a
+// portrait one 1181 x 1772 (10 cm: 1181.10, 15 cm: 1771.65), cut to the proportion centred or
+// padded with the background's colour; the frame goes around that, and the file says 300 dpi.
+TEST(BatchRun, FitsEveryPhotoToThePrintFormatBeforeTheFrame) {
+  TempDir dir;
+  const std::vector<fs::path> files = {WritePicture(dir / "in" / "wide.jpg", 1, 90, 50),
+                                       WritePicture(dir / "in" / "tall.png", 2, 40, 70)};
+  const int sizes[][2] = {{1772, 1181}, {1181, 1772}};
+  for (const bool pad : {false, true}) {
+    SCOPED_TRACE(pad ? "pad" : "crop");
+    BatchSettings s;
+    s.family = FrameKind::kBorder;
+    s.panel.background.solid_colour = 0x00123456;
+    s.names.format = BatchFormat::kPng;
+    s.out_dir = dir / (pad ? "padded" : "cut");
+    fs::create_directories(s.out_dir);
+    s.fit = PrintFit{.format = FindPrintFormat("10x15"), .dpi = 300, .pad = pad};
+    const BatchSummary summary = RunBatch(files, s, dir.path());
+    ASSERT_EQ(summary.written, files.size()) << DescribeBatchSummary(summary);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      SCOPED_TRACE(files[i].filename().string());
+      // The same by the session's commands: the picture before the frame is the format's.
+      Session session(dir.path());
+      session.frame_panel() = s.panel;
+      session.Open(files[i].string());
+      PrintFit fit = s.fit;
+      fit.pad_colour = Color32(s.panel.background.solid_colour);
+      FitToPrint(session.document(), fit);
+      EXPECT_EQ(session.document().BaseImage().Width(), sizes[i][0]);
+      EXPECT_EQ(session.document().BaseImage().Height(), sizes[i][1]);
+      if (pad) {  // the wide photo is padded above and below, the tall one at the sides
+        EXPECT_EQ(session.document().BaseImage().Pixel(i == 0 ? 885 : 0, i == 0 ? 0 : 885),
+                  0xFF563412u);  // $00BBGGRR
+      }
+      session.ApplyFrame(s.family);
+      const fs::path expected = dir / "expected.png";
+      session.SaveAs(expected.string(), SaveAsFormat::kPng, SaveOptions{});
+      const fs::path result = s.out_dir / BatchFileName(files[i], i, s.names);
+      EXPECT_TRUE(Bytes(result) == Bytes(expected));
+      EXPECT_NEAR(ReadMetadata(result).resolution.x, 300, 0.02);
+      const Bitmap32 framed = LoadPictureFile(result).work_image;
+      EXPECT_GT(framed.Width(), sizes[i][0]);
     }
   }
 }

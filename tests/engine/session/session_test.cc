@@ -124,6 +124,23 @@ TEST_F(SessionTest, SaveWritesTheCurrentFileOrAsksForSaveAs) {
   EXPECT_FALSE(std::filesystem::exists(dir_ / "icon.ico"));
 }
 
+TEST_F(SessionTest, SaveToWritesByTheExtensionAndMakesTheFileCurrent) {
+  std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
+  session_.Open(a);
+  Document::Edit{doc_};
+  // No writer: an Error, nothing written, "Сохранить..." still writes the opened file.
+  EXPECT_THROW(session_.SaveTo((dir_ / "icon.ico").string()), Error);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "icon.ico"));
+  EXPECT_EQ(session_.SaveTarget(), a);
+  EXPECT_TRUE(doc_.IsModified());
+
+  const std::string out = (dir_ / "out.PNG").string();
+  session_.SaveTo(out);
+  EXPECT_TRUE(SamePixels(SolidBitmap(3, 2, 0xFF123456), LoadPictureFile(out).work_image));
+  EXPECT_EQ(session_.SaveTarget(), out);
+  EXPECT_FALSE(doc_.IsModified());
+}
+
 TEST_F(SessionTest, AFailedSaveKeepsTheOldFileAndTheModifiedMark) {
   std::string a = WritePicture(dir_, "a.bmp", SolidBitmap(3, 2, 0xFF123456));
   session_.Open(a);

@@ -16,6 +16,7 @@
 #include "engine/files/codecs/jpeg_glue.h"
 #include "engine/files/colour_profiles.h"
 #include "engine/files/metadata.h"
+#include "engine/image/numeric.h"
 
 namespace obramka {
 namespace jpeg {
@@ -250,6 +251,11 @@ JBLOCKARRAY CoefficientMemory::Access(j_common_ptr cinfo, jvirt_barray_ptr ptr,
 
 namespace {
 
+// A JFIF density: a whole number of dots per inch in 1..65535.
+UINT16 DensityField(double dpi) {
+  return static_cast<UINT16>(std::clamp<long double>(RoundHalfEven(dpi), 1, 65535));
+}
+
 // The metadata as markers after the frame header: the EXIF and the XMP packet in APP1, the ICC
 // profile in APP2 chunks of at most 65 519 bytes, numbered from 1. An EXIF or XMP too large
 // for one marker is left out.
@@ -304,6 +310,12 @@ Outcome Compress(j_compress_ptr cinfo, jpeg_destination_mgr* dest, CoefficientMe
   cinfo->smoothing_factor = std::clamp(options->smoothing, 0, 100);
   cinfo->optimize_coding = options->optimize_coding ? TRUE : FALSE;
   if (options->progressive) jpeg_simple_progression(cinfo);
+  // Without a resolution the JFIF header says only that the pixels are square.
+  if (metadata != nullptr && metadata->resolution.Known()) {
+    cinfo->density_unit = 1;  // dots per inch
+    cinfo->X_density = DensityField(metadata->resolution.x);
+    cinfo->Y_density = DensityField(metadata->resolution.y);
+  }
   jpeg_start_compress(cinfo, TRUE);
   if (metadata != nullptr) WriteMetadataMarkers(cinfo, *metadata);
   // A source's row is only valid until it is asked for the next, so rows go to libjpeg one at

@@ -16,6 +16,7 @@
 #include "engine/error.h"
 #include "engine/files/codecs/codecs.h"
 #include "engine/files/metadata.h"
+#include "engine/image/numeric.h"
 
 namespace obramka {
 namespace {
@@ -119,6 +120,12 @@ void SetMetadataChunks(png_structp png, png_infop info, const PictureMetadata& m
   }
 }
 
+// pHYs counts pixels per metre: 300 dpi is 11811.
+png_uint_32 PixelsPerMetre(double dpi) {
+  return static_cast<png_uint_32>(
+      std::clamp<long double>(RoundHalfEven(dpi / 0.0254L), 1, 0x7FFFFFFF));
+}
+
 bool WritePngImage(png_structp png, png_infop info, PngIo* io, RowSource* bitmap,
                    const PictureMetadata* metadata) {
   if (setjmp(png_jmpbuf(png))) return false;
@@ -130,6 +137,10 @@ bool WritePngImage(png_structp png, png_infop info, PngIo* io, RowSource* bitmap
   // size as the default level 6 in a third of the time (1.8 s against 5.3 s).
   png_set_compression_level(png, 3);
   if (metadata != nullptr) SetMetadataChunks(png, info, *metadata);
+  if (metadata != nullptr && metadata->resolution.Known()) {
+    png_set_pHYs(png, info, PixelsPerMetre(metadata->resolution.x),
+                 PixelsPerMetre(metadata->resolution.y), PNG_RESOLUTION_METER);
+  }
   png_write_info(png, info);
   png_set_bgr(png);
   png_set_filler(png, 0, PNG_FILLER_AFTER);  // drops the alpha byte of each pixel

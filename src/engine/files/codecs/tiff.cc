@@ -295,7 +295,8 @@ toff_t SinkSize(thandle_t handle) {
                           reason[0] != '\0' ? reason : "ошибка libtiff"));
 }
 
-void WriteTiffImage(TIFF* tif, RowSource& bitmap, const TiffMessages& messages) {
+void WriteTiffImage(TIFF* tif, RowSource& bitmap, const TiffMessages& messages,
+                    const Resolution& resolution) {
   const auto width = static_cast<std::uint32_t>(bitmap.Width());
   const auto height = static_cast<std::uint32_t>(bitmap.Height());
   // Strips of about 64 KiB of pixels, the size TIFF readers are tuned for.
@@ -313,6 +314,12 @@ void WriteTiffImage(TIFF* tif, RowSource& bitmap, const TiffMessages& messages) 
                       TIFFSetField(tif, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL) &&
                       TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, rows_per_strip);
   if (!tagged) WriteFailed(messages.error);
+  if (resolution.Known()) {
+    const bool resolved = TIFFSetField(tif, TIFFTAG_XRESOLUTION, resolution.x) &&
+                          TIFFSetField(tif, TIFFTAG_YRESOLUTION, resolution.y) &&
+                          TIFFSetField(tif, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+    if (!resolved) WriteFailed(messages.error);
+  }
   std::vector<std::uint8_t> line(std::size_t{3} * width);
   for (std::uint32_t y = 0; y < height; ++y) {
     const TColor32* src = bitmap.Row(static_cast<int>(y));
@@ -406,7 +413,8 @@ void EncodeTiff(RowSource& bitmap, Bytes& out, const PictureMetadata* metadata) 
     TiffPtr tif(TIFFClientOpenExt("TIFF", "w", &sink, SinkRead, SinkWrite, SinkSeek, NoClose,
                                   SinkSize, NoMap, NoUnmap, options.get()));
     if (!tif) WriteFailed(messages.error);
-    WriteTiffImage(tif.get(), bitmap, messages);
+    WriteTiffImage(tif.get(), bitmap, messages,
+                   metadata != nullptr ? metadata->resolution : Resolution{});
   } catch (...) {
     out.resize(old_size);
     throw;

@@ -7,7 +7,9 @@
 #           decoder writing its plainest output;
 #   + save  obramka-cli writing the picture as a BMP (its saves reach the disk before they are
 #           renamed into place) against the decoder's output made to reach the disk as well.
-# The goal is a ratio of at most 1.3.
+# The goal is a ratio of at most 1.3. Then a batch of BATCH (default 10) HEIC files framed
+# (classic frame, JPEG out, all cores) against the same batch of JPEGs of the picture: files per
+# second of each, goal within 30 % of each other.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${OBRAMKA_BUILD_DIR:-$root/build}
@@ -54,3 +56,22 @@ compare WebP "$work/photo.webp" "dwebp '$work/photo.webp' -bmp -o '$work/ref.bmp
 compare JXL "$work/photo.jxl" "djxl '$work/photo.jxl' '$work/ref.ppm'" "$work/ref.ppm"
 compare DNG "$work/photo.dng" "dcraw_emu -w '$work/photo.dng'" "$work/photo.dng.ppm"
 echo "(goal: ratio <= 1.3)"
+
+batch=${BATCH:-10}
+convert "$work/scene.png" -quality 85 "$work/photo.jpg"
+mkdir -p "$work/heic" "$work/jpeg"
+for i in $(seq -w 1 "$batch"); do
+  cp "$work/photo.heic" "$work/heic/photo$i.heic"
+  cp "$work/photo.jpg" "$work/jpeg/photo$i.jpg"
+done
+tile=$(ls "$build/bin/Data/Gold/"*.jpg | head -1)
+batch_of() {  # kind
+  printf "rm -rf '%s' && mkdir '%s' && '%s' batch --family classic " \
+    "$work/out-$1" "$work/out-$1" "$cli"
+  printf -- "--do 'classic:tile=%s,width=10' " "$tile"
+  printf -- "--format jpg --out-dir '%s' '%s'/*" "$work/out-$1" "$work/$1"
+}
+read -r heic_s jpeg_s < <(alternate "$(batch_of heic)" "$(batch_of jpeg)")
+awk -v n="$batch" -v a="$heic_s" -v b="$jpeg_s" 'BEGIN {
+  printf "batch of %d, classic frame: HEIC %.2f files/s, JPEG %.2f files/s, ratio %.2f (goal 0.7-1.3)\n",
+         n, n / a, n / b, b / a }'

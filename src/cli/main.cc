@@ -196,7 +196,8 @@ int Run(const Request& r) {
   const std::filesystem::path app =
       r.app_dir ? std::filesystem::path(*r.app_dir) : ApplicationFolder();
   if (const std::optional<StreamedSteps> plan = PlanStreamed(r, app)) {
-    if (RunStreamed(r.input, *plan, *r.output, OutputOptions(r))) return 0;
+    RunStreamed(r.input, *plan, *r.output, OutputOptions(r));
+    return 0;
   }
   Session session(app);
   session.set_exif_orientation(r.exif_orientation);

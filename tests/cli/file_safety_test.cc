@@ -187,8 +187,11 @@ TEST_F(FileSafety, TheFileIsOnTheDiskBeforeItTakesTheName) {
   if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
   const fs::path trace = dir_ / "trace";
   const std::string cmd =
-      fmt::format("strace -f -o {} -e trace=fsync,fdatasync,rename,renameat,renameat2 {} {} -o {}",
-                  Quote(trace.string()), OBRAMKA_CLI, Quote(In()), Quote(Out().string()));
+      // A leak check cannot run under a tracer: a sanitizer build leaves it to the other tests.
+      fmt::format(
+          "ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" strace -f -o {} -e "
+          "trace=fsync,fdatasync,rename,renameat,renameat2 {} {} -o {}",
+          Quote(trace.string()), OBRAMKA_CLI, Quote(In()), Quote(Out().string()));
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   const std::string log = testing::ReadFileBytes(trace);
   const std::size_t renamed = log.find("framed.bmp\"");

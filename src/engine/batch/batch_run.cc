@@ -154,11 +154,9 @@ void FrameFileTo(const std::filesystem::path& source, const std::filesystem::pat
     steps.frame = family;
     steps.panel = panel;
     steps.exif_orientation = exif_orientation;
-    if (RunStreamed(source, steps, output, options,
-                    cores > 1 ? DecodeOn::kOwnThread : DecodeOn::kCallingThread)) {
-      return;
-    }
-    // A photo to be turned upright first goes the whole picture's way.
+    RunStreamed(source, steps, output, options,
+                cores > 1 ? DecodeOn::kOwnThread : DecodeOn::kCallingThread);
+    return;
   }
   Session session(app_folder);
   session.set_exif_orientation(exif_orientation);

@@ -110,6 +110,56 @@ __attribute__((target("ssse3"))) void GrayRowSsse3(std::uint8_t* p, int width) {
   GrayPixels(p, width - x);
 }
 
+// The same on 32-bit pixels, 8 at a time: the key from (B, G) and (R, A) byte pairs, the
+// pairs added, the rounding as above, the grey written to B, G and R under an opaque alpha.
+__attribute__((target("ssse3"))) void GrayRow32Ssse3(const TColor32* in, int width, TColor32* out) {
+  const __m128i weights = _mm_set1_epi32(11 | (59 << 8) | (30 << 16));
+  const __m128i ones = _mm_set1_epi16(1);
+  const __m128i fifty = _mm_set1_epi16(50);
+  const __m128i hundred = _mm_set1_epi16(100);
+  const __m128i reciprocal = _mm_set1_epi16(5243);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  // Grey bytes 0..7 (the low byte of each 16-bit lane) spread to pixels 0..3 and 4..7.
+  const __m128i spread_lo = _mm_setr_epi8(0, 0, 0, -1, 2, 2, 2, -1, 4, 4, 4, -1, 6, 6, 6, -1);
+  const __m128i spread_hi =
+      _mm_setr_epi8(8, 8, 8, -1, 10, 10, 10, -1, 12, 12, 12, -1, 14, 14, 14, -1);
+  int x = 0;
+  for (; x + 8 <= width; x += 8) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + x + 4));
+    const __m128i key = _mm_packs_epi32(_mm_madd_epi16(_mm_maddubs_epi16(a, weights), ones),
+                                        _mm_madd_epi16(_mm_maddubs_epi16(b, weights), ones));
+    const __m128i n = _mm_add_epi16(key, fifty);
+    const __m128i q = _mm_srli_epi16(_mm_mulhi_epu16(n, reciprocal), 3);
+    const __m128i half = _mm_cmpeq_epi16(_mm_sub_epi16(n, _mm_mullo_epi16(q, hundred)), zero);
+    const int halfway = _mm_movemask_epi8(half);
+    alignas(16) TColor32 original[8];  // `out` may be `in`
+    if (halfway != 0) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(original), a);
+      _mm_store_si128(reinterpret_cast<__m128i*>(original + 4), b);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                     _mm_or_si128(_mm_shuffle_epi8(q, spread_lo), opaque));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4),
+                     _mm_or_si128(_mm_shuffle_epi8(q, spread_hi), opaque));
+    // Two mask bits per 16-bit lane: pixel i has bits 2i and 2i + 1.
+    for (unsigned bits = static_cast<unsigned>(halfway); bits != 0;) {
+      const int i = __builtin_ctz(bits) / 2;
+      bits &= ~(3u << (2 * i));
+      const TColor32 c = original[i];
+      const int m = static_cast<std::uint8_t>(out[x + i]) - 1;  // (key + 50) / 100 = m + 1
+      const std::uint8_t g = HalfwayGrayLevel((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF, m);
+      out[x + i] = 0xFF000000u | TColor32{g} * 0x010101u;
+    }
+  }
+  for (; x < width; ++x) {
+    const TColor32 c = in[x];
+    out[x] = 0xFF000000u |
+             TColor32{FastGrayLevel((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF)} * 0x010101u;
+  }
+}
+
 bool HasSsse3() {
   static const bool has = __builtin_cpu_supports("ssse3");
   return has;
@@ -133,6 +183,20 @@ std::uint8_t GrayLevel(int red, int green, int blue) {
 }
 
 void GrayScaleRow(std::uint8_t* pixels, int width) { GrayRow(pixels, width); }
+
+void GrayScaleRow(const TColor32* in, int width, TColor32* out) {
+#ifdef OBRAMKA_GRAY_SSSE3
+  if (HasSsse3()) {
+    GrayRow32Ssse3(in, width, out);
+    return;
+  }
+#endif
+  for (int x = 0; x < width; ++x) {
+    const TColor32 c = in[x];
+    out[x] = 0xFF000000u |
+             TColor32{FastGrayLevel((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF)} * 0x010101u;
+  }
+}
 
 void GrayScaleFilter(Bitmap24& bitmap) {
   const int w = bitmap.Width();

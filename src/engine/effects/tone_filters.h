@@ -16,6 +16,9 @@ std::uint8_t GrayLevel(int red, int green, int blue);
 void GrayScaleFilter(Bitmap24& bitmap);
 // The same for `width` 24-bit pixels in a row of bytes.
 void GrayScaleRow(std::uint8_t* pixels, int width);
+// The same from `width` 32-bit pixels into `out` (which may be `in`), opaque whatever their
+// alpha: what the 24-bit row gives, brought back to 32 bits.
+void GrayScaleRow(const TColor32* in, int width, TColor32* out);
 
 // Every channel byte c becomes 255 - c.
 void InvertFilter(Bitmap24& bitmap);

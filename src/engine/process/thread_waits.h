@@ -5,10 +5,11 @@
 // spinning takes a core from the thread that has work to do, and a frame that renders in 0.12 s
 // takes 0.5 s. Waiting threads that sleep instead cost almost nothing on an idle machine.
 //
-// OpenMP reads its wait policy once, when the program starts, so the programs call this first
+// OpenMP reads its wait policy once, when its runtime is loaded, so the programs call this first
 // thing in main: unless OMP_WAIT_POLICY is set (by the user, or by an earlier call), it is set
-// to "passive" and the program is started again in place with the same arguments. If that
-// cannot be done, the program simply goes on.
+// to "passive". Where the runtime is loaded on first use (openmp_runtime.cc) that is all; where
+// it was loaded with the program, the program is started again in place with the same
+// arguments. If that cannot be done, the program simply goes on.
 
 namespace obramka {
 

@@ -186,12 +186,17 @@ class EffectRows final : public RowSource {
   void NextBand() {
     const int top = top_ + count_;
     const int count = std::min(kBand, height_ - top);
-    if (effect_ == StreamedEffect::kInvert) {
-      // Each colour byte c becomes 255 - c and the pixel opaque, as through the 24-bit bytes.
+    if (effect_ == StreamedEffect::kInvert || effect_ == StreamedEffect::kGrayScale) {
+      // Pixel by pixel, straight on the 32-bit rows, as through the 24-bit bytes: each colour
+      // byte c becomes 255 - c, or the three its grey; the pixel opaque.
       TColor32* out = out_.MutableBits();
       for (int i = 0; i < count; ++i, out += width_) {
         const TColor32* in = upstream_->Row(top + i);
-        for (int x = 0; x < width_; ++x) out[x] = ~in[x] | 0xFF000000u;
+        if (effect_ == StreamedEffect::kGrayScale) {
+          GrayScaleRow(in, width_, out);
+        } else {
+          for (int x = 0; x < width_; ++x) out[x] = ~in[x] | 0xFF000000u;
+        }
       }
       top_ = top;
       count_ = count;
@@ -217,9 +222,7 @@ class EffectRows final : public RowSource {
   void Apply(int top, int count) {
     switch (effect_) {
       case StreamedEffect::kInvert:  // done on the 32-bit rows (NextBand)
-        return;
       case StreamedEffect::kGrayScale:
-        for (int i = 0; i < count; ++i) GrayScaleRow(rows24_.Row(i), width_);
         return;
       case StreamedEffect::kSepia: {
         // The whole-picture filter on the band's rows.
@@ -325,6 +328,90 @@ class FramedRows final : public RowSource {
   int top_ = 0;
 };
 
+// ---- a photo to be turned upright by its EXIF orientation ----
+
+// The rows of the photo as TurnUpright shows it, made a band at a time from the whole decoded
+// picture: the turned copy is never held whole. A quarter turn takes, for one band, a short run
+// of every stored row; tall bands make those runs a few cache lines long.
+class TurnedRows final : public RowSource {
+ public:
+  TurnedRows(Bitmap32 stored, int orientation)
+      : stored_(std::move(stored)), orientation_(orientation), swaps_(orientation >= 5) {
+    width_ = swaps_ ? stored_.Height() : stored_.Width();
+    height_ = swaps_ ? stored_.Width() : stored_.Height();
+    band_.resize(static_cast<std::size_t>(kTurnedBand) * width_);
+  }
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  const TColor32* Row(int y) override {
+    if (y < top_ || y >= top_ + count_) {
+      top_ = y / kTurnedBand * kTurnedBand;
+      count_ = std::min(kTurnedBand, height_ - top_);
+      Fill();
+    }
+    return band_.data() + static_cast<std::size_t>(y - top_) * width_;
+  }
+
+ private:
+  static constexpr int kTurnedBand = 4 * kBand;
+
+  // TurnUpright's mapping, a row or a column at a time: orientations 2-4 take stored rows
+  // (3 and 4 from the bottom, 2 and 3 mirrored); 5-8 take stored columns as rows, the band's
+  // rows being one run of a stored row (5 and 6 left to right, 7 and 8 right to left; 6 and 7
+  // from the bottom row).
+  void Fill() {
+    const int w = stored_.Width();
+    const int h = stored_.Height();
+    if (!swaps_) {
+      const bool mirrored = orientation_ == 2 || orientation_ == 3;
+      const bool from_bottom = orientation_ == 3 || orientation_ == 4;
+      for (int y = top_; y < top_ + count_; ++y) {
+        const TColor32* in = stored_.Row(from_bottom ? h - 1 - y : y);
+        TColor32* out = band_.data() + static_cast<std::size_t>(y - top_) * width_;
+        if (mirrored) {
+          for (int x = 0; x < w; ++x) out[x] = in[w - 1 - x];
+        } else {
+          std::copy(in, in + w, out);
+        }
+      }
+      return;
+    }
+    const bool forward = orientation_ == 5 || orientation_ == 6;
+    const bool from_bottom = orientation_ == 6 || orientation_ == 7;
+    const std::size_t stride = static_cast<std::size_t>(width_);
+    for (int x = 0; x < width_; ++x) {
+      const TColor32* in = stored_.Row(from_bottom ? h - 1 - x : x);
+      TColor32* out = band_.data() + x;
+      if (forward) {
+        const TColor32* run = in + top_;
+        for (int i = 0; i < count_; ++i) out[i * stride] = run[i];
+      } else {
+        const TColor32* run = in + (w - 1 - top_);
+        for (int i = 0; i < count_; ++i) out[i * stride] = run[-i];
+      }
+    }
+  }
+
+  Bitmap32 stored_;
+  int orientation_;
+  bool swaps_;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<TColor32> band_;
+  int top_ = 0;
+  int count_ = 0;
+};
+
+// The whole photo, decoded as the streamed rows are.
+Bitmap32 DecodeWhole(ByteSpan bytes) {
+  JpegRowReader reader(bytes);
+  Bitmap32 picture(reader.Width(), reader.Height());
+  reader.Read(picture.OverwriteBits(), reader.Height());
+  return picture;
+}
+
 bool IsJpegName(const std::filesystem::path& file) {
   return FormatOfExtension(file) == PictureFormat::kJpeg;
 }
@@ -337,11 +424,12 @@ bool CanStream(const std::filesystem::path& input, const std::filesystem::path& 
   return out == PictureFormat::kJpeg || out == PictureFormat::kPng || out == PictureFormat::kTiff;
 }
 
-bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
+void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
                  const std::filesystem::path& output, const SaveOptions& options, DecodeOn decode) {
   Bytes file = ReadFileBytes(input);
   const PictureMetadata metadata = ReadMetadata(file);
-  if (steps.exif_orientation && ExifOrientation(metadata) != 1) return false;
+  const int orientation = steps.exif_orientation ? ExifOrientation(metadata) : 1;
+  const bool turned = orientation != 1;
   // The decoder has the other core: the band work here stays on this one, rather than waking
   // threads for every band that would only take turns with the decoder.
   struct OneThread {
@@ -350,7 +438,10 @@ bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
     ~OneThread() { omp_set_num_threads(before); }
   } one_thread;
   std::unique_ptr<RowSource> rows;
-  if (decode == DecodeOn::kOwnThread) {
+  if (turned) {
+    // Its first row upright may be the last one stored: the photo is decoded whole first.
+    rows = std::make_unique<TurnedRows>(DecodeWhole(file), orientation);
+  } else if (decode == DecodeOn::kOwnThread) {
     rows = std::make_unique<DecodedRows>(std::move(file));
   } else {
     rows = std::make_unique<InlineRows>(std::move(file));
@@ -377,9 +468,8 @@ bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
   SaveOptions with_metadata = options;
   PictureMetadata source = metadata;
   if (options.resolution.Known()) source.resolution = options.resolution;
-  with_metadata.metadata = MetadataForOutput(source, rows->Width(), rows->Height(), false);
+  with_metadata.metadata = MetadataForOutput(source, rows->Width(), rows->Height(), turned);
   SavePictureFile(output, FormatOfExtension(output), *rows, Project{}, with_metadata);
-  return true;
 }
 
 }  // namespace obramka

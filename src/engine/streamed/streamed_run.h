@@ -29,7 +29,7 @@ struct StreamedSteps {
   // since a frame is drawn from the photo as opened).
   std::vector<StreamedEffect> effects;
   // As the session's setting: a photo whose EXIF orientation says it is turned is opened
-  // upright, which a streamed run cannot do.
+  // upright. Such a photo is decoded whole before its first row upright can be given.
   bool exif_orientation = true;
 };
 
@@ -42,9 +42,8 @@ enum class DecodeOn { kOwnThread, kCallingThread };
 
 // Reads `input`, runs the steps and writes `output` (with the photo's metadata) through a
 // temporary file; throws Error as the session's commands would, and then leaves no file behind.
-// Returns false, writing nothing, when the photo must first be turned upright: the session
-// runs the steps then. The bytes are the same wherever the photo is decoded.
-bool RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
+// The bytes are the same wherever the photo is decoded.
+void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
                  const std::filesystem::path& output, const SaveOptions& options,
                  DecodeOn decode = DecodeOn::kOwnThread);
 

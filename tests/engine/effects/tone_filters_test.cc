@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "effects_fixtures.h"
 #include "engine/image/numeric.h"
 
@@ -70,6 +72,37 @@ TEST(GrayScaleFilter, EveryColourGivesTheExtendedPrecisionExpression) {
   EXPECT_EQ(wrong, 0);
   EXPECT_GT(halfway_down, 0);
   EXPECT_GT(halfway_up, 0);
+}
+
+TEST(GrayScaleRow, On32BitPixelsGivesThe24BitRowOpaque) {
+  // All 2^24 colours, each under an alpha that varies, in rows of 4095 pixels (the 8-at-a-time
+  // path leaves 7 to the pixel-by-pixel one), into another row and in place.
+  constexpr int kWidth = 4095;
+  std::vector<TColor32> in(kWidth), out(kWidth);
+  std::vector<std::uint8_t> bytes(3 * kWidth);
+  int wrong = 0;
+  for (int start = 0; start < (1 << 24); start += kWidth) {
+    for (int x = 0; x < kWidth; ++x) {
+      const TColor32 rgb = static_cast<TColor32>(start + x) & 0xFFFFFFu;
+      in[x] = rgb | static_cast<TColor32>((start / kWidth + 7 * x) & 0xFF) << 24;
+      bytes[3 * x] = static_cast<std::uint8_t>(rgb);
+      bytes[3 * x + 1] = static_cast<std::uint8_t>(rgb >> 8);
+      bytes[3 * x + 2] = static_cast<std::uint8_t>(rgb >> 16);
+    }
+    GrayScaleRow(bytes.data(), kWidth);
+    GrayScaleRow(in.data(), kWidth, out.data());
+    GrayScaleRow(in.data(), kWidth, in.data());
+    for (int x = 0; x < kWidth; ++x) {
+      const TColor32 expected = 0xFF000000u | TColor32{bytes[3 * x + 2]} << 16 |
+                                TColor32{bytes[3 * x + 1]} << 8 | bytes[3 * x];
+      if ((out[x] != expected || in[x] != expected) && ++wrong <= 5) {
+        ADD_FAILURE() << "colour " << testing::Hex((start + x) & 0xFFFFFF) << " gives "
+                      << testing::Hex(out[x]) << " and in place " << testing::Hex(in[x]) << ", not "
+                      << testing::Hex(expected);
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(InvertFilter, ComplementsEveryByteAndTwiceGivesBack) {

@@ -12,6 +12,7 @@
 #include "engine/error.h"
 #include "engine/files/codecs/codecs.h"
 #include "engine/session/session.h"
+#include "support/metadata_fixtures.h"
 #include "support/test_support.h"
 
 namespace obramka {
@@ -19,8 +20,9 @@ namespace {
 
 using testing::TempDir;
 
-// A JPEG of varied colours (noise, so that every filter has work everywhere).
-std::string WritePhoto(const TempDir& dir, const std::string& name, int w, int h) {
+// A JPEG of varied colours (noise, so that every filter has work everywhere), with `metadata`.
+std::string WritePhoto(const TempDir& dir, const std::string& name, int w, int h,
+                       const PictureMetadata* metadata = nullptr) {
   Bitmap32 b(w, h);
   std::uint32_t s = 12345;
   TColor32* p = b.MutableBits();
@@ -31,7 +33,8 @@ std::string WritePhoto(const TempDir& dir, const std::string& name, int w, int h
     p[i] = Argb(255, (x * 7 + (s >> 28)) & 0xFF, (y * 5 + (s >> 24)) & 0xFF, (s >> 16) & 0xFF);
   }
   Bytes bytes;
-  EncodeJpeg(b, JpegOptions{.quality = 90}, bytes);
+  BitmapRows rows(b);
+  EncodeJpeg(rows, JpegOptions{.quality = 90}, bytes, metadata);
   WriteFileAtomically(dir / name, bytes);
   return (dir / name).string();
 }
@@ -170,6 +173,43 @@ TEST(StreamedRun, WritesTheBytesTheSessionWrites) {
           RunStreamed(photo, steps, streamed, options, decode);
           EXPECT_EQ(ReadFileBytes(streamed), ReadFileBytes(expected))
               << extension << (decode == DecodeOn::kOwnThread ? " decoded alongside" : " inline");
+        }
+      }
+    }
+  }
+}
+
+// A photo its EXIF says is turned: upright (or as stored, with the setting off) and with its
+// metadata brought up to date, byte for byte as the session writes it.
+TEST(StreamedRun, TurnsAPhotoUprightAsTheSessionDoes) {
+  TempDir dir;
+  const std::string tile = WriteTile(dir);
+  for (int orientation = 2; orientation <= 8; ++orientation) {
+    const PictureMetadata metadata = testing::CameraMetadata(orientation);
+    const std::string photo = WritePhoto(dir, "turned.jpg", 37, 21, &metadata);
+    for (const bool exif_orientation : {true, false}) {
+      for (const std::optional<FrameKind> frame :
+           {std::optional<FrameKind>(), std::optional<FrameKind>(FrameKind::kClassic)}) {
+        SCOPED_TRACE(::testing::Message() << "orientation " << orientation << ", setting "
+                                          << exif_orientation << ", frame " << frame.has_value());
+        Session session(dir.path());
+        session.set_exif_orientation(exif_orientation);
+        session.frame_panel().selected_frame_file = tile;
+        session.Open(photo);
+        if (frame) session.ApplyFrame(*frame);
+        session.ApplyEffect(MenuEffect::kEmboss);
+        const std::filesystem::path expected = dir / "session.jpg";
+        const SaveOptions options{.jpeg = {.quality = 85}};
+        session.SaveAs(expected.string(), SaveAsFormat::kJpeg, options);
+        StreamedSteps steps;
+        steps.panel.selected_frame_file = tile;
+        steps.frame = frame;
+        steps.effects = {StreamedEffect::kEmboss};
+        steps.exif_orientation = exif_orientation;
+        const std::filesystem::path streamed = dir / "streamed.jpg";
+        for (const DecodeOn decode : {DecodeOn::kOwnThread, DecodeOn::kCallingThread}) {
+          RunStreamed(photo, steps, streamed, options, decode);
+          EXPECT_EQ(ReadFileBytes(streamed), ReadFileBytes(expected));
         }
       }
     }

@@ -44,9 +44,10 @@ constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 struct CleanupSlot {
   std::atomic<bool> used{false};
-  char path[PATH_MAX];
+  char path[PATH_MAX]{};
 };
-std::array<CleanupSlot, 64> cleanup_slots;
+// Constant-initialised (zeros in .bss): a dynamic initialiser would touch all 64 pages at start.
+constinit std::array<CleanupSlot, 64> cleanup_slots{};
 std::mutex cleanup_mutex;  // guards the choice of a free slot
 struct sigaction previous_actions[std::size(kSignals)];
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "engine/error.h"
-#include "engine/files/codecs/codecs.h"
+#include "engine/files/codecs/codec_modules.h"
 
-namespace obramka {
+namespace obramka::modules {
 namespace {
 
 std::string GifReason(int code) {
@@ -295,4 +295,9 @@ void EncodeGif(const Bitmap32& bitmap, GifColours colours, Bytes& out) {
   }
 }
 
-}  // namespace obramka
+}  // namespace obramka::modules
+
+extern "C" OBRAMKA_MODULE_EXPORT const obramka::GifModule obramka_gif_module = {
+    .read = obramka::modules::ReadGif,
+    .encode = obramka::modules::EncodeGif,
+};

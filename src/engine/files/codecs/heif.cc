@@ -13,11 +13,11 @@
 #include <thread>
 
 #include "engine/error.h"
-#include "engine/files/codecs/codecs.h"
+#include "engine/files/codecs/codec_modules.h"
 #include "engine/files/colour_profiles.h"
 #include "engine/files/metadata.h"
 
-namespace obramka {
+namespace obramka::modules {
 namespace {
 
 void InitialiseOnce() {
@@ -261,4 +261,9 @@ void EncodeAvif(RowSource& rows, const AvifOptions& options, Bytes& out,
   CheckWrite(heif_context_write(context.get(), &writer, &out));
 }
 
-}  // namespace obramka
+}  // namespace obramka::modules
+
+extern "C" OBRAMKA_MODULE_EXPORT const obramka::HeifModule obramka_heif_module = {
+    .read = obramka::modules::ReadHeif,
+    .encode_avif = obramka::modules::EncodeAvif,
+};

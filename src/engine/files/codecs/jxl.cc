@@ -13,10 +13,10 @@
 #include <memory>
 
 #include "engine/error.h"
-#include "engine/files/codecs/codecs.h"
+#include "engine/files/codecs/codec_modules.h"
 #include "engine/files/metadata.h"
 
-namespace obramka {
+namespace obramka::modules {
 namespace {
 
 [[noreturn]] void ReadFailed(const char* reason) {
@@ -280,4 +280,9 @@ void EncodeJxl(RowSource& rows, const JxlOptions& options, Bytes& out,
   out.resize(used);
 }
 
-}  // namespace obramka
+}  // namespace obramka::modules
+
+extern "C" OBRAMKA_MODULE_EXPORT const obramka::JxlModule obramka_jxl_module = {
+    .read = obramka::modules::ReadJxl,
+    .encode = obramka::modules::EncodeJxl,
+};

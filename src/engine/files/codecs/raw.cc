@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "engine/error.h"
-#include "engine/files/codecs/codecs.h"
+#include "engine/files/codecs/codec_modules.h"
 #include "engine/files/metadata.h"
 
-namespace obramka {
+namespace obramka::modules {
 namespace {
 
 [[noreturn]] void ReadFailed(const char* reason) {
@@ -90,4 +90,8 @@ Bitmap32 ReadRaw(ByteSpan bytes, PictureMetadata* metadata,
   return bitmap;
 }
 
-}  // namespace obramka
+}  // namespace obramka::modules
+
+extern "C" OBRAMKA_MODULE_EXPORT const obramka::RawModule obramka_raw_module = {
+    .read = obramka::modules::ReadRaw,
+};

@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "engine/error.h"
-#include "engine/files/codecs/codecs.h"
+#include "engine/files/codecs/codec_modules.h"
 #include "engine/files/colour_profiles.h"
 #include "engine/files/metadata.h"
 
-namespace obramka {
+namespace obramka::modules {
 namespace {
 
 // The first error libtiff reported about one file.
@@ -403,11 +403,6 @@ Bitmap32 ReadTiff(ByteSpan bytes) {
   return bitmap;
 }
 
-void EncodeTiff(const Bitmap32& bitmap, Bytes& out) {
-  BitmapRows rows(bitmap);
-  EncodeTiff(rows, out);
-}
-
 void EncodeTiff(RowSource& bitmap, Bytes& out, const PictureMetadata* metadata) {
   if (bitmap.Width() == 0 || bitmap.Height() == 0) WriteFailed("изображение пусто.");
   TiffMessages messages;
@@ -433,4 +428,10 @@ void EncodeTiff(RowSource& bitmap, Bytes& out, const PictureMetadata* metadata) 
   }
 }
 
-}  // namespace obramka
+}  // namespace obramka::modules
+
+extern "C" OBRAMKA_MODULE_EXPORT const obramka::TiffModule obramka_tiff_module = {
+    .read = obramka::modules::ReadTiff,
+    .read_size = obramka::modules::ReadTiffSize,
+    .encode = obramka::modules::EncodeTiff,
+};

@@ -14,10 +14,10 @@
 #include <memory>
 
 #include "engine/error.h"
-#include "engine/files/codecs/codecs.h"
+#include "engine/files/codecs/codec_modules.h"
 #include "engine/files/metadata.h"
 
-namespace obramka {
+namespace obramka::modules {
 namespace {
 
 const char* StatusText(VP8StatusCode status) {
@@ -239,4 +239,9 @@ void EncodeWebp(RowSource& rows, const WebpOptions& options, Bytes& out,
   WebPMemoryWriterClear(&writer);
 }
 
-}  // namespace obramka
+}  // namespace obramka::modules
+
+extern "C" OBRAMKA_MODULE_EXPORT const obramka::WebpModule obramka_webp_module = {
+    .read = obramka::modules::ReadWebp,
+    .encode = obramka::modules::EncodeWebp,
+};

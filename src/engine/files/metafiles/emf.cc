@@ -12,11 +12,11 @@
 #include <limits>
 
 #include "engine/files/codecs/byte_reader.h"
-#include "engine/files/codecs/codecs.h"
+#include "engine/files/codecs/codec_modules.h"
 #include "engine/files/metafiles/emf_player.h"
 #include "engine/files/metafiles/gdi_canvas.h"
 
-namespace obramka {
+namespace obramka::modules {
 
 namespace {
 
@@ -126,4 +126,13 @@ Bitmap32 ReadEmf(ByteSpan bytes) {
   return canvas.Finish();
 }
 
-}  // namespace obramka
+}  // namespace obramka::modules
+
+namespace obramka::modules {
+Bitmap32 ReadWmf(ByteSpan bytes);  // wmf.cc
+}  // namespace obramka::modules
+
+extern "C" OBRAMKA_MODULE_EXPORT const obramka::MetafileModule obramka_metafiles_module = {
+    .read_wmf = obramka::modules::ReadWmf,
+    .read_emf = obramka::modules::ReadEmf,
+};

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "engine/files/codecs/byte_reader.h"
-#include "engine/files/codecs/codecs.h"
+#include "engine/files/codecs/codec_modules.h"
 #include "engine/files/codecs/dib.h"
 #include "engine/files/metafiles/gdi_canvas.h"
 
-namespace obramka {
+namespace obramka::modules {
 
 namespace {
 
@@ -541,4 +541,4 @@ Bitmap32 ReadWmf(ByteSpan bytes) {
   return canvas.Finish();
 }
 
-}  // namespace obramka
+}  // namespace obramka::modules

@@ -20,11 +20,11 @@ namespace {
 
 using P = ResizeFields;
 
-const ParamSpec& Spec(int P::*field) { return FieldOf(ResizeFieldSpecs(), field).param; }
+const ParamSpec& ParamOf(int P::*field) { return FieldOf(ResizeFieldSpecs(), field).param; }
 
 // A number field of the table, wide enough for the largest picture's numbers.
 QSpinBox* MakeNumber(int P::*field) {
-  auto* number = static_cast<QSpinBox*>(MakeFieldControl(Spec(field)));
+  auto* number = static_cast<QSpinBox*>(MakeFieldControl(ParamOf(field)));
   number->setAlignment(Qt::AlignRight);
   number->setFixedWidth(number->fontMetrics().horizontalAdvance("0000000") + 24);
   return number;
@@ -64,7 +64,7 @@ ResizeDialog::ResizeDialog(ResizeForm& form, QWidget* parent) : QDialog(parent),
   int r = 0;
   for (const Row& row : rows) {
     QSpinBox* field = MakeNumber(row.field);
-    grid->addWidget(new QLabel(QString::fromUtf8(Spec(row.field).label)), r, 0);
+    grid->addWidget(new QLabel(QString::fromUtf8(ParamOf(row.field).label)), r, 0);
     grid->addWidget(field, r, 1);
     grid->addWidget(new QLabel(QString::fromUtf8(row.unit)), r, 2);
     connect(field, &QSpinBox::valueChanged, this,
@@ -72,7 +72,7 @@ ResizeDialog::ResizeDialog(ResizeForm& form, QWidget* parent) : QDialog(parent),
     if (row.percent != nullptr) {
       QSpinBox* percent = MakeNumber(row.percent);
       grid->addWidget(percent, r, 3);
-      grid->addWidget(new QLabel(QString::fromUtf8(Spec(row.percent).label)), r, 4);
+      grid->addWidget(new QLabel(QString::fromUtf8(ParamOf(row.percent).label)), r, 4);
       connect(percent, &QSpinBox::valueChanged, this,
               [this, reaction = row.percent_reaction](int v) { Typed(reaction, v); });
     }
@@ -81,7 +81,7 @@ ResizeDialog::ResizeDialog(ResizeForm& form, QWidget* parent) : QDialog(parent),
   // The print size: two lengths in the unit at the resolution.
   print_width_ = MakeLength("PrintWidth");
   print_height_ = MakeLength("PrintHeight");
-  unit_ = static_cast<QComboBox*>(MakeFieldControl(Spec(&P::unit)));
+  unit_ = static_cast<QComboBox*>(MakeFieldControl(ParamOf(&P::unit)));
   grid->addWidget(new QLabel(QString::fromUtf8(kPrintWidthLabel)), r, 0);
   grid->addWidget(print_width_, r, 1);
   grid->addWidget(unit_, r, 2, 1, 3, Qt::AlignLeft);
@@ -90,7 +90,7 @@ ResizeDialog::ResizeDialog(ResizeForm& form, QWidget* parent) : QDialog(parent),
   grid->addWidget(print_height_, r, 1);
   ++r;
   QSpinBox* dpi = MakeNumber(&P::dpi);
-  grid->addWidget(new QLabel(QString::fromUtf8(Spec(&P::dpi).label)), r, 0);
+  grid->addWidget(new QLabel(QString::fromUtf8(ParamOf(&P::dpi).label)), r, 0);
   grid->addWidget(dpi, r, 1);
   grid->addWidget(new QLabel(QString::fromUtf8(kDpiUnit)), r, 2, 1, 3);
   connect(print_width_, &QDoubleSpinBox::valueChanged, this,
@@ -110,7 +110,7 @@ ResizeDialog::ResizeDialog(ResizeForm& form, QWidget* parent) : QDialog(parent),
   connect(keep_, &QCheckBox::toggled, this, [this](bool on) { form_.SetKeepProportions(on); });
   layout->addWidget(keep_);
 
-  const ParamSpec& filter = Spec(&P::filter);
+  const ParamSpec& filter = ParamOf(&P::filter);
   layout->addWidget(new QLabel(QString::fromUtf8(filter.label)));
   filter_ = static_cast<QComboBox*>(MakeFieldControl(filter));
   connect(filter_, &QComboBox::currentIndexChanged, this,

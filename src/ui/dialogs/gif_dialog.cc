@@ -7,6 +7,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "ui/dialogs/save_buttons.h"
+
 namespace obramka {
 
 GifDialog::GifDialog(QWidget* parent) : QDialog(parent) {
@@ -25,18 +27,7 @@ GifDialog::GifDialog(QWidget* parent) : QDialog(parent) {
   automatic_->setChecked(true);
   for (QRadioButton* r : {two_, sixteen_, two_fifty_six_, automatic_}) radios->addWidget(r);
   layout->addWidget(group);
-  auto* save = new QPushButton("Сохранять");
-  save->setObjectName("SaveButton");
-  save->setDefault(true);
-  connect(save, &QPushButton::clicked, this, &QDialog::accept);
-  auto* cancel = new QPushButton("Отмена");
-  cancel->setObjectName("CancelButton");
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  AddSaveButtons(this, layout, "Сохранять");
 }
 
 void GifDialog::ShowColourCount(const Bitmap32& picture) {

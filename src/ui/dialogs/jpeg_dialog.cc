@@ -7,6 +7,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/dialogs/save_buttons.h"
+
 namespace obramka {
 
 JpegDialog::JpegDialog(QWidget* parent) : QDialog(parent) {
@@ -28,19 +30,7 @@ JpegDialog::JpegDialog(QWidget* parent) : QDialog(parent) {
   row->addWidget(slider_, 1);
   row->addWidget(number_);
   layout->addLayout(row);
-  auto* save = new QPushButton("Сохранить");
-  save->setObjectName("SaveButton");
-  save->setDefault(true);
-  connect(save, &QPushButton::clicked, this, &QDialog::accept);
-  // A way back that saves nothing, besides the window's own close box and Esc.
-  auto* cancel = new QPushButton("Отмена");
-  cancel->setObjectName("CancelButton");
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  AddSaveButtons(this, layout, "Сохранить");
   setMinimumWidth(420);  // the whole caption shows in the title bar
 }
 

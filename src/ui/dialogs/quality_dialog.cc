@@ -8,6 +8,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "ui/dialogs/save_buttons.h"
+
 namespace obramka {
 
 QualityDialog::QualityDialog(const QString& object_name, const QString& title, int quality,
@@ -41,19 +43,7 @@ QualityDialog::QualityDialog(const QString& object_name, const QString& title, i
     });
     layout->addWidget(lossless_);
   }
-  auto* save = new QPushButton("Сохранить");
-  save->setObjectName("SaveButton");
-  save->setDefault(true);
-  connect(save, &QPushButton::clicked, this, &QDialog::accept);
-  // A way back that saves nothing, besides the window's own close box and Esc.
-  auto* cancel = new QPushButton("Отмена");
-  cancel->setObjectName("CancelButton");
-  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(save);
-  buttons->addWidget(cancel);
-  layout->addLayout(buttons);
+  AddSaveButtons(this, layout, "Сохранить");
   setMinimumWidth(420);  // the whole caption shows in the title bar
 }
 

@@ -84,5 +84,16 @@ TEST(ReduceTest, FactorOneCopiesAndALargeFactorGivesOnePixel) {
   EXPECT_EQ(one.Bits()[0], Argb(255, 100, 0, 155));
 }
 
+// Blocks of more rows than a 16-bit sum of bytes holds still give their means.
+TEST(ReduceTest, TallBlocksOfBrightPixelsStayBright) {
+  Bitmap32 tall(2, 600);
+  tall.Clear(Argb(255, 254, 1, 200));
+  BitmapRows rows(tall);
+  const Bitmap32 r = ReduceByBlocks(rows, 300);
+  ASSERT_EQ(r.Height(), 2);
+  EXPECT_EQ(r.Row(0)[0], Argb(255, 254, 1, 200));
+  EXPECT_EQ(r.Row(1)[0], Argb(255, 254, 1, 200));
+}
+
 }  // namespace
 }  // namespace obramka

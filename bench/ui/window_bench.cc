@@ -21,8 +21,17 @@
 
 namespace {
 
+// A user's pause before a click: the window handles what is left of the last command and does
+// what it does while waiting (not timed).
+void Pause() {
+  QElapsedTimer pause;
+  pause.start();
+  while (pause.elapsed() < 1000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 // Runs the command, then lets the window handle everything it caused and paint the view.
 double Idle(obramka::MainWindow& w, const std::function<void()>& command) {
+  Pause();
   QElapsedTimer timer;
   timer.start();
   command();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <mutex>
 #include <new>
 #include <utility>
@@ -237,6 +238,36 @@ std::shared_ptr<PixelBuffer> NewPixelBuffer(std::size_t bytes, bool zeroed) {
     }
   }
   return std::shared_ptr<PixelBuffer>(new PixelBuffer(bytes), Keep);  // fresh memory is zero
+}
+
+int PrepareKeptPixelBuffers(std::size_t bytes, int count) {
+  if (bytes < kKeepFrom || bytes > kKeepBytes) return 0;
+  count = std::min(count, static_cast<int>(kKeepCount));
+  const auto ready = [&] {
+    KeptBuffers& k = Kept();
+    std::lock_guard lock(k.mutex);
+    return static_cast<int>(std::count_if(
+        k.buffers.begin(), k.buffers.end(),
+        [&](const PixelBuffer& b) { return b.capacity() >= bytes && b.capacity() / 2 <= bytes; }));
+  };
+  int added = 0;
+  // Never at the cost of what the pictures themselves may need: the kept memory stays within
+  // a quarter of the limit.
+  while (added < count && ready() < count && PixelMemoryInUse() + bytes <= PixelMemoryLimit() / 4) {
+    auto* buffer = new PixelBuffer;
+    try {
+      *buffer = PixelBuffer(bytes);
+    } catch (const std::exception&) {
+      delete buffer;
+      break;
+    }
+    // Fresh memory reads as zero: writing a zero into each page makes it the process's own.
+    auto* bytes_at = static_cast<volatile unsigned char*>(buffer->data());
+    for (std::size_t at = 0; at < bytes; at += 4096) bytes_at[at] = 0;
+    Keep(buffer);
+    ++added;
+  }
+  return added;
 }
 
 void ReleaseKeptPixelBuffers() {

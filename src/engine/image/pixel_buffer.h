@@ -40,4 +40,11 @@ std::shared_ptr<PixelBuffer> NewPixelBuffer(std::size_t bytes, bool zeroed);
 // Drops the kept buffers (tests and memory measurements).
 void ReleaseKeptPixelBuffers();
 
+// Sees that `count` buffers of at least `bytes` are kept, allocating and touching the missing
+// ones, so that the commands on a picture of about that size find memory that is quick to
+// write: for a program that holds a picture open for a while (the window), on a thread of its
+// own, since touching fresh memory is slow. Stops early, without a word, when the memory set
+// aside for pictures would not hold it. Returns how many buffers it added.
+int PrepareKeptPixelBuffers(std::size_t bytes, int count);
+
 }  // namespace obramka

@@ -42,6 +42,7 @@
 #include "ui/frames/live_preview.h"
 #include "ui/window/full_screen_window.h"
 #include "ui/window/image_view.h"
+#include "ui/window/memory_reserve.h"
 #include "ui/window/side_panel.h"
 #include "ui/window/window_placement.h"
 
@@ -127,6 +128,7 @@ MainWindow::MainWindow(std::filesystem::path app_folder, QWidget* parent)
   InterpolationChanged();  // the ticked "Интерполяция" holds from the start, not from a click
   LoadSettings();
 
+  memory_reserve_ = new MemoryReserve(this);
   change_listener_ = session_.document().AddChangeListener([this] { OnPictureChanged(); });
   connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindow::UpdateActions);
   connect(qApp, &QGuiApplication::focusWindowChanged, this, &MainWindow::FocusWindowChanged);
@@ -410,6 +412,7 @@ void MainWindow::OnPictureChanged() {
   view_->PictureChanged();
   ShowStatus();
   UpdateActions();
+  memory_reserve_->PictureChanged(session_.document().BaseImage().PixelCount());
 }
 
 void MainWindow::UpdateViewProfile() {
@@ -444,6 +447,7 @@ void MainWindow::AfterOpen() {
   }
   view_->PictureChanged();
   UpdateActions();
+  memory_reserve_->PictureChanged(doc.BaseImage().PixelCount());
 }
 
 QString MainWindow::DialogFolder() const {

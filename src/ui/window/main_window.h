@@ -44,6 +44,7 @@ class HelpWindow;
 class ImageView;
 class JpegDialog;
 class JpegOptimisationDialog;
+class MemoryReserve;
 class PrintPreviewDialog;
 class QualityDialog;
 class ResizeDialog;
@@ -75,6 +76,7 @@ class MainWindow : public QMainWindow, public FrameHost {
   QPrinter* printer() { return &printer_; }
   // The frame panel, the catalogs, the background dialog and the colour-pick tool.
   FrameCommands* frame_commands() const { return frame_commands_; }
+  MemoryReserve* memory_reserve() const { return memory_reserve_; }
 
   // Shows the window as CForm.kdt left it: maximised, minimised, or at the stored bounds
   // (the designed size, centred, when there is no record).
@@ -250,6 +252,7 @@ class MainWindow : public QMainWindow, public FrameHost {
   CropDialog* crop_dialog_ = nullptr;
   EffectsCatalogDialog* effects_catalog_ = nullptr;
   FrameCommands* frame_commands_ = nullptr;
+  MemoryReserve* memory_reserve_ = nullptr;
   QColorDialog* all_color_ = nullptr;  // `AllColor`, the colour dialog of the tint commands
   PrintPreviewDialog* print_preview_ = nullptr;
   HelpWindow* help_window_ = nullptr;

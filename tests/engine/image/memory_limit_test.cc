@@ -54,6 +54,28 @@ TEST(MemoryLimit, BuffersKeptForReuseMakeRoom) {
   EXPECT_EQ(other.Height(), 2048);
 }
 
+// The window's reserve: buffers made ready are what the next pictures of that size get, zeroed,
+// and the reserve never takes more than its share of the limit.
+TEST(MemoryLimit, PreparedBuffersServeTheNextPicturesAndStayWithinTheirShare) {
+  ReleaseKeptPixelBuffers();
+  const std::size_t base = PixelMemoryInUse();
+  EXPECT_EQ(PrepareKeptPixelBuffers(8 * kMb, 2), 2);
+  EXPECT_EQ(PrepareKeptPixelBuffers(8 * kMb, 2), 0);  // already there
+  EXPECT_EQ(PixelMemoryInUse(), base + 16 * kMb);
+  {
+    Bitmap32 picture(1024, 1792);  // 7 MB: a prepared buffer, no new memory
+    EXPECT_EQ(PixelMemoryInUse(), base + 16 * kMb);
+    EXPECT_EQ(picture.Pixel(0, 0), 0u);
+    EXPECT_EQ(picture.Pixel(1023, 1791), 0u);
+  }
+  {
+    LimitGuard limit(40 * kMb);  // a quarter of it is less than the buffer
+    EXPECT_EQ(PrepareKeptPixelBuffers(16 * kMb, 1), 0);
+  }
+  ReleaseKeptPixelBuffers();
+  EXPECT_EQ(PixelMemoryInUse(), base);
+}
+
 TEST(MemoryLimit, CopiesThatWouldPassTheLimitAreRefused) {
   LimitGuard limit(6 * kMb);
   Bitmap32 a(1024, 1024);

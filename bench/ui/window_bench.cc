@@ -1,14 +1,19 @@
 // How long the real main window takes, offscreen, from a command on a large photo until it is
-// idle again with the picture drawn: what a user waits for. Prints one line per command.
+// idle again with the new picture drawn on screen: what a user waits for. Each command comes
+// after a second's pause, as a user's click does. Prints one line per command.
 //
-//   window_bench [PHOTO.jpg|""] [RUNS]   (default: a 6000 x 4000 photo-like picture, 3 runs)
+//   window_bench [PHOTO.jpg|""] [RUNS] [here]   (default: a 6000 x 4000 photo-like picture,
+//   3 runs; "here" draws the frames on the window's thread)
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "bench_window.h"
@@ -24,9 +29,9 @@ namespace {
 // A user's pause before a click: the window handles what is left of the last command and does
 // what it does while waiting (not timed).
 void Pause() {
-  QElapsedTimer pause;
-  pause.start();
-  while (pause.elapsed() < 1000) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+  QEventLoop loop;
+  QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+  loop.exec();
 }
 
 // Runs the command, then lets the window handle everything it caused and paint the view.
@@ -35,6 +40,14 @@ double Idle(obramka::MainWindow& w, const std::function<void()>& command) {
   QElapsedTimer timer;
   timer.start();
   command();
+  // A frame on a large picture is drawn on the render thread while the window's event loop
+  // runs (as it does for the user: asleep unless an event comes).
+  if (w.frame_commands()->rendering()) {
+    QEventLoop loop;
+    QObject::connect(w.frame_commands(), &obramka::FrameCommands::RenderEnded, &loop,
+                     &QEventLoop::quit);
+    loop.exec();
+  }
   QApplication::processEvents();
   w.view()->viewport()->repaint();
   QApplication::processEvents();
@@ -58,6 +71,10 @@ int main(int argc, char** argv) {
   obramka::bench::LinkCatalogs(dir);
   obramka::MainWindow w(dir.path().toStdString());
   obramka::bench::ShowWindow(w);
+  // "here": every frame drawn on the window's own thread, as small pictures are.
+  if (argc > 3 && std::string(argv[3]) == "here") {
+    w.frame_commands()->set_render_elsewhere_from(std::numeric_limits<std::int64_t>::max());
+  }
 
   struct Command {
     const char* name;

@@ -337,6 +337,41 @@ class FramesTest : public QObject {
     QCOMPARE(w.session().frame_panel().selected_frame_file, h.Path("Data/Simple/B.bmp"));
   }
 
+  // On a large picture "Применить" draws on the render thread: the window goes on handling
+  // events, the frame comes out as it does when drawn at once, and a command given before the
+  // frame was taken ("Снять рамку" here) acts on the framed picture, the frame its undo step.
+  void AFrameDrawnElsewhereIsTheSameAndNeverLost() {
+    Harness h;
+    MainWindow& w = StartWithCatalogs(h);
+    Frames(w).set_render_elsewhere_from(1);  // this small photo counts as large
+    QVERIFY(WaitForThumbnails(Frames(w).catalogs()->frame_grid()));
+    FramePanel* panel = Frames(w).panel();
+    QSignalSpy ended(&Frames(w), &FrameCommands::RenderEnded);
+    const Bitmap32 expected =
+        BuildClassicFrame(LoadThroughPicture(h.Path("Data/Simple/a.bmp")), Photo(), {}, {});
+
+    Click(panel, "ClassicApply");
+    QVERIFY(Frames(w).rendering());
+    QVERIFY(SamePixels(h.doc().WorkImage(), Photo()));  // not yet
+    QVERIFY(ended.wait(10000));
+    QVERIFY(!Frames(w).rendering());
+    QVERIFY(SamePixels(h.doc().WorkImage(), expected));
+    QCOMPARE(w.status_panel(1)->text(), QString("48x38"));
+    QVERIFY(w.actions().undo->isEnabled());
+
+    Click(panel, "ClassicApply");
+    QVERIFY(Frames(w).rendering());
+    QTest::keyClick(w.view(), Qt::Key_Delete);
+    QVERIFY(!Frames(w).rendering());
+    QVERIFY(SamePixels(h.doc().WorkImage(), Photo()));
+    QVERIFY(!h.doc().Frame());
+    w.actions().undo->trigger();
+    QVERIFY(SamePixels(h.doc().WorkImage(), expected));
+    QCOMPARE(h.doc().Frame(), std::optional(FrameKind::kClassic));
+    QCOMPARE(ended.count(), 2);
+    QVERIFY(h.errors.isEmpty());
+  }
+
   void ApplyOnBordersRendersTheBorderAndFitsTheView() {
     Harness h;
     MainWindow& w = StartWithCatalogs(h);

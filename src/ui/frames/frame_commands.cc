@@ -17,6 +17,7 @@
 #include "ui/frames/colour_pick_window.h"
 #include "ui/frames/frame_host.h"
 #include "ui/frames/frame_panel.h"
+#include "ui/frames/frame_render_task.h"
 #include "ui/frames/live_preview.h"
 #include "ui/frames/preset_load_dialog.h"
 #include "ui/widgets/thumbnail_grid.h"
@@ -51,6 +52,7 @@ FrameCommands::FrameCommands(FrameHost* host)
       background_(new BackgroundDialog(host->session().app_folder(), host->HostWindow())),
       colour_dialog_(new QColorDialog(host->HostWindow())),
       load_dialog_(new PresetLoadDialog(host->session().app_folder(), host->HostWindow())) {
+  render_pool_.setMaxThreadCount(1);
   live_ = new LivePreview(host, this);
   host->side_panel()->frame_area()->addWidget(panel_);
   host->side_panel()->frame_area()->addWidget(live_->check());
@@ -153,11 +155,27 @@ bool FrameCommands::ReadyToRender(FrameKind kind, bool tell) {
 
 void FrameCommands::Render(FrameKind kind) {
   live_->Cancel();
+  FinishPendingRender();
   if (!ReadyToRender(kind, /*tell=*/true)) return;
-  // The render runs on this thread and takes its time on a large picture, so the tab's bar is
-  // painted at each stage, there and then: setValue alone may leave the paint to the event
-  // loop, which only runs again after the render. Painting the one bar lets no click or key in
-  // half-way through.
+  const Bitmap32& photo = session().document().BaseImage();
+  if (static_cast<std::int64_t>(photo.Width()) * photo.Height() >= render_elsewhere_from_) {
+    // A large picture: drawn on the render thread while the window stays live, the tab's bar
+    // showing the progress; the frame is taken when it is done, or before the next command.
+    std::optional<Session::FrameRenderJob> job = session().PrepareFrameRender(kind);
+    if (!job) return;
+    auto render = std::make_shared<FrameRenderTask>(host_, std::move(*job));
+    FrameProgress progress = QueuedProgress(this, panel_->progress(kind));
+    pending_ = render;
+    render_pool_.start([this, render, progress] {
+      render->Run(progress);
+      QMetaObject::invokeMethod(
+          this, [this, render] { TakeRender(render); }, Qt::QueuedConnection);
+    });
+    return;
+  }
+  // A small picture is drawn at once, the tab's bar painted at each stage there and then:
+  // setValue alone may leave the paint to the event loop, which only runs again after the
+  // render. Painting the one bar lets no click or key in half-way through.
   FrameProgress progress;
   if (QProgressBar* bar = panel_->progress(kind)) {
     progress = [bar](int position) {
@@ -166,6 +184,28 @@ void FrameCommands::Render(FrameKind kind) {
     };
   }
   host_->RunCommand([&] { session().ApplyFrame(kind, progress); });
+}
+
+void FrameCommands::FinishPendingRender() {
+  if (pending_ == nullptr) return;
+  render_pool_.waitForDone();
+  TakeRender(pending_);
+}
+
+// By value: the caller may pass pending_ itself, which is reset here.
+void FrameCommands::TakeRender(std::shared_ptr<FrameRenderTask> render) {
+  // Taken once: by the wait before a command, or when the render thread announces it.
+  if (render != pending_) return;
+  pending_.reset();
+  if (!render->error.empty()) {
+    host_->prompts().show_error(QString::fromStdString(render->error));
+  } else if (!render->Take(host_)) {
+    // Every command waits for the render first, so the picture cannot have changed; should it
+    // have, the frame is not put over a picture it was not drawn from.
+    host_->ShowStatusMessage("Рамка не наложена: изображение изменилось, пока она рисовалась.",
+                             5000);
+  }
+  emit RenderEnded();
 }
 
 void FrameCommands::Apply(FrameKind kind) {

@@ -9,7 +9,10 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QThreadPool>
 #include <QTimer>
+#include <cstdint>
+#include <memory>
 
 #include "engine/frames/frame_params.h"
 
@@ -25,6 +28,7 @@ class FramePanel;
 class LivePreview;
 class PresetLoadDialog;
 class Session;
+struct FrameRenderTask;
 
 class FrameCommands : public QObject {
   Q_OBJECT
@@ -41,6 +45,20 @@ class FrameCommands : public QObject {
   PresetLoadDialog* load_dialog() const { return load_dialog_; }
   QTimer* reapply_timer() { return &reapply_timer_; }
   LivePreview* live_preview() const { return live_; }
+  // The one thread frames are rendered on while the window stays live (the frame commands on
+  // a large picture and the live preview), one render at a time.
+  QThreadPool* render_pool() { return &render_pool_; }
+
+  // A picture of at least this many pixels is framed on the render thread; a smaller one at
+  // once (tests lower it to take the other way with a small picture).
+  static constexpr std::int64_t kRenderElsewhereFrom = std::int64_t{1} << 20;
+  void set_render_elsewhere_from(std::int64_t pixels) { render_elsewhere_from_ = pixels; }
+  // Whether a frame command is being rendered on the render thread.
+  bool rendering() const { return pending_ != nullptr; }
+  // Waits for the frame command being rendered, if any, and makes its frame the picture (or
+  // reports its failure): run before any other command, so that a command given while a frame
+  // is drawn acts on the framed picture and no frame is lost.
+  void FinishPendingRender();
 
   // Shows and lists the catalog the active tab uses (or hides the bottom panel on "Границы"),
   // sizes the page control to the tab and fits the picture to the view.
@@ -72,9 +90,14 @@ class FrameCommands : public QObject {
   // The lists of the panel back at their first entries (the window became active again).
   void ResetLists();
 
+ signals:
+  // A frame command rendered on the render thread ended (taken or failed).
+  void RenderEnded();
+
  private:
   Session& session() const;
   void Render(FrameKind kind);
+  void TakeRender(std::shared_ptr<FrameRenderTask> render);
   void FrameClicked();
   void FrameDoubleClicked();
   void MaskClicked();
@@ -102,6 +125,9 @@ class FrameCommands : public QObject {
   LivePreview* live_;
   int reapply_tab_ = -1;
   bool showing_catalog_ = false;
+  std::int64_t render_elsewhere_from_ = kRenderElsewhereFrom;
+  std::shared_ptr<FrameRenderTask> pending_;  // the frame command on the render thread
+  QThreadPool render_pool_;  // last: destroyed first, it waits for a running render
 };
 
 }  // namespace obramka

@@ -7,28 +7,16 @@
 #include <exception>
 #include <string>
 
-#include "engine/image/reduce.h"
 #include "engine/session/session.h"
 #include "ui/frames/frame_commands.h"
 #include "ui/frames/frame_host.h"
 #include "ui/frames/frame_panel.h"
+#include "ui/frames/frame_render_task.h"
 #include "ui/window/image_view.h"
 #include "ui/window/side_panel.h"
 #include "ui/window/zoom_rules.h"
 
 namespace obramka {
-
-struct LivePreview::Render {
-  Session::FrameRenderJob job;
-  std::uint64_t change = 0;  // the change it was started for
-  // The view as it is now, for the reduced copy of the result.
-  QSize client;
-  float scale = 1.0f;
-  bool fit = false;  // the view will fit the framed picture
-  int factor = 1;
-  Bitmap32 reduced;
-  std::string error;
-};
 
 LivePreview::LivePreview(FrameHost* host, FrameCommands* frames)
     : QObject(frames), host_(host), frames_(frames), check_(new QCheckBox("Живой просмотр")) {
@@ -37,14 +25,11 @@ LivePreview::LivePreview(FrameHost* host, FrameCommands* frames)
   pause_.setSingleShot(true);
   pause_.setInterval(kPause);
   pause_.setObjectName("LivePreviewTimer");
-  pool_.setMaxThreadCount(1);
   connect(&pause_, &QTimer::timeout, this, &LivePreview::Start);
   connect(check_, &QCheckBox::toggled, this, [this](bool on) {
     if (on) ControlsChanged();
   });
 }
-
-LivePreview::~LivePreview() { pool_.waitForDone(); }
 
 void LivePreview::ControlsChanged() {
   ++change_count_;
@@ -63,68 +48,37 @@ void LivePreview::Start() {
     wanted_again_ = true;
     return;
   }
+  // A frame command under way draws from the picture as it is now; the preview waits for the
+  // next change.
+  if (frames_->rendering()) return;
   const FrameKind kind = frames_->panel()->kind();
   if (!frames_->ReadyToRender(kind, /*tell=*/false)) return;
   std::optional<Session::FrameRenderJob> job = host_->session().PrepareFrameRender(kind);
   if (!job) return;
-  auto render = std::make_shared<Render>();
-  render->job = std::move(*job);
-  render->change = change_count_;
-  render->client = host_->view()->ClientSize();
-  render->scale = host_->view()->scale();
-  render->fit = host_->side_panel()->fit_check()->isChecked();
-  FrameProgress progress;
-  if (QProgressBar* bar = frames_->panel()->progress(kind)) {
-    QPointer<QProgressBar> guarded(bar);
-    progress = [this, guarded](int position) {
-      QMetaObject::invokeMethod(
-          this,
-          [guarded, position] {
-            if (guarded) guarded->setValue(position);
-          },
-          Qt::QueuedConnection);
-    };
-  }
+  auto render = std::make_shared<FrameRenderTask>(host_, std::move(*job));
+  const std::uint64_t change = change_count_;
+  FrameProgress progress = QueuedProgress(this, frames_->panel()->progress(kind));
   running_ = true;
-  pool_.start([this, render, progress] {
+  frames_->render_pool()->start([this, render, change, progress] {
     if (render_hook_) render_hook_();
-    try {
-      Session::RunFrameRender(render->job, progress);
-      const Bitmap32& framed = render->job.picture->WorkImage();
-      const float scale = render->fit ? FitScale(framed.Width(), framed.Height(),
-                                                 render->client.width(), render->client.height())
-                                      : render->scale;
-      render->factor = ImageView::ReductionFor(framed.Width(), framed.Height(), scale);
-      if (render->factor > 1) {
-        const Document& framed_picture = *render->job.picture;
-        render->reduced = ReduceByBlocks([&] { return framed_picture.FlatRows(); }, render->factor);
-      }
-    } catch (const std::exception& e) {
-      render->error = e.what();
-    }
+    render->Run(progress);
     QMetaObject::invokeMethod(
-        this, [this, render] { Finished(render); }, Qt::QueuedConnection);
+        this, [this, render, change] { Finished(render, change); }, Qt::QueuedConnection);
   });
   emit RenderStarted();
 }
 
-void LivePreview::Finished(const std::shared_ptr<Render>& render) {
+void LivePreview::Finished(const std::shared_ptr<FrameRenderTask>& render, std::uint64_t change) {
   running_ = false;
   bool taken = false;
   // A dialog open over the window is a command under way: the render of the picture it found
   // is not put under it.
   if (QApplication::activeModalWidget() != nullptr) ++change_count_;
-  if (render->change == change_count_ && check_->isChecked()) {
+  if (change == change_count_ && check_->isChecked()) {
     if (!render->error.empty()) {
       host_->ShowStatusMessage(QString::fromStdString(render->error), 5000);
     } else {
-      Session& session = host_->session();
-      taken = session.FinishFrameRender(std::move(render->job));
-      // The view paints later, from the reduced copy when it is still of this picture.
-      if (taken) {
-        host_->view()->OfferReduced(session.document().edit_count(), render->factor,
-                                    std::move(render->reduced));
-      }
+      taken = render->Take(host_);
     }
   }
   emit RenderEnded(taken);

@@ -3,13 +3,12 @@
 // "Живой просмотр" under the frame tabs: with it ticked, every change of a frame control (a
 // field, a list, a check box, a colour, the background, a frame or mask chosen in the catalog)
 // renders the active tab's frame again after a short pause, as "Просмотр изменений" would. The
-// render runs on another thread from a copy of the picture, so the window stays live; a newer
-// change replaces an older render, whose result is dropped; a picture changed meanwhile (by any
-// command) is never overwritten by a render of its older state. The reduced copy the view shows
-// a large picture from is made on that thread too.
+// render runs on the frame commands' render thread from a copy of the picture, so the window
+// stays live; a newer change replaces an older render, whose result is dropped; a picture
+// changed meanwhile (by any command) is never overwritten by a render of its older state. The
+// reduced copy the view shows a large picture from is made on that thread too.
 
 #include <QObject>
-#include <QThreadPool>
 #include <QTimer>
 #include <cstdint>
 #include <functional>
@@ -21,6 +20,7 @@ namespace obramka {
 
 class FrameCommands;
 class FrameHost;
+struct FrameRenderTask;
 
 class LivePreview : public QObject {
   Q_OBJECT
@@ -29,7 +29,6 @@ class LivePreview : public QObject {
   static constexpr int kPause = 250;  // ms after the last change
 
   LivePreview(FrameHost* host, FrameCommands* frames);
-  ~LivePreview() override;
 
   QCheckBox* check() const { return check_; }
   QTimer* pause_timer() { return &pause_; }
@@ -49,9 +48,8 @@ class LivePreview : public QObject {
   void RenderEnded(bool taken);
 
  private:
-  struct Render;
   void Start();
-  void Finished(const std::shared_ptr<Render>& render);
+  void Finished(const std::shared_ptr<FrameRenderTask>& render, std::uint64_t change);
 
   FrameHost* host_;
   FrameCommands* frames_;
@@ -61,7 +59,6 @@ class LivePreview : public QObject {
   bool wanted_again_ = false;  // the pause ended while a render ran
   std::uint64_t change_count_ = 0;
   std::function<void()> render_hook_;
-  QThreadPool pool_;  // last: destroyed first, it waits for a running render
 };
 
 }  // namespace obramka

@@ -253,6 +253,7 @@ void MainWindow::FocusWindowChanged(QWindow* window) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  frame_commands_->FinishPendingRender();  // the frame being drawn is part of the work
   if (session_.document().HasPicture() && !AskSaveChanges()) {
     event->ignore();
     return;
@@ -317,7 +318,9 @@ void MainWindow::SetCommand(QAction* action, std::function<void()> command,
 }
 
 void MainWindow::BeforePictureCommand() {
-  if (frame_commands_ != nullptr) frame_commands_->live_preview()->Cancel();
+  if (frame_commands_ == nullptr) return;
+  frame_commands_->live_preview()->Cancel();
+  frame_commands_->FinishPendingRender();
 }
 
 void MainWindow::ShowBottomPanel(bool shown) {
@@ -339,6 +342,8 @@ void MainWindow::ShowStatusMessage(const QString& text, int milliseconds) {
 }
 
 bool MainWindow::RunCommand(const std::function<void()>& command) {
+  // A frame still being drawn is the picture every command acts on.
+  if (frame_commands_ != nullptr) frame_commands_->FinishPendingRender();
   try {
     command();
     return true;

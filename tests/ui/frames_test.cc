@@ -369,6 +369,17 @@ class FramesTest : public QObject {
     QVERIFY(SamePixels(h.doc().WorkImage(), expected));
     QCOMPARE(h.doc().Frame(), std::optional(FrameKind::kClassic));
     QCOMPARE(ended.count(), 2);
+
+    // Opening another picture while a frame is drawn on a saved one asks about the frame first.
+    h.doc().MarkSaved();
+    Click(panel, "ClassicApply");
+    QVERIFY(Frames(w).rendering());
+    h.save_changes_answer = QMessageBox::Cancel;
+    h.open_answers = {QString::fromStdString(h.WritePicture("other.bmp", Solid(5, 5, 0xFF0000FF)))};
+    w.actions().open->trigger();
+    QCOMPARE(h.save_changes_asked, 1);
+    QVERIFY(SamePixels(h.doc().WorkImage(), expected));
+    QCOMPARE(h.open_answers.size(), 1);  // cancelled before the file was asked for
     QVERIFY(h.errors.isEmpty());
   }
 

@@ -162,6 +162,7 @@ bool MainWindow::SaveAs() {
 }
 
 bool MainWindow::AskSaveChanges() {
+  frame_commands_->FinishPendingRender();  // a frame being drawn is a change to keep or not
   if (!session_.document().IsModified()) return true;
   // "Сохранить..." writes its file when it has one it can write, else it asks for a name.
   const std::string target = session_.SaveTarget();

@@ -253,7 +253,6 @@ void MainWindow::FocusWindowChanged(QWindow* window) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-  frame_commands_->FinishPendingRender();  // the frame being drawn is part of the work
   if (session_.document().HasPicture() && !AskSaveChanges()) {
     event->ignore();
     return;

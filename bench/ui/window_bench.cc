@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
@@ -15,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "bench_window.h"
 #include "engine/process/thread_waits.h"
@@ -34,11 +38,22 @@ void Pause() {
   loop.exec();
 }
 
+QElapsedTimer g_timer;
+
+// For a command that opens a dialog: the time is taken from the user's last click in it.
+void TimeFromHere() { g_timer.restart(); }
+
+// The view drawn again at once, as the screen would show it.
+void PaintNow(obramka::MainWindow& w) {
+  QApplication::processEvents();
+  w.view()->viewport()->repaint();
+  QApplication::processEvents();
+}
+
 // Runs the command, then lets the window handle everything it caused and paint the view.
 double Idle(obramka::MainWindow& w, const std::function<void()>& command) {
   Pause();
-  QElapsedTimer timer;
-  timer.start();
+  g_timer.start();
   command();
   // A frame on a large picture is drawn on the render thread while the window's event loop
   // runs (as it does for the user: asleep unless an event comes).
@@ -48,10 +63,31 @@ double Idle(obramka::MainWindow& w, const std::function<void()>& command) {
                      &QEventLoop::quit);
     loop.exec();
   }
-  QApplication::processEvents();
-  w.view()->viewport()->repaint();
-  QApplication::processEvents();
-  return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+  PaintNow(w);
+  return static_cast<double>(g_timer.nsecsElapsed()) / 1e6;
+}
+
+// "Яркость/контрастность": the brightness gauge moved and let go (the preview), then OK.
+// Returns the preview's time; the command's own is timed from the click on OK.
+double AdjustBrightness(obramka::MainWindow& w, int value) {
+  double preview = 0;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* gauge = dialog->findChild<QSlider*>("GaugeBar1");
+    gauge->setValue(value);
+    const QPoint at = gauge->rect().center();
+    QMouseEvent release(QEvent::MouseButtonRelease, at, gauge->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QElapsedTimer timer;
+    timer.start();
+    QApplication::sendEvent(gauge, &release);
+    PaintNow(w);
+    preview = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    TimeFromHere();
+    dialog->findChild<QPushButton*>("Button1")->click();
+  });
+  w.actions().brightness_contrast->trigger();
+  return preview;
 }
 
 }  // namespace
@@ -88,6 +124,7 @@ int main(int argc, char** argv) {
     w.frame_commands()->panel()->setCurrentIndex(static_cast<int>(kind));
     w.frame_commands()->Apply(kind);
   };
+  std::vector<double> previews;  // of the brightness gauge, each run
   const Command commands[] = {
       {"open", [&] { w.OpenCommandLine({QString::fromStdString(photo)}); }},
       {"classic frame",
@@ -105,6 +142,8 @@ int main(int argc, char** argv) {
       {"redo", [&] { w.actions().redo->trigger(); }},
       {"remove frame", [&] { w.actions().remove_frame->trigger(); }},
       {"blur", [&] { w.actions().blur->trigger(); }},
+      {"brightness, OK",
+       [&] { previews.push_back(AdjustBrightness(w, 30 + static_cast<int>(previews.size()))); }},
       {"undo", [&] { w.actions().undo->trigger(); }},
       {"zoom 100 %", [&] { w.actions().zoom_100->trigger(); }},
       {"fit to window", [&] { w.actions().fit_to_window->trigger(); }},
@@ -119,12 +158,19 @@ int main(int argc, char** argv) {
         const std::string name = c.name;
         if (name == "undo") w.actions().redo->trigger();
         if (name == "redo") w.actions().undo->trigger();
-        if (name == "invert (photo layer)" || name == "blur") w.actions().undo->trigger();
+        if (name == "invert (photo layer)" || name == "blur" || name == "brightness, OK") {
+          w.actions().undo->trigger();
+        }
         if (name == "remove frame") w.frame_commands()->Apply(obramka::FrameKind::kClassic);
         QApplication::processEvents();
       }
     }
     std::printf("\n");
+    if (std::string(c.name) == "brightness, OK") {
+      std::printf("%-22s", "brightness, preview");
+      for (double ms : previews) std::printf(" %8.1f", ms);
+      std::printf("\n");
+    }
     std::fflush(stdout);
   }
   w.session().document().MarkSaved();

@@ -29,6 +29,7 @@
 #include "engine/frames/complex_frame.h"
 #include "engine/frames/mask_frame.h"
 #include "engine/frames/oval_frame.h"
+#include "engine/image/memory_limit.h"
 #include "ui/frames/background_dialog.h"
 #include "ui/frames/catalog_panel.h"
 #include "ui/frames/colour_pick_window.h"
@@ -381,6 +382,18 @@ class FramesTest : public QObject {
     QVERIFY(SamePixels(h.doc().WorkImage(), expected));
     QCOMPARE(h.open_answers.size(), 1);  // cancelled before the file was asked for
     QVERIFY(h.errors.isEmpty());
+  }
+
+  // A while after a large picture arrives, the window keeps picture-sized memory ready for the
+  // next frame: three buffers of 1.75 times the picture's bytes.
+  void TheWindowKeepsMemoryReadyForTheNextFrames() {
+    Harness h;
+    MainWindow& w = h.Start();
+    ReleaseKeptPixelBuffers();
+    w.OpenCommandLine({QString::fromStdString(h.WritePicture("large.bmp", Pattern(1000, 800)))});
+    const std::size_t opened = PixelMemoryInUse();
+    const std::size_t buffer = 1000 * 800 * 4 * 7 / 4;
+    QTRY_VERIFY_WITH_TIMEOUT(PixelMemoryInUse() >= opened + 3 * buffer, 10000);
   }
 
   void ApplyOnBordersRendersTheBorderAndFitsTheView() {

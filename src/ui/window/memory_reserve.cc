@@ -16,8 +16,6 @@ MemoryReserve::MemoryReserve(QObject* parent) : QObject(parent) {
   connect(&pause_, &QTimer::timeout, this, &MemoryReserve::Prepare);
 }
 
-MemoryReserve::~MemoryReserve() { pool_.waitForDone(); }
-
 void MemoryReserve::PictureChanged(std::size_t pixels) {
   pixels_ = pixels;
   if (pixels > 0) pause_.start();
@@ -31,14 +29,6 @@ void MemoryReserve::Prepare() {
     return;
   }
   pool_.start([bytes] { PrepareKeptPixelBuffers(bytes, kBuffers); });
-}
-
-void MemoryReserve::WaitUntilReady() {
-  if (pause_.isActive()) {
-    pause_.stop();
-    Prepare();
-  }
-  pool_.waitForDone();
 }
 
 }  // namespace obramka

@@ -5,7 +5,7 @@
 // effect on a large photo needs a few picture-sized buffers at once. So a while after the picture
 // changed, another thread makes sure a few buffers of about the picture's size are kept ready,
 // already touched. (At the idle scheduling class that thread waited behind any busy program on
-// the other core, so it runs as a plain thread, only while the window waits.)
+// the other core, so it runs as a plain thread; it starts only once the window has waited.)
 
 #include <QObject>
 #include <QThreadPool>
@@ -22,12 +22,9 @@ class MemoryReserve : public QObject {
   static constexpr int kBuffers = 3;
 
   explicit MemoryReserve(QObject* parent = nullptr);
-  ~MemoryReserve() override;
 
   // The picture now holds this many pixels (0: none): the reserve follows after the pause.
   void PictureChanged(std::size_t pixels);
-  // Waits until the reserve is ready (tests and measurements).
-  void WaitUntilReady();
 
  private:
   void Prepare();

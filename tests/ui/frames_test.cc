@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -382,6 +383,14 @@ class FramesTest : public QObject {
     QVERIFY(SamePixels(h.doc().WorkImage(), expected));
     QCOMPARE(h.open_answers.size(), 1);  // cancelled before the file was asked for
     QVERIFY(h.errors.isEmpty());
+
+    // A frame that cannot be drawn (its picture gone) is reported, and the picture stays.
+    std::filesystem::remove(h.Path("Data/Simple/a.bmp"));
+    Click(panel, "ClassicApply");
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(h.errors.size(), 1);
+    QVERIFY2(h.errors.front().startsWith("Не удалось открыть файл"), qPrintable(h.errors.front()));
+    QVERIFY(SamePixels(h.doc().WorkImage(), expected));
   }
 
   // A while after a large picture arrives, the window keeps picture-sized memory ready for the

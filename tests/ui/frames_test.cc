@@ -40,6 +40,7 @@
 #include "ui/widgets/field_binder.h"
 #include "ui/widgets/named_child.h"
 #include "ui/widgets/thumbnail_grid.h"
+#include "ui/window/full_screen_window.h"
 #include "ui/window/image_view.h"
 #include "ui/window/side_panel.h"
 #include "ui_test_support.h"
@@ -371,6 +372,26 @@ class FramesTest : public QObject {
     QVERIFY(SamePixels(h.doc().WorkImage(), expected));
     QCOMPARE(h.doc().Frame(), std::optional(FrameKind::kClassic));
     QCOMPARE(ended.count(), 2);
+
+    // "Во весь экран" (a command that only shows the picture) shows the frame being drawn, not
+    // the picture before it.
+    w.actions().undo->trigger();
+    Click(panel, "ClassicApply");
+    QVERIFY(Frames(w).rendering());
+    QRgb corner = 0;  // the middle of the shown picture's first pixel
+    WhenDialogShows("TFull", [&](QWidget* full) {
+      const QImage shown = full->grab().toImage();
+      const QRectF at = FullScreenWindow::FittedRect(QSize(48, 38), full->size());
+      corner = shown.pixel(static_cast<int>(at.left() + at.width() / 96),
+                           static_cast<int>(at.top() + at.height() / 76));
+      QTest::keyClick(full, Qt::Key_Escape);
+    });
+    w.actions().full_screen->trigger();
+    const TColor32 frame_corner = expected.Pixel(0, 0);
+    QVERIFY2(std::abs(qRed(corner) - static_cast<int>(RedOf(frame_corner))) <= 8 &&
+                 std::abs(qGreen(corner) - static_cast<int>(GreenOf(frame_corner))) <= 8 &&
+                 std::abs(qBlue(corner) - static_cast<int>(BlueOf(frame_corner))) <= 8,
+             qPrintable(QString::number(corner, 16)));
 
     // Opening another picture while a frame is drawn on a saved one asks about the frame first.
     h.doc().MarkSaved();

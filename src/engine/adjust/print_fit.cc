@@ -95,13 +95,11 @@ void FitToPrint(Document& document, const PrintFit& fit) {
       PrintPixels(*fit.format, OrientationFor(width, height, PrintOrientation::kAuto), fit.dpi);
   CheckPictureSize(pixels.width, pixels.height);
   const Rect r = FitRect(width, height, fit);
-  Bitmap32 shaped;
+  Bitmap32 shaped(r.Width(), r.Height());
   if (fit.pad) {
-    shaped = Bitmap32(r.Width(), r.Height());
     shaped.FillRect(0, 0, r.Width(), r.Height(), fit.pad_colour | 0xFF000000u);
     shaped.Draw(r.left, r.top, base);
   } else {
-    shaped = Bitmap32(r.Width(), r.Height());
     shaped.Draw(shaped.BoundsRect(), r, base);
   }
   const Bitmap32 fitted =

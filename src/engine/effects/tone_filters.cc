@@ -39,6 +39,15 @@ void GrayPixels(std::uint8_t* p, int count) {
   for (int x = 0; x < count; ++x, p += 3) p[0] = p[1] = p[2] = FastGrayLevel(p[2], p[1], p[0]);
 }
 
+// The same for 32-bit pixels, from `in` into `out` (which may be `in`), made opaque.
+void GrayPixels32(const TColor32* in, int count, TColor32* out) {
+  for (int x = 0; x < count; ++x) {
+    const TColor32 c = in[x];
+    out[x] = 0xFF000000u |
+             TColor32{FastGrayLevel((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF)} * 0x010101u;
+  }
+}
+
 #ifdef OBRAMKA_GRAY_SSSE3
 // 16 pixels (48 bytes) at a time: the key from byte pairs multiplied and added in one step,
 // rounding by (key + 50) / 100 as a multiply-high, and the halfway pixels (remainder 0) redone
@@ -153,11 +162,7 @@ __attribute__((target("ssse3"))) void GrayRow32Ssse3(const TColor32* in, int wid
       out[x + i] = 0xFF000000u | TColor32{g} * 0x010101u;
     }
   }
-  for (; x < width; ++x) {
-    const TColor32 c = in[x];
-    out[x] = 0xFF000000u |
-             TColor32{FastGrayLevel((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF)} * 0x010101u;
-  }
+  GrayPixels32(in + x, width - x, out + x);
 }
 
 bool HasSsse3() {
@@ -191,11 +196,7 @@ void GrayScaleRow(const TColor32* in, int width, TColor32* out) {
     return;
   }
 #endif
-  for (int x = 0; x < width; ++x) {
-    const TColor32 c = in[x];
-    out[x] = 0xFF000000u |
-             TColor32{FastGrayLevel((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF)} * 0x010101u;
-  }
+  GrayPixels32(in, width, out);
 }
 
 void GrayScaleFilter(Bitmap24& bitmap) {

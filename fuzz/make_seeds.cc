@@ -16,6 +16,7 @@
 #include "../tests/engine/files/dib_builder.h"
 #include "../tests/engine/files/dng_builder.h"
 #include "engine/files/codecs/codecs.h"
+#include "engine/files/metadata.h"
 #include "engine/files/project_file.h"
 
 namespace {
@@ -153,6 +154,22 @@ void Pictures(const fs::path& out) {
   b.clear();
   obramka::EncodeTiff(picture, b);
   Write(out / "tiff", "p.tif", b);
+}
+
+// A JPEG and a PNG that state a print resolution (JFIF density, pHYs), for the look at a file's
+// first bytes.
+void DensityPictures(const fs::path& out) {
+  const Bitmap32 picture = Pattern(7, 5);
+  obramka::PictureMetadata metadata;
+  metadata.resolution = obramka::ResolutionOf(300);
+  obramka::BitmapRows rows(picture);
+  Bytes b;
+  obramka::EncodeJpeg(rows, obramka::JpegOptions{}, b, &metadata);
+  Write(out, "300dpi.jpg", b);
+  b.clear();
+  obramka::BitmapRows again(picture);
+  obramka::EncodePng(again, b, &metadata);
+  Write(out, "300dpi.png", b);
 }
 
 // The phone, camera and web formats, made by their own encoders from a PNG (a seed is left out
@@ -294,6 +311,7 @@ int main(int argc, char** argv) {
   PresetLists(source, out / "presets");
   ProgramOptionFiles(out / "program_options");
   Pictures(out);
+  DensityPictures(out / "metadata_scan");
   PhonePictures(out);
   Icons(out / "ico");
   Wmfs(out / "wmf");

@@ -14,6 +14,7 @@
 #include "engine/frames/complex_frame.h"
 #include "engine/frames/mask_frame.h"
 #include "engine/frames/oval_frame.h"
+#include "engine/image/pixel_buffer.h"
 
 namespace obramka {
 namespace {
@@ -68,6 +69,17 @@ std::filesystem::path MaskFile() {
 }
 
 void OpenPhoto(Document& doc) { SetNewPicture(doc, Photo()); }
+
+// With `window` set, keeps memory ready between two frames as the window does while it waits
+// for the next click (3 kept buffers of 1.75 times the photo's bytes), outside the timing.
+void PrepareAsTheWindow(benchmark::State& state, bool window, const Document& doc) {
+  if (!window) return;
+  state.PauseTiming();
+  const auto pixels = static_cast<std::size_t>(doc.BaseImage().Width()) *
+                      static_cast<std::size_t>(doc.BaseImage().Height());
+  PrepareKeptPixelBuffers(pixels * 7, 3);
+  state.ResumeTiming();
+}
 
 // Classic frame at 10 % with a 256-pixel tile, applied again over the last one; second
 // argument the distance in %.
@@ -142,7 +154,8 @@ void BM_FirstFrame(benchmark::State& state) {
   omp_set_num_threads(omp_get_num_procs());
 }
 
-// Oval frame; second argument the ring thickness in %.
+// Oval frame; second argument the ring thickness in %, third 1 to keep memory ready between
+// frames as the window does.
 void BM_OvalFrame(benchmark::State& state) {
   omp_set_num_threads(static_cast<int>(state.range(0)));
   Document doc;
@@ -150,7 +163,10 @@ void BM_OvalFrame(benchmark::State& state) {
   OvalFrameParams params;
   params.ring_percent = static_cast<int>(state.range(1));
   const std::filesystem::path tile = TileFile();
-  for (auto _ : state) RenderOvalFrame(params, tile, doc);
+  for (auto _ : state) {
+    PrepareAsTheWindow(state, state.range(2) != 0, doc);
+    RenderOvalFrame(params, tile, doc);
+  }
   omp_set_num_threads(omp_get_num_procs());
 }
 
@@ -170,7 +186,7 @@ void BM_MaskFrame(benchmark::State& state) {
 }
 
 // Complex frame at the default thickness; second argument the shape (0 hexagon, 1 octagon,
-// 2 rounded rectangle).
+// 2 rounded rectangle); third 1 to keep memory ready between frames as the window does.
 void BM_ComplexFrame(benchmark::State& state) {
   omp_set_num_threads(static_cast<int>(state.range(0)));
   Document doc;
@@ -179,7 +195,10 @@ void BM_ComplexFrame(benchmark::State& state) {
   params.shape = static_cast<int>(state.range(1));
   const BackgroundSettings background;
   const std::filesystem::path tile = TileFile();
-  for (auto _ : state) RenderComplexFrame(params, background, tile, doc);
+  for (auto _ : state) {
+    PrepareAsTheWindow(state, state.range(2) != 0, doc);
+    RenderComplexFrame(params, background, tile, doc);
+  }
   omp_set_num_threads(omp_get_num_procs());
 }
 
@@ -192,9 +211,12 @@ BENCHMARK(BM_FirstFrame)
     ->ArgsProduct({{1, 2}, {0, 1, 2, 3, 4}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK(BM_OvalFrame)->ArgsProduct({{1, 2}, {10}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OvalFrame)
+    ->ArgsProduct({{1, 2}, {10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_ComplexFrame)
-    ->ArgsProduct({{1, 2}, {0, 1, 2}})
+    ->ArgsProduct({{1, 2}, {0, 1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_MaskFrame)

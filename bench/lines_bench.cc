@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/image/bitmap32.h"
+#include "engine/image/line_plots.h"
 
 namespace obramka {
 namespace {
@@ -60,8 +61,54 @@ void BM_RingSegments(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(xs.size() - 1));
 }
 
+// A ring of 300 such quarters, radii 2000 down to 1701, as the oval frame draws on a 24 MP
+// photo: drawn line by line (argument 0), or replayed from notes taken once (1).
+void BM_Ring(benchmark::State& state) {
+  struct Quarter {
+    std::vector<float> xs, ys;
+  };
+  std::vector<Quarter> ring(300);
+  std::size_t points = 0;
+  for (int r = 0; r < 300; ++r) {
+    const double radius = 2000 - r;
+    for (int k = 0; k <= static_cast<int>(radius); ++k) {
+      ring[r].xs.push_back(static_cast<float>(2005 - std::sqrt(radius * radius - double(k) * k)));
+      ring[r].ys.push_back(static_cast<float>(2005 - k));
+    }
+    points += ring[r].xs.size();
+  }
+  Bitmap32 b(2010, 2010);
+  b.Clear(kWhite32);
+  std::vector<char> memory(points * 3 * sizeof(LinePlots::Note));
+  LinePlots notes(memory.data(), memory.size());
+  auto draw = [&](LinePlots* to) {
+    for (const Quarter& q : ring) {
+      for (std::size_t i = 1; i < q.xs.size(); ++i) {
+        const TColor32 pen = 0xFF000000u | static_cast<TColor32>(i * 2654435761u >> 8);
+        if (to != nullptr) {
+          to->DrawAndNote(b, b.BoundsRect(), q.xs[i - 1], q.ys[i - 1], q.xs[i], q.ys[i], pen);
+        } else {
+          DrawLineClipped(b, b.BoundsRect(), q.xs[i - 1], q.ys[i - 1], q.xs[i], q.ys[i], pen);
+        }
+      }
+    }
+  };
+  draw(&notes);
+  if (!notes.Complete()) state.SkipWithError("the notes did not fit");
+  for (auto _ : state) {
+    if (state.range(0) == 0) {
+      draw(nullptr);
+    } else {
+      notes.Replay(b);
+    }
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(points));
+}
+
 BENCHMARK(BM_ShortLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RingSegments)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ring)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace obramka

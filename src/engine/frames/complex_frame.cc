@@ -37,7 +37,8 @@ float PhotoScale(ComplexShape shape, int band_percent) {
 // every point in the colour of its profile column (or black for the outline, profile ==
 // nullptr).
 void TraceLineInBand(ComplexShape shape, const ComplexFrameGeometry& g, int j,
-                     const Bitmap32* profile, int w, int h, const Rect& band, Bitmap32& canvas) {
+                     const Bitmap32* profile, int w, int h, const Rect& band, Bitmap32& canvas,
+                     LinePlots* notes = nullptr) {
   const ShapeStart start = ComplexLineStart(shape, g, j, profile == nullptr);
   float from_x = static_cast<float>(start.x);
   float from_y = static_cast<float>(start.y);
@@ -46,7 +47,7 @@ void TraceLineInBand(ComplexShape shape, const ComplexFrameGeometry& g, int j,
     const auto to_x = static_cast<float>(x);
     const auto to_y = static_cast<float>(y);
     DrawLineInBand(canvas, band, from_x, from_y, to_x, to_y,
-                   colours != nullptr ? colours[column] : kBlack32);
+                   colours != nullptr ? colours[column] : kBlack32, notes);
     from_x = to_x;
     from_y = to_y;
   });
@@ -215,23 +216,22 @@ void Draw(ComplexShape shape, const Bitmap32& frame, const BackgroundPainter* pa
   PaintBackground(frame, painter, photo, picture);
   steps.Advance();
 
-  const std::vector<Rect> bands = BandsForLines(shape, g, w, h);
-  const int n = static_cast<int>(bands.size());
-  for (int pass = 0; pass < PassesOf(shape); ++pass) {
-    picture.MutableBits();  // pixels of its own before the bands draw side by side
-#pragma omp parallel for schedule(static, 1) num_threads(n) if (n > 1)
-    for (int b = 0; b < n; ++b) {
-      for (int j = 0; j < g.s; ++j) {
-        TraceLineInBand(shape, g, j, &profile, w, h, bands[static_cast<std::size_t>(b)], picture);
-      }
-    }
-    steps.Advance();
-  }
+  // The photo layer's memory is not needed until the band is drawn: meanwhile it holds the
+  // band's notes, so that the passes after the first only blend.
+  Bitmap32& k = photo_layer;
+  k.SetSize(w, h);
+  DrawLinesInPasses(
+      picture, BandsForLines(shape, g, w, h), PassesOf(shape), k.OverwriteBits(),
+      k.PixelCount() * sizeof(TColor32),
+      [&](const Rect& band, LinePlots* notes) {
+        for (int j = 0; j < g.s; ++j) {
+          TraceLineInBand(shape, g, j, &profile, w, h, band, picture, notes);
+        }
+      },
+      [&] { steps.Advance(); });
   MirrorHalves(picture);
   steps.Advance();
 
-  Bitmap32& k = photo_layer;
-  k.SetSize(w, h);
   k.Clear(kWhite32);
   for (int j = g.s - 10; j <= g.s - 2; ++j) {
     TraceLineInBand(shape, g, j, nullptr, w, h, k.BoundsRect(), k);

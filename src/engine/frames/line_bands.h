@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/image/bitmap32.h"
+#include "engine/image/line_plots.h"
 
 namespace obramka {
 
@@ -27,17 +28,52 @@ inline void CountPointRow(std::vector<std::int64_t>& points_per_row, float y) {
   ++points_per_row[static_cast<std::size_t>(row)];
 }
 
-// Draws the line from (x0, y0) to (x1, y1) into the band: skipped at once when it cannot reach
-// the band's rows (a line touches the rows from its lowest end's down to one below its
-// highest end's).
+// Draws the line from (x0, y0) to (x1, y1) into the band, its blends noted in `notes` when
+// given: skipped at once when it cannot reach the band's rows (a line touches the rows from its
+// lowest end's down to one below its highest end's).
 inline void DrawLineInBand(Bitmap32& canvas, const Rect& band, float x0, float y0, float x1,
-                           float y1, TColor32 pen) {
+                           float y1, TColor32 pen, LinePlots* notes = nullptr) {
   const float top = y0 < y1 ? y0 : y1;
   const float bottom = y0 < y1 ? y1 : y0;
   if (bottom + 2 < static_cast<float>(band.top) || top - 1 >= static_cast<float>(band.bottom)) {
     return;
   }
-  DrawLineClipped(canvas, band, x0, y0, x1, y1, pen);
+  if (notes != nullptr) {
+    notes->DrawAndNote(canvas, band, x0, y0, x1, y1, pen);
+  } else {
+    DrawLineClipped(canvas, band, x0, y0, x1, y1, pen);
+  }
+}
+
+// Draws the same lines `passes` times over the canvas, its bands of rows side by side on the
+// cores: `draw_lines(band, notes)` draws every line into the band (through DrawLineInBand,
+// passing `notes` on). The first pass notes each band's blends in a share of `scratch` and the
+// later ones replay them, unless they did not fit. `after_pass()` runs on the calling thread
+// after each pass.
+template <typename DrawLines, typename AfterPass>
+void DrawLinesInPasses(Bitmap32& canvas, const std::vector<Rect>& bands, int passes, void* scratch,
+                       std::size_t scratch_bytes, DrawLines draw_lines, AfterPass after_pass) {
+  const int n = static_cast<int>(bands.size());
+  std::vector<LinePlots> notes;
+  const std::size_t share = scratch_bytes / static_cast<std::size_t>(n) / sizeof(LinePlots::Note) *
+                            sizeof(LinePlots::Note);
+  for (int b = 0; b < n; ++b) {
+    notes.emplace_back(scratch != nullptr ? static_cast<char*>(scratch) + share * b : nullptr,
+                       share);
+  }
+  for (int pass = 0; pass < passes; ++pass) {
+    canvas.MutableBits();  // pixels of its own before the bands draw side by side
+#pragma omp parallel for schedule(static, 1) num_threads(n) if (n > 1)
+    for (int b = 0; b < n; ++b) {
+      LinePlots& band_notes = notes[static_cast<std::size_t>(b)];
+      if (pass > 0 && band_notes.Complete()) {
+        band_notes.Replay(canvas);
+      } else {
+        draw_lines(bands[static_cast<std::size_t>(b)], pass == 0 ? &band_notes : nullptr);
+      }
+    }
+    after_pass();
+  }
 }
 
 }  // namespace obramka

@@ -146,27 +146,13 @@ namespace {
 
 // The lines of one quarter, in their colours, as far as they reach into `band`.
 void DrawQuarterInBand(const OvalQuarter& q, const TColor32* colours, Bitmap32& canvas,
-                       const Rect& band) {
+                       const Rect& band, LinePlots* notes = nullptr) {
   float x = q.start_x;
   float y = q.start_y;
   for (std::size_t n = 0; n < q.xs.size(); ++n) {
-    DrawLineInBand(canvas, band, x, y, q.xs[n], q.ys[n], colours[n]);
+    DrawLineInBand(canvas, band, x, y, q.xs[n], q.ys[n], colours[n], notes);
     x = q.xs[n];
     y = q.ys[n];
-  }
-}
-
-// One pass over all the ring's lines, the canvas's bands of rows shared among the cores.
-void DrawRingPass(const std::vector<OvalQuarter>& quarters,
-                  const std::vector<std::vector<TColor32>>& colours, const std::vector<Rect>& bands,
-                  Bitmap32& canvas) {
-  const int n = static_cast<int>(bands.size());
-  canvas.MutableBits();  // pixels of its own before the bands draw side by side
-#pragma omp parallel for schedule(static, 1) num_threads(n) if (n > 1)
-  for (int b = 0; b < n; ++b) {
-    for (std::size_t i = 0; i < quarters.size(); ++i) {
-      DrawQuarterInBand(quarters[i], colours[i].data(), canvas, bands[static_cast<std::size_t>(b)]);
-    }
   }
 }
 
@@ -317,15 +303,21 @@ Bitmap32 BuildLayer(const Bitmap32& frame, const OvalFrameParams& params, int wi
   }
   const std::vector<Rect> bands =
       BalancedRowBands(points_per_row, canvas.Width(), canvas.Height(), omp_get_max_threads());
-  for (int pass = 0; pass < kRingPasses; ++pass) {
-    DrawRingPass(quarters, colours, bands, canvas);
-    progress.Advance();
-  }
+  // The layer's memory is not needed until the ring is drawn: meanwhile it holds the ring's
+  // notes, so that the passes after the first only blend.
+  Bitmap32 layer = std::move(memory);
+  layer.SetSize(width, height);
+  DrawLinesInPasses(
+      canvas, bands, kRingPasses, layer.OverwriteBits(), layer.PixelCount() * sizeof(TColor32),
+      [&](const Rect& band, LinePlots* notes) {
+        for (std::size_t i = 0; i < quarters.size(); ++i) {
+          DrawQuarterInBand(quarters[i], colours[i].data(), canvas, band, notes);
+        }
+      },
+      [&] { progress.Advance(); });
   progress.Advance();
 
   // The ring on the background over the whole picture, then made opaque: the layer's colours.
-  Bitmap32 layer = std::move(memory);
-  layer.SetSize(width, height);
   layer.set_outer_color(0);
   layer.Clear(background);
   MoveQuarter(g, canvas, layer, [](TColor32& d, TColor32 s) { d = s; });

@@ -1,8 +1,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/image/bitmap32.h"
+#include "engine/image/line_plots.h"
 #include "engine/image/numeric.h"
 
 namespace obramka {
@@ -67,7 +74,69 @@ inline Shares SampleShares(std::int64_t x, std::int64_t y, std::uint32_t alpha) 
           share(fx * fy)};
 }
 
-void PlotSample(Bitmap32& bmp, const Rect& clip, std::int64_t x, std::int64_t y,
+// Where a line's blends go: straight into the pixels, or also into the notes of a LinePlots.
+// `One` blends the pen at alpha a into the pixel at `offset` (from the first pixel); `Four`
+// blends the shares into the 2 x 2 pixels whose top left one is at `offset`.
+struct BlendInto {
+  TColor32* pixels;
+  std::size_t stride;
+  void One(std::size_t offset, TColor32 pen, std::uint32_t a) const {
+    pixels[offset] = BlendPen(pen, a, pixels[offset]);
+  }
+  // The four pixels one by one. Replaying notes this is the quicker way: there the blends of
+  // one sample follow those of the last with nothing between them, and the branches of
+  // BlendPen skip the pixels a sample hardly touches.
+  void FourEach(std::size_t offset, TColor32 pen, const Shares& s) const {
+    TColor32* p = pixels + offset;
+    const TColor32 d00 = p[0];
+    const TColor32 d10 = p[1];
+    const TColor32 d01 = p[stride];
+    const TColor32 d11 = p[stride + 1];
+    p[0] = BlendPen(pen, s.a00, d00);
+    p[1] = BlendPen(pen, s.a10, d10);
+    p[stride] = BlendPen(pen, s.a01, d01);
+    p[stride + 1] = BlendPen(pen, s.a11, d11);
+  }
+  // The four pixels side by side, a channel in each 16-bit lane: every sum of BlendPen stays
+  // below 65536, so the lanes give the same bytes, and an alpha of 255 still copies the pen.
+  // Drawing lines this is the quicker way.
+  void Four(std::size_t offset, TColor32 pen, const Shares& s) const {
+#if defined(__SSE2__)
+    TColor32* p = pixels + offset;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    const __m128i bottom = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + stride));
+    const __m128i alphas = _mm_setr_epi32(static_cast<int>(s.a00), static_cast<int>(s.a10),
+                                          static_cast<int>(s.a01), static_cast<int>(s.a11));
+    const __m128i pens =
+        _mm_or_si128(_mm_set1_epi32(static_cast<int>(pen)), _mm_slli_epi32(alphas, 24));
+    // Each pixel's alpha in all four of its lanes.
+    const __m128i a = _mm_or_si128(alphas, _mm_slli_epi32(alphas, 16));
+    const __m128i a_top = _mm_unpacklo_epi32(a, a);
+    const __m128i a_bottom = _mm_unpackhi_epi32(a, a);
+    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i round = _mm_set1_epi16(128);
+    auto blend = [&](__m128i src, __m128i dst, __m128i weight) {
+      const __m128i sum = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, weight), round),
+                                        _mm_mullo_epi16(dst, _mm_sub_epi16(k256, weight)));
+      return _mm_srli_epi16(sum, 8);
+    };
+    const __m128i upper = blend(_mm_unpacklo_epi8(pens, zero), _mm_unpacklo_epi8(top, zero), a_top);
+    const __m128i lower =
+        blend(_mm_unpackhi_epi8(pens, zero), _mm_unpacklo_epi8(bottom, zero), a_bottom);
+    __m128i out = _mm_packus_epi16(upper, lower);
+    const __m128i copy = _mm_cmpeq_epi32(alphas, _mm_set1_epi32(255));
+    out = _mm_or_si128(_mm_and_si128(copy, pens), _mm_andnot_si128(copy, out));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p + stride), _mm_unpackhi_epi64(out, out));
+#else
+    FourEach(offset, pen, s);
+#endif
+  }
+};
+
+template <typename Sink>
+void PlotSample(Sink& sink, const Rect& clip, std::size_t stride, std::int64_t x, std::int64_t y,
                 std::uint32_t alpha, TColor32 pen) {
   const std::int64_t ix = x >> 16;
   const std::int64_t iy = y >> 16;
@@ -77,8 +146,7 @@ void PlotSample(Bitmap32& bmp, const Rect& clip, std::int64_t x, std::int64_t y,
     const std::int64_t px = ix + (n & 1);
     const std::int64_t py = iy + (n >> 1);
     if (px < clip.left || py < clip.top || px >= clip.right || py >= clip.bottom) continue;
-    TColor32& d = bmp.MutableRow(static_cast<int>(py))[px];
-    d = BlendPen(pen, shares[n], d);
+    sink.One(static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px), pen, shares[n]);
   }
 }
 
@@ -119,9 +187,12 @@ void Bitmap32::LineToFS(float x, float y) {
   DrawLineClipped(*this, BoundsRect(), from_x, from_y, x, y, pen_color_);
 }
 
-void DrawLineClipped(Bitmap32& bitmap, const Rect& clip_rect, float from_x, float from_y, float x,
-                     float y, TColor32 pen_color) {
-  const Rect clip = IntersectRect(clip_rect, bitmap.BoundsRect());
+namespace {
+
+// The line's blends in order, for a clip within the bitmap (`stride` pixels wide).
+template <typename Sink>
+void PlotLine(Sink& sink, const Rect& clip, std::size_t stride, float from_x, float from_y, float x,
+              float y, TColor32 pen_color) {
   if (clip.IsEmpty() || !Drawable(from_x) || !Drawable(from_y) || !Drawable(x) || !Drawable(y)) {
     return;
   }
@@ -139,8 +210,8 @@ void DrawLineClipped(Bitmap32& bitmap, const Rect& clip_rect, float from_x, floa
     const std::int64_t px = x0 >> 16;
     const std::int64_t py = y0 >> 16;
     if (px >= clip.left && py >= clip.top && px < clip.right && py < clip.bottom) {
-      TColor32& d = bitmap.MutableRow(static_cast<int>(py))[px];
-      d = BlendPen(pen, pen_alpha, d);
+      sink.One(static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px), pen,
+               pen_alpha);
     }
     return;
   }
@@ -154,8 +225,6 @@ void DrawLineClipped(Bitmap32& bitmap, const Rect& clip_rect, float from_x, floa
   const std::int64_t count = rest > 0 ? steps + 1 : steps;
 
   if (Inside(x0, dx, clip.left, clip.right) && Inside(y0, dy, clip.top, clip.bottom)) {
-    const std::size_t stride = static_cast<std::size_t>(bitmap.Width());
-    TColor32* const pixels = bitmap.MutableBits();
     for (std::int64_t k = 0; k < count; ++k) {
       // Sample 0 is the start itself; most segments of a ring have one or two samples.
       std::int64_t px = x0;
@@ -165,17 +234,8 @@ void DrawLineClipped(Bitmap32& bitmap, const Rect& clip_rect, float from_x, floa
         px += RoundEven(fk * fdx / length);
         py += RoundEven(fk * fdy / length);
       }
-      const Shares s = SampleShares(px, py, k < steps ? pen_alpha : last_alpha);
-      TColor32* p =
-          pixels + static_cast<std::size_t>(py >> 16) * stride + static_cast<std::size_t>(px >> 16);
-      const TColor32 d00 = p[0];
-      const TColor32 d10 = p[1];
-      const TColor32 d01 = p[stride];
-      const TColor32 d11 = p[stride + 1];
-      p[0] = BlendPen(pen, s.a00, d00);
-      p[1] = BlendPen(pen, s.a10, d10);
-      p[stride] = BlendPen(pen, s.a01, d01);
-      p[stride + 1] = BlendPen(pen, s.a11, d11);
+      sink.Four(static_cast<std::size_t>(py >> 16) * stride + static_cast<std::size_t>(px >> 16),
+                pen, SampleShares(px, py, k < steps ? pen_alpha : last_alpha));
     }
     return;
   }
@@ -190,8 +250,97 @@ void DrawLineClipped(Bitmap32& bitmap, const Rect& clip_rect, float from_x, floa
                static_cast<double>(clip.bottom) * kFixedOne, first, last);
   for (auto k = static_cast<std::int64_t>(first); k <= static_cast<std::int64_t>(last); ++k) {
     const auto fk = static_cast<double>(k);
-    PlotSample(bitmap, clip, x0 + RoundEven(fk * fdx / length), y0 + RoundEven(fk * fdy / length),
-               k < steps ? pen_alpha : last_alpha, pen);
+    PlotSample(sink, clip, stride, x0 + RoundEven(fk * fdx / length),
+               y0 + RoundEven(fk * fdy / length), k < steps ? pen_alpha : last_alpha, pen);
+  }
+}
+
+// Blends into the pixels and notes each blend down while there is room.
+class NoteAndBlend {
+ public:
+  NoteAndBlend(BlendInto blend, LinePlots::Note*& end, LinePlots::Note* limit, bool& complete)
+      : blend_(blend), end_(end), limit_(limit), complete_(complete) {}
+  void One(std::size_t offset, TColor32 pen, std::uint32_t a) {
+    blend_.One(offset, pen, a);
+    if (a != 0) Add({static_cast<std::uint32_t>(offset), pen, a});
+  }
+  void Four(std::size_t offset, TColor32 pen, const Shares& s) {
+    blend_.Four(offset, pen, s);
+    Add({static_cast<std::uint32_t>(offset), pen | LinePlots::kFourPixels,
+         s.a00 | (s.a10 << 8) | (s.a01 << 16) | (s.a11 << 24)});
+  }
+
+ private:
+  void Add(const LinePlots::Note& note) {
+    if (!complete_) return;
+    if (end_ == limit_) {
+      complete_ = false;
+      return;
+    }
+    *end_++ = note;
+  }
+
+  BlendInto blend_;
+  LinePlots::Note*& end_;
+  LinePlots::Note* limit_;
+  bool& complete_;
+};
+
+}  // namespace
+
+void DrawLineClipped(Bitmap32& bitmap, const Rect& clip, float from_x, float from_y, float x,
+                     float y, TColor32 pen) {
+  const Rect within = IntersectRect(clip, bitmap.BoundsRect());
+  if (within.IsEmpty()) return;
+  const auto stride = static_cast<std::size_t>(bitmap.Width());
+  BlendInto sink{bitmap.MutableBits(), stride};
+  PlotLine(sink, within, stride, from_x, from_y, x, y, pen);
+}
+
+LinePlots::LinePlots(void* memory, std::size_t bytes) {
+  // Whole notes only, from the first address a note may take.
+  void* first = memory;
+  if (first == nullptr || std::align(alignof(Note), sizeof(Note), first, bytes) == nullptr) return;
+  begin_ = static_cast<Note*>(first);
+  end_ = begin_;
+  limit_ = begin_ + bytes / sizeof(Note);
+}
+
+void LinePlots::DrawAndNote(Bitmap32& bitmap, const Rect& clip, float from_x, float from_y, float x,
+                            float y, TColor32 pen) {
+  const Rect within = IntersectRect(clip, bitmap.BoundsRect());
+  if (within.IsEmpty()) return;
+  const auto stride = static_cast<std::size_t>(bitmap.Width());
+  const BlendInto blend{bitmap.MutableBits(), stride};
+  if (complete_ && (bitmap.PixelCount() > UINT32_MAX ||
+                    (width_ != 0 && (width_ != bitmap.Width() || height_ != bitmap.Height())))) {
+    complete_ = false;  // offsets too large for a note, or another bitmap
+  }
+  if (!complete_) {
+    PlotLine(blend, within, stride, from_x, from_y, x, y, pen);
+    return;
+  }
+  width_ = bitmap.Width();
+  height_ = bitmap.Height();
+  NoteAndBlend sink(blend, end_, limit_, complete_);
+  PlotLine(sink, within, stride, from_x, from_y, x, y, pen);
+}
+
+void LinePlots::Replay(Bitmap32& bitmap) const {
+  if (begin_ == end_ || !complete_) return;
+  if (bitmap.Width() != width_ || bitmap.Height() != height_) {
+    throw std::logic_error("line notes replayed on a bitmap of another size");
+  }
+  const BlendInto blend{bitmap.MutableBits(), static_cast<std::size_t>(width_)};
+  for (const Note* n = begin_; n != end_; ++n) {
+    const TColor32 pen = n->pen & 0x00FFFFFFu;
+    if ((n->pen & kFourPixels) != 0) {
+      blend.FourEach(n->offset, pen,
+                     Shares{n->shares & 0xFF, (n->shares >> 8) & 0xFF, (n->shares >> 16) & 0xFF,
+                            n->shares >> 24});
+    } else {
+      blend.One(n->offset, pen, n->shares);
+    }
   }
 }
 

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/image/bitmap32.h"
+#include "engine/image/line_plots.h"
 #include "engine/image/numeric.h"
 #include "support/test_support.h"
 
@@ -195,48 +197,128 @@ TEST(Lines, EqualTheReferenceLoop) {
   }
 }
 
-// Drawn band by band with the same lines, a picture comes out as drawn whole: every pixel gets
-// the same blends in the same order. So do clips that cut the bitmap's columns.
-TEST(Lines, ClippedBandsMakeTheWholeLine) {
+struct Segment {
+  float x0, y0, x1, y1;
+  TColor32 pen;
+};
+
+// A path of short steps with jumps now and then, inside and beyond a 101 x 77 picture, half of
+// it in translucent pens; and that picture, of varied colours and alphas.
+struct Scene {
+  std::vector<Segment> segments;
+  Bitmap32 picture{101, 77};
+};
+
+Scene RandomScene() {
+  Scene scene;
   std::mt19937 random(11);
   std::uniform_real_distribution<float> start(-20, 120);
   std::uniform_real_distribution<float> step(-6, 6);
   std::uniform_int_distribution<std::uint32_t> colour;
-  struct Segment {
-    float x0, y0, x1, y1;
-    TColor32 pen;
-  };
-  std::vector<Segment> segments;
   float x = 50;
   float y = 40;
   for (int n = 0; n < 5000; ++n) {
     const float to_x = n % 9 == 0 ? start(random) : x + step(random);
     const float to_y = n % 9 == 0 ? start(random) : y + step(random);
-    segments.push_back({x, y, to_x, to_y, colour(random) | (n % 2 == 0 ? 0xFF000000u : 0)});
+    scene.segments.push_back({x, y, to_x, to_y, colour(random) | (n % 2 == 0 ? 0xFF000000u : 0)});
     x = to_x;
     y = to_y;
   }
-  Bitmap32 whole(101, 77);
-  for (std::size_t i = 0; i < whole.PixelCount(); ++i) whole.MutableBits()[i] = colour(random);
-  const Bitmap32 start_picture = whole;
-  for (const Segment& s : segments) {
-    whole.set_pen_color(s.pen);
-    whole.MoveToF(s.x0, s.y0);
-    whole.LineToFS(s.x1, s.y1);
+  for (std::size_t i = 0; i < scene.picture.PixelCount(); ++i) {
+    scene.picture.MutableBits()[i] = colour(random);
   }
-  const std::vector<Rect> cuts[] = {
-      {{0, 0, 101, 20}, {0, 20, 101, 21}, {0, 21, 101, 77}},
-      {{0, 0, 40, 77}, {40, 0, 101, 77}},
-      {{-5, -5, 50, 30}, {50, -5, 200, 30}, {-5, 30, 200, 200}},
-  };
-  for (const std::vector<Rect>& bands : cuts) {
-    Bitmap32 banded = start_picture;
+  return scene;
+}
+
+void DrawWhole(Bitmap32& b, const std::vector<Segment>& segments) {
+  for (const Segment& s : segments) {
+    b.set_pen_color(s.pen);
+    b.MoveToF(s.x0, s.y0);
+    b.LineToFS(s.x1, s.y1);
+  }
+}
+
+const std::vector<Rect> kCuts[] = {
+    {{0, 0, 101, 20}, {0, 20, 101, 21}, {0, 21, 101, 77}},
+    {{0, 0, 40, 77}, {40, 0, 101, 77}},
+    {{-5, -5, 50, 30}, {50, -5, 200, 30}, {-5, 30, 200, 200}},
+};
+
+// Drawn band by band with the same lines, a picture comes out as drawn whole: every pixel gets
+// the same blends in the same order. So do clips that cut the bitmap's columns.
+TEST(Lines, ClippedBandsMakeTheWholeLine) {
+  const Scene scene = RandomScene();
+  Bitmap32 whole = scene.picture;
+  DrawWhole(whole, scene.segments);
+  for (const std::vector<Rect>& bands : kCuts) {
+    Bitmap32 banded = scene.picture;
     for (const Rect& band : bands) {
-      for (const Segment& s : segments)
+      for (const Segment& s : scene.segments)
         DrawLineClipped(banded, band, s.x0, s.y0, s.x1, s.y1, s.pen);
     }
     EXPECT_TRUE(SamePixels(whole, banded));
   }
+}
+
+// The lines drawn band by band with their blends noted, then the notes replayed twice: the
+// picture of the same lines drawn three times over, band edges, clipped samples and the
+// picture's edges included.
+TEST(Lines, NotedLinesReplayAsDrawnAgain) {
+  const Scene scene = RandomScene();
+  Bitmap32 thrice = scene.picture;
+  for (int pass = 0; pass < 3; ++pass) DrawWhole(thrice, scene.segments);
+  for (const std::vector<Rect>& bands : kCuts) {
+    Bitmap32 banded = scene.picture;
+    std::vector<std::vector<LinePlots::Note>> memory(bands.size());
+    std::vector<LinePlots> notes;
+    for (std::size_t b = 0; b < bands.size(); ++b) {
+      memory[b].resize(64 * scene.segments.size());
+      notes.emplace_back(memory[b].data(), memory[b].size() * sizeof(LinePlots::Note));
+      for (const Segment& s : scene.segments) {
+        notes[b].DrawAndNote(banded, bands[b], s.x0, s.y0, s.x1, s.y1, s.pen);
+      }
+      ASSERT_TRUE(notes[b].Complete());
+    }
+    for (int pass = 1; pass < 3; ++pass) {
+      for (const LinePlots& band_notes : notes) band_notes.Replay(banded);
+    }
+    EXPECT_TRUE(SamePixels(thrice, banded));
+  }
+}
+
+// Notes that do not fit stop, and say so; the lines are drawn all the same. Notes are for the
+// bitmap they were taken on.
+TEST(Lines, NotesThatDoNotFitStopButTheLinesAreDrawn) {
+  const Scene scene = RandomScene();
+  Bitmap32 once = scene.picture;
+  DrawWhole(once, scene.segments);
+  std::vector<LinePlots::Note> memory(100);
+  for (LinePlots notes : {LinePlots(), LinePlots(memory.data(), sizeof(LinePlots::Note) * 100)}) {
+    Bitmap32 b = scene.picture;
+    for (const Segment& s : scene.segments) {
+      notes.DrawAndNote(b, b.BoundsRect(), s.x0, s.y0, s.x1, s.y1, s.pen);
+    }
+    EXPECT_FALSE(notes.Complete());
+    EXPECT_TRUE(SamePixels(once, b));
+    notes.Replay(b);  // nothing to replay: the notes are not whole
+    EXPECT_TRUE(SamePixels(once, b));
+  }
+
+  // Lent memory need not be aligned for notes.
+  LinePlots notes(reinterpret_cast<char*>(memory.data()) + 1, sizeof(LinePlots::Note) * 99);
+  Bitmap32 small = SolidBitmap(5, 5, kBack);
+  Bitmap32 twice = small;
+  notes.DrawAndNote(small, small.BoundsRect(), 0.5f, 0.5f, 3.5f, 2.5f, 0x80FFFFFF);
+  ASSERT_TRUE(notes.Complete());
+  notes.Replay(small);
+  for (int pass = 0; pass < 2; ++pass) {
+    DrawLineClipped(twice, twice.BoundsRect(), 0.5f, 0.5f, 3.5f, 2.5f, 0x80FFFFFF);
+  }
+  EXPECT_TRUE(SamePixels(twice, small));
+  Bitmap32 other(6, 5);
+  EXPECT_THROW(notes.Replay(other), std::logic_error);
+  notes.DrawAndNote(other, other.BoundsRect(), 0.5f, 0.5f, 3.5f, 2.5f, kPen);
+  EXPECT_FALSE(notes.Complete());
 }
 
 }  // namespace

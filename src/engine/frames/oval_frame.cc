@@ -6,7 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <exception>
+#include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/error.h"
 #include "engine/files/picture_files.h"
@@ -198,6 +204,23 @@ void MoveQuarter(const OvalFrameGeometry& g, const Bitmap32& src, Bitmap32& dst,
   }
 }
 
+// dst[i] takes the channels `mask` of src_last[-i], for i = 0 .. n - 1 (the two never overlap).
+void MirrorRun(TColor32* dst, const TColor32* src_last, int n, TColor32 mask) {
+  const TColor32 keep = ~mask;
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i m = _mm_set1_epi32(static_cast<int>(mask));
+  for (; i + 4 <= n; i += 4) {
+    __m128i from = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src_last - i - 3));
+    from = _mm_shuffle_epi32(from, _MM_SHUFFLE(0, 1, 2, 3));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_or_si128(_mm_andnot_si128(m, old), _mm_and_si128(m, from)));
+  }
+#endif
+  for (; i < n; ++i) dst[i] = (dst[i] & keep) | (src_last[-i] & mask);
+}
+
 // Mirrors the channels `mask` of the quarter's rows about column Xm (right := left), then of
 // the ellipse's columns about the row below the quarter (bottom := top). Reads outside give 0,
 // as a fresh bitmap's outer colour; writes outside are dropped. Each row, then each column, is
@@ -209,32 +232,36 @@ void MirrorQuarter(const OvalFrameGeometry& g, Bitmap32& b, TColor32 mask) {
   const int span = RoundInt(g.a * g.s);
   const int ra = RoundInt(g.a);
   const TColor32 keep = ~mask;
-  auto copy = [mask, keep](TColor32 from, TColor32& to) { to = (to & keep) | (from & mask); };
+  // Column xm + d takes column xm - 1 - d for d = 0 .. span, where the target lies in the bitmap;
+  // the source lies in it too for d = from .. to, elsewhere it gives 0.
+  const int d_first = std::max(0, -xm);
+  const int d_last = std::min(span, w - 1 - xm);
+  const int from = std::max(d_first, xm - w);
+  const int to = std::min(d_last, xm - 1);
   const int last_row = std::min(ra + kTopMargin, h - 1);
   TColor32* bits = b.MutableBits();
 #pragma omp parallel for schedule(static) if (std::int64_t{w} * h > (1 << 18))
   for (int y = kTopMargin; y <= last_row; ++y) {
     TColor32* row = bits + static_cast<std::size_t>(y) * w;
-    for (int d = 0; d <= span; ++d) {
-      const int to = xm + d;
-      const int from = xm - 1 - d;
-      if (to < 0 || to >= w) continue;
-      copy(from >= 0 && from < w ? row[from] : 0, row[to]);
-    }
+    for (int d = d_first; d <= std::min(d_last, from - 1); ++d) row[xm + d] &= keep;
+    if (to >= from) MirrorRun(row + xm + from, row + xm - 1 - from, to - from + 1, mask);
+    for (int d = std::max(d_first, to + 1); d <= d_last; ++d) row[xm + d] &= keep;
   }
   const int x1 = std::max(RoundInt(g.x0), 0);
   const int x2 = std::min(RoundInt(2 * g.a * g.s + g.x0), w - 1);
   if (x2 < x1) return;
-  TColor32* b_bits = b.MutableBits();
 #pragma omp parallel for schedule(static) if (std::int64_t{w} * h > (1 << 18))
   for (int d = 0; d <= ra; ++d) {
-    const int to = ra + kTopMargin + d;
-    const int from = ra + kTopMargin - 1 - d;
-    if (to < 0 || to >= h) continue;
-    TColor32* dst = b_bits + static_cast<std::size_t>(to) * w;
-    const TColor32* src =
-        from >= 0 && from < h ? b_bits + static_cast<std::size_t>(from) * w : nullptr;
-    for (int x = x1; x <= x2; ++x) copy(src != nullptr ? src[x] : 0, dst[x]);
+    const int to_row = ra + kTopMargin + d;
+    const int from_row = ra + kTopMargin - 1 - d;
+    if (to_row < 0 || to_row >= h) continue;
+    TColor32* dst = bits + static_cast<std::size_t>(to_row) * w;
+    if (from_row < 0 || from_row >= h) {
+      for (int x = x1; x <= x2; ++x) dst[x] &= keep;
+      continue;
+    }
+    const TColor32* src = bits + static_cast<std::size_t>(from_row) * w;
+    for (int x = x1; x <= x2; ++x) dst[x] = (dst[x] & keep) | (src[x] & mask);
   }
 }
 
@@ -288,15 +315,24 @@ Bitmap32 BuildLayer(const Bitmap32& frame, const OvalFrameParams& params, int wi
   progress.Advance();
 
   // The ring's lines and colours are the same in every pass.
-  std::vector<OvalQuarter> quarters;
-  std::vector<std::vector<TColor32>> colours;
-  quarters.reserve(static_cast<std::size_t>(v));
-  colours.reserve(static_cast<std::size_t>(v));
+  // Traced on all cores: each quarter is a few thousand square roots in long double.
+  std::vector<OvalQuarter> quarters(static_cast<std::size_t>(v));
+  std::vector<std::vector<TColor32>> colours(static_cast<std::size_t>(v));
+  std::exception_ptr failure;
+  std::mutex failure_lock;
+#pragma omp parallel for schedule(dynamic, 4) if (v >= 32)
   for (int i = 0; i < v; ++i) {
-    quarters.push_back(TraceOvalQuarter(g, i));
-    colours.push_back(
-        RingLineColours(tile, i, static_cast<int>(quarters.back().xs.size()), params.fill_kind));
+    try {
+      const auto n = static_cast<std::size_t>(i);
+      quarters[n] = TraceOvalQuarter(g, i);
+      colours[n] =
+          RingLineColours(tile, i, static_cast<int>(quarters[n].xs.size()), params.fill_kind);
+    } catch (...) {
+      const std::lock_guard<std::mutex> hold(failure_lock);
+      failure = std::current_exception();
+    }
   }
+  if (failure) std::rethrow_exception(failure);
   std::vector<std::int64_t> points_per_row(static_cast<std::size_t>(canvas.Height()));
   for (const OvalQuarter& q : quarters) {
     for (float y : q.ys) CountPointRow(points_per_row, y);

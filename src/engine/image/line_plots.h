@@ -21,8 +21,8 @@ class LinePlots {
   LinePlots(void* memory, std::size_t bytes);
 
   // DrawLineClipped, with its blends noted.
-  void DrawAndNote(Bitmap32& bitmap, const Rect& clip, float from_x, float from_y, float x,
-                   float y, TColor32 pen);
+  void DrawAndNote(Bitmap32& bitmap, const Rect& clip, float from_x, float from_y, float x, float y,
+                   TColor32 pen);
   // Whether every line drawn through DrawAndNote is noted (so that Replay draws them all).
   bool Complete() const { return complete_; }
   // Blends the noted blends into `bitmap`, in the order they were drawn: the same pixels as

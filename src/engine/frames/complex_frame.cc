@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -53,12 +54,32 @@ void TraceLineInBand(ComplexShape shape, const ComplexFrameGeometry& g, int j,
   });
 }
 
-// Bands of the picture's rows with about the same number of the band's line points each.
+// Bands of the picture's rows that take about the same time to draw the band's lines into. A
+// step of one pixel along a row from a whole pixel, as the straight sides are drawn, blends one
+// pixel next to the last; along a column, one pixel on a row of its own; any other step two
+// samples of four pixels each: the points are counted by that cost.
 std::vector<Rect> BandsForLines(ComplexShape shape, const ComplexFrameGeometry& g, int w, int h) {
+  constexpr int kAlongRow = 1;
+  constexpr int kAlongColumn = 4;
+  constexpr int kSlanted = 8;
   std::vector<std::int64_t> points_per_row(static_cast<std::size_t>(h));
   for (int j = 0; j < g.s; ++j) {
-    ForEachComplexPoint(shape, g, w, h, j, [&](LD, LD y, int) {
-      CountPointRow(points_per_row, static_cast<float>(y));
+    const ShapeStart start = ComplexLineStart(shape, g, j, false);
+    auto x0 = static_cast<float>(start.x);
+    auto y0 = static_cast<float>(start.y);
+    ForEachComplexPoint(shape, g, w, h, j, [&](LD x, LD y, int) {
+      const auto x1 = static_cast<float>(x);
+      const auto y1 = static_cast<float>(y);
+      const bool whole = std::floor(x0) == x0 && std::floor(y0) == y0;
+      const float dx = std::fabs(x1 - x0);
+      const float dy = std::fabs(y1 - y0);
+      const int weight = !whole               ? kSlanted
+                         : dy == 0 && dx == 1 ? kAlongRow
+                         : dx == 0 && dy == 1 ? kAlongColumn
+                                              : kSlanted;
+      CountPointRow(points_per_row, y1, weight);
+      x0 = x1;
+      y0 = y1;
     });
   }
   return BalancedRowBands(points_per_row, w, h, omp_get_max_threads());
@@ -93,19 +114,26 @@ void MirrorHalves(Bitmap32& b) {
 // pixel that is not opaque white on, or all of it when there is none.
 void BlackenBeyondOutline(Bitmap32& b, int from, int to, int x1, int x2) {
   const int step = to >= from ? 1 : -1;
-  std::vector<unsigned char> met(static_cast<std::size_t>(x2 - x1), 0);
+  // All ones for a column once it has met the outline: no branch, so the loop runs on vectors.
+  std::vector<TColor32> met(static_cast<std::size_t>(x2 - x1), 0);
+  const std::size_t n = met.size();
+  TColor32* m = met.data();
   for (int y = from; y != to + step; y += step) {
     TColor32* row = b.MutableRow(y) + x1;
-    for (std::size_t i = 0; i < met.size(); ++i) {
-      met[i] |= row[i] != kWhite32 ? 1 : 0;
-      if (met[i] != 0) row[i] = kBlack32;
+    for (std::size_t i = 0; i < n; ++i) {
+      const TColor32 now = m[i] | (row[i] != kWhite32 ? ~TColor32{0} : 0);
+      m[i] = now;
+      row[i] = (row[i] & ~now) | (kBlack32 & now);
     }
   }
+  std::vector<int> never;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (m[i] == 0) never.push_back(static_cast<int>(i));
+  }
+  if (never.empty()) return;
   for (int y = from; y != to + step; y += step) {
     TColor32* row = b.MutableRow(y) + x1;
-    for (std::size_t i = 0; i < met.size(); ++i) {
-      if (met[i] == 0) row[i] = kBlack32;
-    }
+    for (const int i : never) row[i] = kBlack32;
   }
 }
 

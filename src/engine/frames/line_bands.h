@@ -5,7 +5,9 @@
 // several cores: each band draws every line in order but keeps only its own rows, so every
 // pixel gets the same blends in the same order as on one core.
 
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "engine/image/bitmap32.h"
@@ -20,12 +22,12 @@ std::vector<Rect> BalancedRowBands(const std::vector<std::int64_t>& points_per_r
                                    int height, int count);
 
 // Adds a point at height y to the count of its row (points outside the canvas count for the
-// nearest row).
-inline void CountPointRow(std::vector<std::int64_t>& points_per_row, float y) {
+// nearest row), as `weight` points when it costs more than others.
+inline void CountPointRow(std::vector<std::int64_t>& points_per_row, float y, int weight = 1) {
   if (points_per_row.empty()) return;
   const auto last = static_cast<float>(points_per_row.size() - 1);
   const float row = y < 0 ? 0 : (y > last ? last : y);  // NaN ends up on row 0
-  ++points_per_row[static_cast<std::size_t>(row)];
+  points_per_row[static_cast<std::size_t>(row)] += weight;
 }
 
 // Draws the line from (x0, y0) to (x1, y1) into the band, its blends noted in `notes` when
@@ -66,6 +68,16 @@ void DrawLinesInPasses(Bitmap32& canvas, const std::vector<Rect>& bands, int pas
 #pragma omp parallel for schedule(static, 1) num_threads(n) if (n > 1)
     for (int b = 0; b < n; ++b) {
       LinePlots& band_notes = notes[static_cast<std::size_t>(b)];
+      const auto t0 = std::chrono::steady_clock::now();
+      struct P {
+        decltype(t0) t;
+        int b, pass;
+        ~P() {
+          fprintf(stderr, "band %d pass %d %.1f ms\n", b, pass,
+                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t)
+                      .count());
+        }
+      } p{t0, b, pass};
       if (pass > 0 && band_notes.Complete()) {
         band_notes.Replay(canvas);
       } else {

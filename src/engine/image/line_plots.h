@@ -15,7 +15,10 @@ namespace obramka {
 // The notes go into memory the caller lends (say, a picture-sized buffer that is not needed
 // until the lines are done). When it is full, or a line goes to another bitmap, noting stops —
 // the lines are still drawn — and Complete() tells the caller to draw the next run itself.
-class LinePlots {
+//
+// The bands of a canvas drawn on several cores each take notes of their own: a LinePlots keeps
+// to a cache line of its own, so that neighbours in an array do not slow each other down.
+class alignas(64) LinePlots {
  public:
   LinePlots() = default;  // no memory: notes nothing
   LinePlots(void* memory, std::size_t bytes);

@@ -255,11 +255,12 @@ void PlotLine(Sink& sink, const Rect& clip, std::size_t stride, float from_x, fl
   }
 }
 
-// Blends into the pixels and notes each blend down while there is room.
+// Blends into the pixels and notes each blend down while there is room; Done() says how far the
+// notes reached.
 class NoteAndBlend {
  public:
-  NoteAndBlend(BlendInto blend, LinePlots::Note*& end, LinePlots::Note* limit, bool& complete)
-      : blend_(blend), end_(end), limit_(limit), complete_(complete) {}
+  NoteAndBlend(BlendInto blend, LinePlots::Note* end, LinePlots::Note* limit)
+      : blend_(blend), end_(end), limit_(limit) {}
   void One(std::size_t offset, TColor32 pen, std::uint32_t a) {
     blend_.One(offset, pen, a);
     if (a != 0) Add({static_cast<std::uint32_t>(offset), pen, a});
@@ -269,21 +270,22 @@ class NoteAndBlend {
     Add({static_cast<std::uint32_t>(offset), pen | LinePlots::kFourPixels,
          s.a00 | (s.a10 << 8) | (s.a01 << 16) | (s.a11 << 24)});
   }
+  // The end of the notes, or nullptr when they did not all fit.
+  LinePlots::Note* Done() const { return full_ ? nullptr : end_; }
 
  private:
   void Add(const LinePlots::Note& note) {
-    if (!complete_) return;
     if (end_ == limit_) {
-      complete_ = false;
+      full_ = true;
       return;
     }
     *end_++ = note;
   }
 
   BlendInto blend_;
-  LinePlots::Note*& end_;
+  LinePlots::Note* end_;
   LinePlots::Note* limit_;
-  bool& complete_;
+  bool full_ = false;
 };
 
 }  // namespace
@@ -322,8 +324,13 @@ void LinePlots::DrawAndNote(Bitmap32& bitmap, const Rect& clip, float from_x, fl
   }
   width_ = bitmap.Width();
   height_ = bitmap.Height();
-  NoteAndBlend sink(blend, end_, limit_, complete_);
+  NoteAndBlend sink(blend, end_, limit_);
   PlotLine(sink, within, stride, from_x, from_y, x, y, pen);
+  if (LinePlots::Note* end = sink.Done()) {
+    end_ = end;
+  } else {
+    complete_ = false;
+  }
 }
 
 void LinePlots::Replay(Bitmap32& bitmap) const {

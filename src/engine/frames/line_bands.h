@@ -5,9 +5,7 @@
 // several cores: each band draws every line in order but keeps only its own rows, so every
 // pixel gets the same blends in the same order as on one core.
 
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "engine/image/bitmap32.h"
@@ -68,16 +66,6 @@ void DrawLinesInPasses(Bitmap32& canvas, const std::vector<Rect>& bands, int pas
 #pragma omp parallel for schedule(static, 1) num_threads(n) if (n > 1)
     for (int b = 0; b < n; ++b) {
       LinePlots& band_notes = notes[static_cast<std::size_t>(b)];
-      const auto t0 = std::chrono::steady_clock::now();
-      struct P {
-        decltype(t0) t;
-        int b, pass;
-        ~P() {
-          fprintf(stderr, "band %d pass %d %.1f ms\n", b, pass,
-                  std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t)
-                      .count());
-        }
-      } p{t0, b, pass};
       if (pass > 0 && band_notes.Complete()) {
         band_notes.Replay(canvas);
       } else {

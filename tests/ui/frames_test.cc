@@ -415,7 +415,7 @@ class FramesTest : public QObject {
   }
 
   // A while after a large picture arrives, the window keeps picture-sized memory ready for the
-  // next frame: three buffers of 1.75 times the picture's bytes.
+  // next frame: three buffers of 1.75 times the picture's bytes (and one of 0.3 times).
   void TheWindowKeepsMemoryReadyForTheNextFrames() {
     Harness h;
     MainWindow& w = h.Start();

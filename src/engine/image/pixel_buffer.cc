@@ -178,7 +178,7 @@ void PixelBuffer::Release() {
 namespace {
 
 // At most this many buffers and bytes are kept; only buffers of at least kKeepFrom bytes.
-constexpr std::size_t kKeepCount = 3;
+constexpr std::size_t kKeepCount = 4;
 constexpr std::size_t kKeepBytes = std::size_t{768} << 20;
 constexpr std::size_t kKeepFrom = std::size_t{4} << 20;
 

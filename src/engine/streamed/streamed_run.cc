@@ -30,20 +30,26 @@ namespace {
 // Rows travel in bands of this many: two JPEG rows of blocks.
 constexpr int kBand = 16;
 
-// ---- the photo, decoded on a core of its own ----
+// ---- rows made on a core of their own ----
 
-// Rows of a JPEG as a decoder on another thread delivers them into a ring of bands. Rows are
+// Rows that a thread of their own makes ahead, a band at a time from the top, into a ring of
+// bands: `make(rows, top, count)` fills rows top .. top + count - 1, called in order. Rows are
 // asked for top to bottom; a row is valid until the next is asked for.
-class DecodedRows final : public RowSource {
+class RowsMadeAhead final : public RowSource {
  public:
-  explicit DecodedRows(Bytes bytes) : bytes_(std::move(bytes)), reader_(bytes_) {
-    width_ = reader_.Width();
-    height_ = reader_.Height();
-    ring_.resize(static_cast<std::size_t>(kRingRows) * width_);
-    thread_ = std::thread([this] { Decode(); });
+  using Make = std::function<void(TColor32* rows, int top, int count)>;
+
+  RowsMadeAhead(int width, int height, int band, int ring_bands, Make make)
+      : width_(width),
+        height_(height),
+        band_(band),
+        ring_rows_(band * ring_bands),
+        make_(std::move(make)) {
+    ring_.resize(static_cast<std::size_t>(ring_rows_) * width_);
+    thread_ = std::thread([this] { MakeAll(); });
   }
 
-  ~DecodedRows() override {
+  ~RowsMadeAhead() override {
     {
       std::lock_guard lock(mutex_);
       stop_ = true;
@@ -59,30 +65,28 @@ class DecodedRows final : public RowSource {
     std::unique_lock lock(mutex_);
     if (y > released_) {
       released_ = y;  // rows above y are done with
-      if (y % kBand == 0) changed_.notify_all();
+      if (y % band_ == 0) changed_.notify_all();
     }
-    changed_.wait(lock, [&] { return decoded_ > y || error_; });
+    changed_.wait(lock, [&] { return made_ > y || error_; });
     if (error_) std::rethrow_exception(error_);
-    return ring_.data() + static_cast<std::size_t>(y % kRingRows) * width_;
+    return ring_.data() + static_cast<std::size_t>(y % ring_rows_) * width_;
   }
 
  private:
-  static constexpr int kRingRows = 8 * kBand;
-
-  void Decode() {
+  void MakeAll() {
     try {
-      for (int top = 0; top < height_; top += kBand) {
+      for (int top = 0; top < height_; top += band_) {
         {
           std::unique_lock lock(mutex_);
-          changed_.wait(lock, [&] { return stop_ || top + kBand - released_ <= kRingRows; });
+          changed_.wait(lock, [&] { return stop_ || top + band_ - released_ <= ring_rows_; });
           if (stop_) return;
         }
-        // Bands start at multiples of kBand, so a band never wraps round the ring.
-        reader_.Read(ring_.data() + static_cast<std::size_t>(top % kRingRows) * width_,
-                     std::min(kBand, height_ - top));
+        // Bands start at multiples of the band, so a band never wraps round the ring.
+        const int count = std::min(band_, height_ - top);
+        make_(ring_.data() + static_cast<std::size_t>(top % ring_rows_) * width_, top, count);
         {
           std::lock_guard lock(mutex_);
-          decoded_ = std::min(top + kBand, height_);
+          made_ = top + count;
         }
         changed_.notify_all();
       }
@@ -95,19 +99,33 @@ class DecodedRows final : public RowSource {
     }
   }
 
-  Bytes bytes_;
-  JpegRowReader reader_;
-  int width_ = 0;
-  int height_ = 0;
+  int width_;
+  int height_;
+  int band_;
+  int ring_rows_;
+  Make make_;
   std::vector<TColor32> ring_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  int decoded_ = 0;
+  int made_ = 0;
   int released_ = 0;
   bool stop_ = false;
   std::exception_ptr error_;
   std::thread thread_;
 };
+
+// Rows of a JPEG as a decoder on another thread delivers them.
+std::unique_ptr<RowSource> DecodedRows(Bytes bytes) {
+  struct Decoding {
+    explicit Decoding(Bytes b) : bytes(std::move(b)), reader(bytes) {}
+    Bytes bytes;
+    JpegRowReader reader;
+  };
+  auto decoding = std::make_shared<Decoding>(std::move(bytes));
+  return std::make_unique<RowsMadeAhead>(
+      decoding->reader.Width(), decoding->reader.Height(), kBand, 8,
+      [decoding](TColor32* rows, int, int count) { decoding->reader.Read(rows, count); });
+}
 
 // The same rows decoded on the calling thread, a band at a time as they are asked for.
 class InlineRows final : public RowSource {
@@ -330,46 +348,33 @@ class FramedRows final : public RowSource {
 
 // ---- a photo to be turned upright by its EXIF orientation ----
 
-// The rows of the photo as TurnUpright shows it, made a band at a time from the whole decoded
+// The photo as TurnUpright shows it, made a band of rows at a time from the whole decoded
 // picture: the turned copy is never held whole. A quarter turn takes, for one band, a short run
 // of every stored row; tall bands make those runs a few cache lines long.
-class TurnedRows final : public RowSource {
+class TurnedPicture {
  public:
-  TurnedRows(Bitmap32 stored, int orientation)
-      : stored_(std::move(stored)), orientation_(orientation), swaps_(orientation >= 5) {
-    width_ = swaps_ ? stored_.Height() : stored_.Width();
-    height_ = swaps_ ? stored_.Width() : stored_.Height();
-    band_.resize(static_cast<std::size_t>(kTurnedBand) * width_);
-  }
+  static constexpr int kBandRows = 4 * kBand;
 
-  int Width() const override { return width_; }
-  int Height() const override { return height_; }
+  TurnedPicture(Bitmap32 stored, int orientation)
+      : stored_(std::move(stored)), orientation_(orientation), swaps_(orientation >= 5) {}
 
-  const TColor32* Row(int y) override {
-    if (y < top_ || y >= top_ + count_) {
-      top_ = y / kTurnedBand * kTurnedBand;
-      count_ = std::min(kTurnedBand, height_ - top_);
-      Fill();
-    }
-    return band_.data() + static_cast<std::size_t>(y - top_) * width_;
-  }
+  int Width() const { return swaps_ ? stored_.Height() : stored_.Width(); }
+  int Height() const { return swaps_ ? stored_.Width() : stored_.Height(); }
 
- private:
-  static constexpr int kTurnedBand = 4 * kBand;
-
-  // TurnUpright's mapping, a row or a column at a time: orientations 2-4 take stored rows
-  // (3 and 4 from the bottom, 2 and 3 mirrored); 5-8 take stored columns as rows, the band's
-  // rows being one run of a stored row (5 and 6 left to right, 7 and 8 right to left; 6 and 7
-  // from the bottom row).
-  void Fill() {
+  // Rows top .. top + count - 1 into `rows`, Width() pixels apart. TurnUpright's mapping, a row
+  // or a column at a time: orientations 2-4 take stored rows (3 and 4 from the bottom, 2 and 3
+  // mirrored); 5-8 take stored columns as rows, the band's rows being one run of a stored row
+  // (5 and 6 left to right, 7 and 8 right to left; 6 and 7 from the bottom row).
+  void Fill(TColor32* rows, int top, int count) const {
     const int w = stored_.Width();
     const int h = stored_.Height();
+    const int width = Width();
     if (!swaps_) {
       const bool mirrored = orientation_ == 2 || orientation_ == 3;
       const bool from_bottom = orientation_ == 3 || orientation_ == 4;
-      for (int y = top_; y < top_ + count_; ++y) {
+      for (int y = top; y < top + count; ++y) {
         const TColor32* in = stored_.Row(from_bottom ? h - 1 - y : y);
-        TColor32* out = band_.data() + static_cast<std::size_t>(y - top_) * width_;
+        TColor32* out = rows + static_cast<std::size_t>(y - top) * width;
         if (mirrored) {
           for (int x = 0; x < w; ++x) out[x] = in[w - 1 - x];
         } else {
@@ -380,35 +385,86 @@ class TurnedRows final : public RowSource {
     }
     const bool forward = orientation_ == 5 || orientation_ == 6;
     const bool from_bottom = orientation_ == 6 || orientation_ == 7;
-    const std::size_t stride = static_cast<std::size_t>(width_);
-    for (int x = 0; x < width_; ++x) {
+    const std::size_t stride = static_cast<std::size_t>(width);
+    for (int x = 0; x < width; ++x) {
       const TColor32* in = stored_.Row(from_bottom ? h - 1 - x : x);
-      TColor32* out = band_.data() + x;
+      TColor32* out = rows + x;
       if (forward) {
-        const TColor32* run = in + top_;
-        for (int i = 0; i < count_; ++i) out[i * stride] = run[i];
+        const TColor32* run = in + top;
+        for (int i = 0; i < count; ++i) out[i * stride] = run[i];
       } else {
-        const TColor32* run = in + (w - 1 - top_);
-        for (int i = 0; i < count_; ++i) out[i * stride] = run[-i];
+        const TColor32* run = in + (w - 1 - top);
+        for (int i = 0; i < count; ++i) out[i * stride] = run[-i];
       }
     }
   }
 
+ private:
   Bitmap32 stored_;
   int orientation_;
   bool swaps_;
-  int width_ = 0;
-  int height_ = 0;
+};
+
+// Its rows turned on the calling thread, a band at a time as they are asked for.
+class TurnedRows final : public RowSource {
+ public:
+  explicit TurnedRows(TurnedPicture turned) : turned_(std::move(turned)) {
+    band_.resize(static_cast<std::size_t>(TurnedPicture::kBandRows) * turned_.Width());
+  }
+
+  int Width() const override { return turned_.Width(); }
+  int Height() const override { return turned_.Height(); }
+
+  const TColor32* Row(int y) override {
+    if (y < top_ || y >= top_ + count_) {
+      top_ = y / TurnedPicture::kBandRows * TurnedPicture::kBandRows;
+      count_ = std::min(TurnedPicture::kBandRows, Height() - top_);
+      turned_.Fill(band_.data(), top_, count_);
+    }
+    return band_.data() + static_cast<std::size_t>(y - top_) * Width();
+  }
+
+ private:
+  TurnedPicture turned_;
   std::vector<TColor32> band_;
   int top_ = 0;
   int count_ = 0;
 };
 
-// The whole photo, decoded as the streamed rows are.
-Bitmap32 DecodeWhole(ByteSpan bytes) {
+// The whole photo, decoded as the streamed rows are. With the other core free and the photo in
+// one scan, the lower half is decoded on a thread of its own meanwhile: its reader passes over
+// the upper half's rows (reading their entropy data, which cannot be skipped) and decodes the
+// rest, and the rows come out the same. A failure is the upper half's first, as in one pass.
+Bitmap32 DecodeWhole(ByteSpan bytes, DecodeOn decode) {
   JpegRowReader reader(bytes);
-  Bitmap32 picture(reader.Width(), reader.Height());
-  reader.Read(picture.OverwriteBits(), reader.Height());
+  const int w = reader.Width();
+  const int h = reader.Height();
+  Bitmap32 picture(w, h);
+  TColor32* bits = picture.OverwriteBits();
+  constexpr int kRowsWorthSplitting = 256;
+  if (decode != DecodeOn::kOwnThread || !reader.SingleScan() || h < kRowsWorthSplitting) {
+    reader.Read(bits, h);
+    return picture;
+  }
+  const int half = h / 2;
+  std::exception_ptr lower_failure;
+  std::thread lower([&] {
+    try {
+      JpegRowReader lower_reader(bytes);
+      lower_reader.Skip(half);
+      lower_reader.Read(bits + static_cast<std::size_t>(half) * w, h - half);
+    } catch (...) {
+      lower_failure = std::current_exception();
+    }
+  });
+  try {
+    reader.Read(bits, half);
+  } catch (...) {
+    lower.join();
+    throw;
+  }
+  lower.join();
+  if (lower_failure) std::rethrow_exception(lower_failure);
   return picture;
 }
 
@@ -440,9 +496,18 @@ void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
   std::unique_ptr<RowSource> rows;
   if (turned) {
     // Its first row upright may be the last one stored: the photo is decoded whole first.
-    rows = std::make_unique<TurnedRows>(DecodeWhole(file), orientation);
+    TurnedPicture upright(DecodeWhole(file, decode), orientation);
+    if (decode == DecodeOn::kOwnThread) {
+      // The other core turns the next band while this one works on the last.
+      auto shared = std::make_shared<TurnedPicture>(std::move(upright));
+      rows = std::make_unique<RowsMadeAhead>(
+          shared->Width(), shared->Height(), TurnedPicture::kBandRows, 3,
+          [shared](TColor32* band, int top, int count) { shared->Fill(band, top, count); });
+    } else {
+      rows = std::make_unique<TurnedRows>(std::move(upright));
+    }
   } else if (decode == DecodeOn::kOwnThread) {
-    rows = std::make_unique<DecodedRows>(std::move(file));
+    rows = DecodedRows(std::move(file));
   } else {
     rows = std::make_unique<InlineRows>(std::move(file));
   }

@@ -29,7 +29,7 @@ Bitmap32 ReadTestJpeg(const char* name) {
 // produces. `samples` holds `components` bytes per pixel.
 Bytes WriteRawJpeg(int width, int height, J_COLOR_SPACE in_space, int components,
                    J_COLOR_SPACE file_space, bool adobe_marker,
-                   const std::vector<std::uint8_t>& samples) {
+                   const std::vector<std::uint8_t>& samples, int luma_h = 0, int luma_v = 0) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);  // a failure here is a broken test: exit is fine
@@ -44,6 +44,10 @@ Bytes WriteRawJpeg(int width, int height, J_COLOR_SPACE in_space, int components
   jpeg_set_defaults(&cinfo);
   jpeg_set_colorspace(&cinfo, file_space);
   cinfo.write_Adobe_marker = adobe_marker ? TRUE : FALSE;
+  if (luma_h > 0) {  // the colour components stay at 1 x 1: this many luma samples to each
+    cinfo.comp_info[0].h_samp_factor = luma_h;
+    cinfo.comp_info[0].v_samp_factor = luma_v;
+  }
   jpeg_set_quality(&cinfo, 100, TRUE);
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
@@ -195,6 +199,57 @@ TEST(JpegRowReader, RowsInAnyCountAreReadJpegsPixels) {
         reader.Read(read.MutableRow(y), std::min(count, reader.Height() - y));
       }
       EXPECT_TRUE(testing::SamePixels(read, whole));
+    }
+  }
+}
+
+// Rows passed over leave the rows after them exactly as reading them all gives them, wherever
+// the skip ends (within a block row, on its edge, one row short of the end): every sampling of
+// the colours, grey, inks, a progressive file.
+TEST(JpegRowReader, SkippedRowsLeaveTheRestAsRead) {
+  const int w = 45;
+  const int h = 61;
+  const Bitmap32 photo = testing::PhotoLike(w, h);
+  std::vector<std::uint8_t> rgb;
+  std::vector<std::uint8_t> grey;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const TColor32 c = photo.Pixel(x, y);
+      rgb.insert(rgb.end(),
+                 {static_cast<std::uint8_t>(RedOf(c)), static_cast<std::uint8_t>(GreenOf(c)),
+                  static_cast<std::uint8_t>(BlueOf(c))});
+      grey.push_back(static_cast<std::uint8_t>(GreenOf(c)));
+    }
+  }
+  std::vector<std::uint8_t> inks(static_cast<std::size_t>(w) * h * 4);
+  for (std::size_t i = 0; i < inks.size(); ++i) inks[i] = static_cast<std::uint8_t>(i * 7);
+  struct Case {
+    const char* name;
+    Bytes file;
+    bool single_scan;
+  };
+  const Case cases[] = {
+      {"4:4:4", WriteRawJpeg(w, h, JCS_RGB, 3, JCS_YCbCr, false, rgb, 1, 1), true},
+      {"4:2:2", WriteRawJpeg(w, h, JCS_RGB, 3, JCS_YCbCr, false, rgb, 2, 1), true},
+      {"4:4:0", WriteRawJpeg(w, h, JCS_RGB, 3, JCS_YCbCr, false, rgb, 1, 2), true},
+      {"4:2:0", WriteRawJpeg(w, h, JCS_RGB, 3, JCS_YCbCr, false, rgb, 2, 2), true},
+      {"grey", WriteRawJpeg(w, h, JCS_GRAYSCALE, 1, JCS_GRAYSCALE, false, grey), true},
+      {"inks", WriteRawJpeg(w, h, JCS_CMYK, 4, JCS_CMYK, true, inks), true},
+      {"progressive", Encode(photo, JpegOptions{.quality = 80, .progressive = true}), false},
+  };
+  for (const Case& c : cases) {
+    const Bitmap32 whole = ReadJpeg(c.file);
+    ASSERT_EQ(whole.Height(), h) << c.name;
+    for (const int skip : {1, 7, 8, 9, 15, 16, 17, 31, 32, 33, h - 1}) {
+      SCOPED_TRACE(fmt::format("{}, {} rows skipped", c.name, skip));
+      JpegRowReader reader(c.file);
+      EXPECT_EQ(reader.SingleScan(), c.single_scan);
+      reader.Skip(skip);
+      Bitmap32 rest(w, h - skip);
+      reader.Read(rest.MutableBits(), h - skip);
+      for (int y = 0; y < h - skip; ++y) {
+        ASSERT_TRUE(std::equal(rest.Row(y), rest.Row(y) + w, whole.Row(skip + y))) << "row " << y;
+      }
     }
   }
 }

@@ -181,12 +181,14 @@ TEST(StreamedRun, WritesTheBytesTheSessionWrites) {
 
 // A photo its EXIF says is turned: upright (or as stored, with the setting off) and with its
 // metadata brought up to date, byte for byte as the session writes it.
+// Large enough that, decoded alongside, its halves are decoded on two threads and its turned
+// rows come in several bands of a ring.
 TEST(StreamedRun, TurnsAPhotoUprightAsTheSessionDoes) {
   TempDir dir;
   const std::string tile = WriteTile(dir);
   for (int orientation = 2; orientation <= 8; ++orientation) {
     const PictureMetadata metadata = testing::CameraMetadata(orientation);
-    const std::string photo = WritePhoto(dir, "turned.jpg", 37, 21, &metadata);
+    const std::string photo = WritePhoto(dir, "turned.jpg", 301, 263, &metadata);
     for (const bool exif_orientation : {true, false}) {
       for (const std::optional<FrameKind> frame :
            {std::optional<FrameKind>(), std::optional<FrameKind>(FrameKind::kClassic)}) {
@@ -212,6 +214,25 @@ TEST(StreamedRun, TurnsAPhotoUprightAsTheSessionDoes) {
           EXPECT_EQ(ReadFileBytes(streamed), ReadFileBytes(expected));
         }
       }
+    }
+  }
+}
+
+// A turned photo cut short in either half fails, alongside or inline, and leaves no file.
+TEST(StreamedRun, ATurnedPhotoCutShortFailsAndLeavesNoFile) {
+  TempDir dir;
+  const PictureMetadata metadata = testing::CameraMetadata(6);
+  const Bytes whole = ReadFileBytes(WritePhoto(dir, "whole.jpg", 301, 263, &metadata));
+  StreamedSteps steps;
+  steps.exif_orientation = true;
+  const std::filesystem::path out = dir / "out.jpg";
+  for (const double kept : {0.3, 0.8}) {
+    testing::WriteFileBytes(dir / "cut.jpg",
+                            std::string(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(
+                                                                           whole.size() * kept)));
+    for (const DecodeOn decode : {DecodeOn::kOwnThread, DecodeOn::kCallingThread}) {
+      EXPECT_THROW(RunStreamed(dir / "cut.jpg", steps, out, {}, decode), Error) << kept;
+      EXPECT_FALSE(std::filesystem::exists(out));
     }
   }
 }

@@ -59,6 +59,12 @@ class JpegRowReader {
   // The next `count` rows (at most what is left) into `rows`, Width() pixels apart, exactly as
   // ReadJpeg gives them; throws Error where ReadJpeg would.
   void Read(TColor32* rows, int count);
+  // Passes over the next `count` rows (at most what is left): the rows after them come out as
+  // Read gives them after reading these. Throws Error where ReadJpeg would.
+  void Skip(int count);
+  // Whether the picture is stored in one scan, as baseline files are: then skipping rows spares
+  // most of their work, where a file of several scans has all of its data read at the start.
+  bool SingleScan() const;
 
  private:
   struct State;

@@ -81,6 +81,15 @@ bool StartDecompress(j_decompress_ptr cinfo) {
   return true;
 }
 
+// Passes over the next `count` rows: libjpeg still decodes what the rows after them depend on
+// (the entropy data, the rows an upsampler looks at), so those come out as if read in turn.
+bool SkipRows(j_decompress_ptr cinfo, JDIMENSION count) {
+  auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+  if (setjmp(err->jump)) return false;
+  jpeg_skip_scanlines(cinfo, count);
+  return true;
+}
+
 // Rows [first, first + count) of the picture into `pixels`, whose row 0 is picture row `first`;
 // stopped between batches of rows once `stop` is requested.
 Outcome DecodeRows(j_decompress_ptr cinfo, TColor32* pixels, JDIMENSION count, const CmykToRgb* ink,
@@ -424,6 +433,18 @@ JpegRowReader::~JpegRowReader() = default;
 
 int JpegRowReader::Width() const { return static_cast<int>(state_->cinfo.output_width); }
 int JpegRowReader::Height() const { return static_cast<int>(state_->cinfo.output_height); }
+
+bool JpegRowReader::SingleScan() const {
+  const jpeg_decompress_struct& c = state_->cinfo;
+  return c.progressive_mode == FALSE && c.comps_in_scan == c.num_components;
+}
+
+void JpegRowReader::Skip(int count) {
+  State& s = *state_;
+  if (!jpeg::SkipRows(&s.cinfo, static_cast<JDIMENSION>(std::max(count, 0)))) {
+    jpeg::ReadFailed(s.err.message);
+  }
+}
 
 void JpegRowReader::Read(TColor32* rows, int count) {
   State& s = *state_;

@@ -156,6 +156,17 @@ void Pictures(const fs::path& out) {
   Write(out / "tiff", "p.tif", b);
 }
 
+// JPEGs of one scan and of several, a few blocks high, for the reader row by row.
+void JpegRows(const fs::path& out) {
+  const Bitmap32 picture = Pattern(19, 37);
+  Bytes b;
+  obramka::EncodeJpeg(picture, obramka::JpegOptions{.quality = 80}, b);
+  Write(out, "baseline.jpg", b);
+  b.clear();
+  obramka::EncodeJpeg(picture, obramka::JpegOptions{.quality = 80, .progressive = true}, b);
+  Write(out, "progressive.jpg", b);
+}
+
 // A JPEG and a PNG that state a print resolution (JFIF density, pHYs), for the look at a file's
 // first bytes.
 void DensityPictures(const fs::path& out) {
@@ -312,6 +323,7 @@ int main(int argc, char** argv) {
   ProgramOptionFiles(out / "program_options");
   Pictures(out);
   DensityPictures(out / "metadata_scan");
+  JpegRows(out / "jpeg_rows");
   PhonePictures(out);
   Icons(out / "ico");
   Wmfs(out / "wmf");

@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [-n RUNS] [TARGET ...]     (default: 100000 runs of every target)
 #
 # TARGET is a target's name without "fuzz_": project, window_settings, recent_files, links,
-# metadata_scan, bmp, ico, jpeg, png, gif, tiff, wmf, emf, heif, webp, jxl, raw. New inputs are kept in
+# metadata_scan, jpeg_rows, bmp, ico, jpeg, png, gif, tiff, wmf, emf, heif, webp, jxl, raw. New inputs are kept in
 # build-fuzz/corpus/<target>/
 # for the next run; an input that crashes a target is written to build-fuzz/crashes/ and the
 # script ends with status 1 after the other targets have run. FUZZ_TIMEOUT (seconds, default
@@ -21,7 +21,7 @@ if [ "${1:-}" = "-n" ]; then
 fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(project window_settings recent_files links presets program_options metadata_scan bmp ico jpeg png gif tiff wmf emf heif webp jxl raw)
+  targets=(project window_settings recent_files links presets program_options metadata_scan jpeg_rows bmp ico jpeg png gif tiff wmf emf heif webp jxl raw)
 fi
 
 if ! command -v clang++-16 >/dev/null; then

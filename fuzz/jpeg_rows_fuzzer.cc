@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     skipping.Skip(half);
     std::vector<obramka::TColor32> lower(static_cast<std::size_t>(w) * (h - half));
     skipping.Read(lower.data(), h - half);
-    if (!std::equal(lower.begin(), lower.end(), all.begin() + static_cast<std::ptrdiff_t>(w) * half)) {
+    if (!std::equal(lower.begin(), lower.end(),
+                    all.begin() + static_cast<std::ptrdiff_t>(w) * half)) {
       __builtin_trap();  // the rows after a skip differ from the rows read in turn
     }
   } catch (const obramka::Error&) {

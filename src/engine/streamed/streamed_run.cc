@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "engine/effects/brightness_contrast.h"
@@ -448,15 +449,21 @@ Bitmap32 DecodeWhole(ByteSpan bytes, DecodeOn decode) {
   }
   const int half = h / 2;
   std::exception_ptr lower_failure;
-  std::thread lower([&] {
-    try {
-      JpegRowReader lower_reader(bytes);
-      lower_reader.Skip(half);
-      lower_reader.Read(bits + static_cast<std::size_t>(half) * w, h - half);
-    } catch (...) {
-      lower_failure = std::current_exception();
-    }
-  });
+  std::thread lower;
+  try {
+    lower = std::thread([&] {
+      try {
+        JpegRowReader lower_reader(bytes);
+        lower_reader.Skip(half);
+        lower_reader.Read(bits + static_cast<std::size_t>(half) * w, h - half);
+      } catch (...) {
+        lower_failure = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {  // no thread to be had: one pass, as in a batch
+    reader.Read(bits, h);
+    return picture;
+  }
   try {
     reader.Read(bits, half);
   } catch (...) {

@@ -115,26 +115,15 @@ class RowsMadeAhead final : public RowSource {
   std::thread thread_;
 };
 
-// Rows of a JPEG as a decoder on another thread delivers them.
-std::unique_ptr<RowSource> DecodedRows(Bytes bytes) {
-  struct Decoding {
-    explicit Decoding(Bytes b) : bytes(std::move(b)), reader(bytes) {}
-    Bytes bytes;
-    JpegRowReader reader;
-  };
-  auto decoding = std::make_shared<Decoding>(std::move(bytes));
-  return std::make_unique<RowsMadeAhead>(
-      decoding->reader.Width(), decoding->reader.Height(), kBand, 8,
-      [decoding](TColor32* rows, int, int count) { decoding->reader.Read(rows, count); });
-}
-
-// The same rows decoded on the calling thread, a band at a time as they are asked for.
-class InlineRows final : public RowSource {
+// Rows made by the same kind of function on the calling thread, a band at a time as they are
+// asked for (top to bottom): for a batch, whose other cores are busy with other photos.
+class RowsMadeHere final : public RowSource {
  public:
-  explicit InlineRows(Bytes bytes) : bytes_(std::move(bytes)), reader_(bytes_) {
-    width_ = reader_.Width();
-    height_ = reader_.Height();
-    band_.resize(static_cast<std::size_t>(kBand) * width_);
+  using Make = RowsMadeAhead::Make;
+
+  RowsMadeHere(int width, int height, int band, Make make)
+      : width_(width), height_(height), band_rows_(band), make_(std::move(make)) {
+    band_.resize(static_cast<std::size_t>(band_rows_) * width_);
   }
 
   int Width() const override { return width_; }
@@ -143,21 +132,43 @@ class InlineRows final : public RowSource {
   const TColor32* Row(int y) override {
     while (y >= top_ + count_) {
       top_ += count_;
-      count_ = std::min(kBand, height_ - top_);
-      reader_.Read(band_.data(), count_);
+      count_ = std::min(band_rows_, height_ - top_);
+      make_(band_.data(), top_, count_);
     }
     return band_.data() + static_cast<std::size_t>(y - top_) * width_;
   }
 
  private:
-  Bytes bytes_;
-  JpegRowReader reader_;
-  int width_ = 0;
-  int height_ = 0;
+  int width_;
+  int height_;
+  int band_rows_;
+  Make make_;
   std::vector<TColor32> band_;
   int top_ = 0;
   int count_ = 0;
 };
+
+// Rows made a band at a time on a thread of their own (keeping `ring_bands` bands) or here.
+std::unique_ptr<RowSource> MadeRows(DecodeOn where, int width, int height, int band, int ring_bands,
+                                    RowsMadeAhead::Make make) {
+  if (where == DecodeOn::kOwnThread) {
+    return std::make_unique<RowsMadeAhead>(width, height, band, ring_bands, std::move(make));
+  }
+  return std::make_unique<RowsMadeHere>(width, height, band, std::move(make));
+}
+
+// The rows of a JPEG as its decoder delivers them.
+std::unique_ptr<RowSource> DecodedRows(Bytes bytes, DecodeOn where) {
+  struct Decoding {
+    explicit Decoding(Bytes b) : bytes(std::move(b)), reader(bytes) {}
+    Bytes bytes;
+    JpegRowReader reader;
+  };
+  auto decoding = std::make_shared<Decoding>(std::move(bytes));
+  return MadeRows(
+      where, decoding->reader.Width(), decoding->reader.Height(), kBand, 8,
+      [decoding](TColor32* rows, int, int count) { decoding->reader.Read(rows, count); });
+}
 
 // ---- effects, a band at a time ----
 
@@ -406,32 +417,6 @@ class TurnedPicture {
   bool swaps_;
 };
 
-// Its rows turned on the calling thread, a band at a time as they are asked for.
-class TurnedRows final : public RowSource {
- public:
-  explicit TurnedRows(TurnedPicture turned) : turned_(std::move(turned)) {
-    band_.resize(static_cast<std::size_t>(TurnedPicture::kBandRows) * turned_.Width());
-  }
-
-  int Width() const override { return turned_.Width(); }
-  int Height() const override { return turned_.Height(); }
-
-  const TColor32* Row(int y) override {
-    if (y < top_ || y >= top_ + count_) {
-      top_ = y / TurnedPicture::kBandRows * TurnedPicture::kBandRows;
-      count_ = std::min(TurnedPicture::kBandRows, Height() - top_);
-      turned_.Fill(band_.data(), top_, count_);
-    }
-    return band_.data() + static_cast<std::size_t>(y - top_) * Width();
-  }
-
- private:
-  TurnedPicture turned_;
-  std::vector<TColor32> band_;
-  int top_ = 0;
-  int count_ = 0;
-};
-
 // The whole photo, decoded as the streamed rows are. With the other core free and the photo in
 // one scan, the lower half is decoded on a thread of its own meanwhile: its reader passes over
 // the upper half's rows (reading their entropy data, which cannot be skipped) and decodes the
@@ -503,20 +488,13 @@ void RunStreamed(const std::filesystem::path& input, const StreamedSteps& steps,
   std::unique_ptr<RowSource> rows;
   if (turned) {
     // Its first row upright may be the last one stored: the photo is decoded whole first.
-    TurnedPicture upright(DecodeWhole(file, decode), orientation);
-    if (decode == DecodeOn::kOwnThread) {
-      // The other core turns the next band while this one works on the last.
-      auto shared = std::make_shared<TurnedPicture>(std::move(upright));
-      rows = std::make_unique<RowsMadeAhead>(
-          shared->Width(), shared->Height(), TurnedPicture::kBandRows, 3,
-          [shared](TColor32* band, int top, int count) { shared->Fill(band, top, count); });
-    } else {
-      rows = std::make_unique<TurnedRows>(std::move(upright));
-    }
-  } else if (decode == DecodeOn::kOwnThread) {
-    rows = DecodedRows(std::move(file));
+    // The other core, when the photo has it, turns the next band while this one works on the last.
+    auto upright = std::make_shared<TurnedPicture>(DecodeWhole(file, decode), orientation);
+    rows = MadeRows(
+        decode, upright->Width(), upright->Height(), TurnedPicture::kBandRows, 3,
+        [upright](TColor32* band, int top, int count) { upright->Fill(band, top, count); });
   } else {
-    rows = std::make_unique<InlineRows>(std::move(file));
+    rows = DecodedRows(std::move(file), decode);
   }
   for (StreamedEffect effect : steps.effects) {
     rows = std::make_unique<EffectRows>(std::move(rows), effect);
